@@ -1,0 +1,23 @@
+#pragma once
+
+#include "DiskScan.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+// The result of one name search.
+struct SearchMatches {
+    std::vector<EntryId> ids; // the largest matches, at most the limit: larger bytes first, then smaller id
+    std::int64_t total = 0;   // every matching entry of the scan
+
+    friend bool operator==(const SearchMatches &, const SearchMatches &) = default;
+};
+
+// Finds the entries (the root excepted) whose name contains `query`, ignoring
+// case and diacritics as the user's locale does. Nothing when stopped.
+std::optional<SearchMatches> searchNames(const DiskScan &scan, const QString &query, std::int64_t limit,
+                                         std::stop_token stop = {});

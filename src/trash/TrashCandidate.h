@@ -1,0 +1,47 @@
+#pragma once
+
+#include "scan/DiskScan.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// Why an item may not go to the Trash.
+enum class TrashError {
+    protectedLocation, // "此位置受保护，不能移到废纸篓。"
+    changed,           // "项目已被移动或修改。请重新扫描后再移动。"
+    incomplete,        // "此文件夹扫描不完整。可以单独检查能读取的项目。"
+};
+
+// The text shown to the user for a refusal.
+QString localizedDescription(TrashError error);
+
+// An item offered for the Trash: an ordinary file or folder of a scan that
+// was read completely and lies in no protected place.
+struct TrashCandidate {
+    QString url; // entryURL of the entry
+    QString name;
+    std::int64_t bytes = 0;
+    EntryKind kind = EntryKind::file; // directory or file
+    FileIdentity identity;
+
+    friend bool operator==(const TrashCandidate &, const TrashCandidate &) = default;
+};
+
+// The outcome of a move that did not happen: a refusal of the checks, or the
+// system's error while moving.
+struct TrashFailure {
+    std::optional<TrashError> refusal;
+    QString message; // what the user is shown
+
+    friend bool operator==(const TrashFailure &, const TrashFailure &) = default;
+};
+
+std::variant<TrashCandidate, TrashError> trashCandidate(const DiskScan &scan, EntryId id);
+bool isProtectedLocation(const QString &location);
+// Checks again, on disk, that the candidate is still the scanned item and allowed.
+std::optional<TrashError> validateForTrash(const TrashCandidate &candidate);
+// Validates, then moves the item into the user's Trash. On success, where it
+// now lies in the Trash when known.
+std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandidate &candidate);
