@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <fnmatch.h>
 
 namespace {
 
@@ -130,11 +135,74 @@ std::uint32_t conformancesOf(const MimeFacts &type)
     return bits;
 }
 
+// Which extensions any glob of the database could match, so that the many
+// extensions it knows nothing about (hashes, version numbers, cache keys) are
+// answered without its much slower lookup. The index over-approximates: a
+// "maybe" still asks the database, so answers are exactly the database's.
+class GlobIndex
+{
+public:
+    GlobIndex()
+    {
+        const QMimeDatabase database;
+        for (const QMimeType &type : database.allMimeTypes()) {
+            for (const QString &glob : type.globPatterns()) {
+                if (isPlainSuffix(glob)) {
+                    m_suffixes.insert(glob.mid(2).toLower().toStdString());
+                } else if (couldMatchProbeName(glob)) {
+                    m_otherGlobs.push_back(glob.toUtf8().toStdString());
+                }
+            }
+        }
+    }
+
+    bool mayDeclare(std::string_view lowerCaseExtension) const
+    {
+        std::string probe(lowerCaseExtension);
+        if (m_suffixes.count(probe))
+            return true;
+        probe.insert(0, "x.");
+        return std::any_of(m_otherGlobs.begin(), m_otherGlobs.end(), [&probe](const std::string &glob) {
+            return ::fnmatch(glob.c_str(), probe.c_str(), FNM_CASEFOLD) == 0;
+        });
+    }
+
+private:
+    // "*.ext" with no other wildcard.
+    static bool isPlainSuffix(const QString &glob)
+    {
+        if (!glob.startsWith("*."_L1) || glob.size() < 3)
+            return false;
+        return std::none_of(glob.begin() + 2, glob.end(), [](QChar c) {
+            return c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\';
+        });
+    }
+
+    // Lookups are made for the name "x." + extension; a glob starting with
+    // other literal text can never match it.
+    static bool couldMatchProbeName(const QString &glob)
+    {
+        if (glob.isEmpty())
+            return false;
+        const QChar first = glob.front();
+        return first == u'*' || first == u'?' || first == u'[' || first == u'x' || first == u'X';
+    }
+
+    std::unordered_set<std::string> m_suffixes;
+    std::vector<std::string> m_otherGlobs;
+};
+
+const GlobIndex &globIndex()
+{
+    static const GlobIndex index;
+    return index;
+}
+
 } // namespace
 
 std::optional<DeclaredType> declaredTypeForExtension(std::string_view lowerCaseExtension)
 {
-    if (lowerCaseExtension.empty())
+    if (lowerCaseExtension.empty() || !globIndex().mayDeclare(lowerCaseExtension))
         return std::nullopt;
     const QMimeDatabase database;
     const QString fileName = u"x."_s + QString::fromUtf8(lowerCaseExtension.data(), qsizetype(lowerCaseExtension.size()));
