@@ -39,15 +39,26 @@ public:
     }
     ~FtsHandle()
     {
-        if (m_fts)
-            ::fts_close(m_fts);
+        if (!m_fts)
+            return;
+        // glibc's fts_close frees the root's nodes only once fts_read has run;
+        // a walk cancelled before its first node would leak them.
+        if (!m_hasRead)
+            ::fts_read(m_fts);
+        ::fts_close(m_fts);
     }
     FtsHandle(const FtsHandle &) = delete;
     FtsHandle &operator=(const FtsHandle &) = delete;
     FTS *get() const { return m_fts; }
+    FTSENT *read()
+    {
+        m_hasRead = true;
+        return ::fts_read(m_fts);
+    }
 
 private:
     FTS *m_fts;
+    bool m_hasRead = false;
 };
 
 bool isTrouble(int info)
@@ -94,7 +105,7 @@ private:
     {
         return !m_stop.stop_requested() || fail(ScanFailure::cancellation());
     }
-    bool walk(FTS *fts);
+    bool walk(FtsHandle &fts);
     bool handle(FTS *fts, FTSENT *node);
     bool record(FTS *fts, FTSENT *node, bool trouble);
     bool countItemsAndEnter(FTS *fts, EntryId id);
@@ -135,7 +146,7 @@ ScanResult FolderWalk::run()
         if (m_volume)
             m_progress(ScanProgress{0, 0, 0.0, false, m_volume});
     }
-    if (!walk(fts.get()))
+    if (!walk(fts))
         return m_failure;
 
     const std::int64_t entries = m_entryCount;
@@ -168,16 +179,16 @@ ScanResult FolderWalk::run()
     return std::move(*scan);
 }
 
-bool FolderWalk::walk(FTS *fts)
+bool FolderWalk::walk(FtsHandle &fts)
 {
     if (!checkCancellation())
         return false;
     for (;;) {
         errno = 0;
-        FTSENT *node = ::fts_read(fts);
+        FTSENT *node = fts.read();
         if (!node)
             break;
-        if (!handle(fts, node) || !checkCancellation())
+        if (!handle(fts.get(), node) || !checkCancellation())
             return false;
     }
     if (errno != 0)
