@@ -32,6 +32,8 @@ std::optional<ScanSource> makeVolumeSource(const MountEntry &mount, const Volume
     if (location == "/"_L1 || location.startsWith("/System/Volumes/"_L1))
         return std::nullopt;
 
+    // Properties that cannot be read count as absent; an absent value makes
+    // a volume neither a network nor an internal one.
     const VolumeProperties properties = probe.properties(mount).value_or(VolumeProperties{});
     const bool isNetwork = properties.isLocal == false;
     const bool isInternal = properties.isInternal == true;
@@ -39,7 +41,7 @@ std::optional<ScanSource> makeVolumeSource(const MountEntry &mount, const Volume
     ScanSource source;
     source.url = location;
     source.name = properties.name.value_or(QString());
-    if (source.name.isEmpty())
+    if (source.name.isEmpty()) // an empty label would show as a blank row
         source.name = QFileInfo(location).fileName();
     if (isNetwork) {
         source.subtitle = u"网络磁盘"_s;

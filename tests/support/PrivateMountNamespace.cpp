@@ -1,9 +1,9 @@
 #include "PrivateMountNamespace.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
-#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 // What happened in a child run by runInPrivateMountNamespace.
 struct NamespaceOutcome {
