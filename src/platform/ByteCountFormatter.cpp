@@ -1,7 +1,6 @@
 #include "ByteCountFormatter.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -74,7 +73,5 @@ QString formatByteCount(std::int64_t bytes, const QLocale &locale)
     double value = static_cast<double>(steps) / static_cast<double>(powerOfTen(decimals));
     if (bytes < 0)
         value = -value;
-    QLocale numberLocale = locale;
-    numberLocale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return numberLocale.toString(value, 'f', decimals) + QLatin1Char(' ') + units[unitIndex].symbol;
+    return locale.toString(value, 'f', decimals) + QLatin1Char(' ') + units[unitIndex].symbol;
 }
