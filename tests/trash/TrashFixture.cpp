@@ -8,14 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
-#include <sched.h>
 #include <sstream>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,15 +62,6 @@ int record(const char *path, const struct stat *status, int, struct FTW *)
     return 0;
 }
 
-int failedPartCount()
-{
-    const testing::TestResult *result = testing::UnitTest::GetInstance()->current_test_info()->result();
-    int failed = 0;
-    for (int part = 0; part < result->total_part_count(); ++part)
-        failed += result->GetTestPartResult(part).failed() ? 1 : 0;
-    return failed;
-}
-
 } // namespace
 
 TreeSnapshot snapshotOf(const std::string &root)
@@ -115,51 +102,13 @@ bool changeUntilNoticed(const std::string &path, const TrashCandidate &candidate
     return false;
 }
 
-VolumeOutcome onPrivateVolume(const std::string &mountPoint, const std::function<void()> &body)
+ChildOutcome onScratchVolume(const std::string &mountPoint, const std::function<std::string()> &body)
 {
-    constexpr int unavailableCode = 77;
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
-        return {VolumeOutcome::unavailable, std::string("pipe: ") + std::strerror(errno)};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
-        return {VolumeOutcome::unavailable, std::string("fork: ") + std::strerror(errno)};
-    if (child == 0) {
-        ::close(channel[0]);
-        const auto report = [&](const std::string &message, int code) {
-            [[maybe_unused]] const ssize_t written = ::write(channel[1], message.data(), message.size());
-            std::fflush(nullptr);
-            ::_exit(code);
-        };
-        if (::unshare(CLONE_NEWNS) != 0)
-            report(std::string("unshare: ") + std::strerror(errno), unavailableCode);
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            report(std::string("making mounts private: ") + std::strerror(errno), unavailableCode);
-        if (::mount("orvella-test", mountPoint.c_str(), "tmpfs", 0, "size=16m,mode=0755") != 0)
-            report(std::string("mounting tmpfs: ") + std::strerror(errno), unavailableCode);
-        // The child starts with the parent's record of the test, earlier failures included.
-        const int failedBefore = failedPartCount();
-        try {
-            body();
-        } catch (const std::exception &error) {
-            report(std::string("setting up failed: ") + error.what(), 1);
-        }
-        if (failedPartCount() > failedBefore)
-            report("an assertion failed on the private volume", 1);
-        report({}, 0);
-    }
-    ::close(channel[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t length; (length = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, std::size_t(length));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == unavailableCode)
-        return {VolumeOutcome::unavailable, message};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return {VolumeOutcome::passed, message};
-    return {VolumeOutcome::failed, message.empty() ? "the child process ended abnormally" : message};
+    return runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: " + error;
+        if (const std::string error = mountScratchVolume(mountPoint); !error.empty())
+            return "skip: " + error;
+        return body();
+    });
 }

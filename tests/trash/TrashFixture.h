@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
 #include "trash/TrashCandidate.h"
 
@@ -42,21 +43,7 @@ std::string readFile(const std::string &path);
 // coarser than the time between two steps of a test. False if it never did.
 bool changeUntilNoticed(const std::string &path, const TrashCandidate &candidate, const std::function<void()> &change);
 
-// Runs `body` in a child process with a mount namespace of its own and a
-// small tmpfs mounted at `mountPoint`, so a test can have a second volume.
-// The body uses the usual assertions; the child reports whether any failed.
-struct VolumeOutcome {
-    enum Result { passed, failed, unavailable } result = failed;
-    std::string reason;
-};
-VolumeOutcome onPrivateVolume(const std::string &mountPoint, const std::function<void()> &body);
-
-// For tests built on onPrivateVolume: skips when the kernel refuses a
-// private mount, fails when the body failed.
-#define EXPECT_PASSED_ON_PRIVATE_VOLUME(outcome)                                                                       \
-    do {                                                                                                               \
-        const VolumeOutcome orvellaOutcome = (outcome);                                                                \
-        if (orvellaOutcome.result == VolumeOutcome::unavailable)                                                       \
-            GTEST_SKIP() << "no private tmpfs volume: " << orvellaOutcome.reason;                                      \
-        EXPECT_EQ(orvellaOutcome.result, VolumeOutcome::passed) << orvellaOutcome.reason;                              \
-    } while (false)
+// Runs `body` in a child process (see runInChild) with a mount namespace of
+// its own and a small tmpfs mounted at `mountPoint`, so that a test can have
+// a second volume. Skips when the kernel refuses either.
+ChildOutcome onScratchVolume(const std::string &mountPoint, const std::function<std::string()> &body);

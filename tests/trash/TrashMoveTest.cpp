@@ -1,13 +1,16 @@
 #include "TrashFixture.h"
 
 #include "platform/FreedesktopTrash.h"
+#include "scan/FolderWalk.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +67,17 @@ mode_t modeOf(const std::string &path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The entry whose location is `path`, or -1.
+EntryId entryAt(const DiskScan &scan, const std::string &path)
+{
+    const QString location = QFile::decodeName(QByteArray::fromStdString(path));
+    for (EntryId id = 0; id < scan.entryCount(); ++id) {
+        if (scan.entryURL(id) == location)
+            return id;
+    }
+    return -1;
 }
 
 ino_t inodeOf(const std::string &path)
@@ -197,4 +211,67 @@ TEST_F(TrashMove, ConcurrentMovesClaimDistinctNames)
         EXPECT_TRUE(exists(QFile::encodeName(location).toStdString())) << location.toStdString();
         EXPECT_FALSE(recordedPath(recordOf(QFile::encodeName(location).toStdString())).empty());
     }
+}
+
+// The whole road with a real walk: an unprivileged user scans a folder with
+// an unreadable part, which makes the folder incomplete, and still moves a
+// readable file out of it. Runs on a tmpfs over /mnt in a private mount
+// namespace, where an unprivileged user can reach everything it needs.
+TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
+{
+    EXPECT_CHILD_PASSED(runInChild([]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: " + error;
+        if (const std::string error = mountScratchVolume("/mnt"); !error.empty())
+            return "skip: " + error;
+        constexpr uid_t nobody = 65534;
+        TemporaryTree tree("/mnt");
+        tree.setMode("", 0755);
+        tree.folder("data", 0700);
+        tree.folder("items");
+        tree.folder("items/box");
+        tree.file("items/box/notes.txt", 3000);
+        tree.folder("items/box/locked");
+        tree.file("items/box/locked/secret.txt", 3000);
+        tree.setMode("items/box/locked", 0000);
+        for (const char *own : {"data", "items", "items/box", "items/box/notes.txt"}) {
+            if (::chown(tree.path(own).c_str(), nobody, nobody) != 0)
+                return std::string("chown failed for ") + own;
+        }
+        ::setenv("XDG_DATA_HOME", tree.path("data").c_str(), 1);
+        if (const std::string error = dropToNobody(); !error.empty())
+            return "skip: cannot become an unprivileged user: " + error;
+        if (::access(tree.path("items/box/locked").c_str(), R_OK) == 0)
+            return "skip: the locked folder is still readable to this user";
+
+        ChildChecks checks;
+        ScanResult result = scanFolder(QFile::decodeName(QByteArray::fromStdString(tree.path("items"))), {});
+        if (!std::holds_alternative<DiskScan>(result))
+            return "the scan failed";
+        const DiskScan &scan = std::get<DiskScan>(result);
+        const EntryId box = entryAt(scan, tree.path("items/box"));
+        const EntryId locked = entryAt(scan, tree.path("items/box/locked"));
+        const EntryId notes = entryAt(scan, tree.path("items/box/notes.txt"));
+        if (box < 0 || locked < 0 || notes < 0)
+            return "the scan lacks an entry";
+        const auto refusal = [&](EntryId id) {
+            const auto candidate = trashCandidate(scan, id);
+            return std::holds_alternative<TrashError>(candidate) ? int(std::get<TrashError>(candidate)) : -1;
+        };
+        checks.check(refusal(box) == int(TrashError::incomplete), "the folder is not refused as incomplete");
+        checks.check(refusal(locked) == int(TrashError::incomplete), "the unreadable folder is not incomplete");
+
+        const auto candidate = trashCandidate(scan, notes);
+        checks.check(std::holds_alternative<TrashCandidate>(candidate), "the readable file is not a candidate");
+        if (const auto *file = std::get_if<TrashCandidate>(&candidate)) {
+            const auto moved = moveToTrash(*file);
+            const std::string trashed = tree.path("data/Trash/files/notes.txt");
+            const QString expected = QFile::decodeName(QByteArray::fromStdString(trashed));
+            checks.check(std::holds_alternative<std::optional<QString>>(moved)
+                             && std::get<std::optional<QString>>(moved) == expected,
+                         "the readable file did not land in the Trash");
+            checks.check(!exists(tree.path("items/box/notes.txt")), "the readable file is still in place");
+        }
+        return checks.failures();
+    }));
 }
