@@ -9,12 +9,12 @@
 
 // Why a move into the Trash did not happen.
 enum class TrashMoveProblem {
-    systemError, // a call failed; the message is the system's text for its error number
-    noTrash,     // the item's volume has no Trash and none could be made
-    unsafeTrash, // the volume's Trash folder is a link or belongs to someone else
-    otherVolume, // the only Trash is on another volume: moving there would mean copying
+    systemError,   // a call failed; the message is the system's text for its error number
+    noTrash,       // the item's volume has no Trash and none could be made
+    unsafeTrash,   // the volume's Trash folder is a link or belongs to someone else
+    otherVolume,   // the only Trash is on another volume: moving there would mean copying
     containsTrash, // the item is a folder that holds the Trash it would go to
-    noFreeName,  // every name tried in the Trash is taken
+    noFreeName,    // every name tried in the Trash is taken
 };
 
 struct TrashMoveFailure {

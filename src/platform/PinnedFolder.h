@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 
-#include <optional>
 #include <variant>
 
 // Opens the folder at an absolute path as an O_PATH descriptor, refusing every
