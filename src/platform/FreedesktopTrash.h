@@ -30,8 +30,8 @@ struct TrashMoveFailure {
 QString homeTrashLocation();
 
 // Moves the item `name` of the open folder `parent` into the Trash that
-// serves its volume, the way the freedesktop.org Trash specification lays
-// Trash folders out: the home Trash for items on its device, otherwise
+// serves its volume, with the freedesktop.org layout of Trash folders that
+// desktop file managers share: the home Trash for items on its device, otherwise
 // $top/.Trash/$uid or $top/.Trash-$uid on the item's own volume. Trash
 // folders of a volume are used only when they are real folders (and, for the
 // per-user ones, ours). The .trashinfo record is written first, under a free
