@@ -1,0 +1,51 @@
+#include "PlaceSources.h"
+
+#include "platform/VolumeProbe.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+ScanSource makeStartupSource()
+{
+    return makeStartupSource(rootVolumeLabel());
+}
+
+ScanSource makeStartupSource(const QString &rootVolumeLabel)
+{
+    // The root file system is the startup disk on Linux; there is no separate
+    // data volume to scan instead. Without a label, the disk is called by
+    // what it is.
+    const QString kind = u"启动磁盘"_s;
+    return {u"/"_s, rootVolumeLabel.isEmpty() ? kind : rootVolumeLabel, kind, u"internaldrive"_s};
+}
+
+ScanSource makeHomeSource(const QString &homePath)
+{
+    const QString location = standardizedLocation(homePath);
+    return {location, u"个人文件夹"_s, lastPathComponent(location), u"house"_s};
+}
+
+ScanSource makeFolderSource(const QString &location)
+{
+    const QString path = standardizedLocation(location);
+    return {path, lastPathComponent(path), u"文件夹"_s, u"folder"_s};
+}
+
+QString standardizedLocation(const QString &location)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(location));
+}
+
+QString lastPathComponent(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    const QString last = slash < 0 ? clean : clean.mid(slash + 1);
+    return last.isEmpty() ? u"/"_s : last;
+}
+
+bool isSamePlace(const ScanSource &a, const ScanSource &b)
+{
+    return a.url == b.url;
+}

@@ -1,0 +1,320 @@
+#pragma once
+
+#include "BackgroundThreads.h"
+#include "MainThreadQueue.h"
+#include "ScanSource.h"
+#include "WorkspaceNotice.h"
+#include "WorkspaceServices.h"
+#include "scan/DiskScan.h"
+#include "scan/FileSpectrum.h"
+#include "scan/NameSearch.h"
+#include "scan/ScanFailure.h"
+#include "scan/ScanProgress.h"
+#include "trash/TrashCandidate.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// A drag that may still be dropped on the trash well: the token its payload
+// names, and the item it would move.
+struct PendingDrag {
+    QUuid token;
+    TrashCandidate item;
+
+    friend bool operator==(const PendingDrag &, const PendingDrag &) = default;
+};
+
+// The one application model: the places that can be scanned, the published
+// scan and the user's place in it, the scan in flight, the search, the move to
+// the Trash, the alert to show and the mounted volumes.
+//
+// It lives on the main thread, and every field is read and written there.
+// Views read the fields and call the operations; they change nothing but the
+// query (setQuery) and the notice (dismissNotice). Each observed field has a
+// signal that is sent when, and only when, its value changes. The signals of
+// one operation are sent together once it has finished, so a view woken by
+// one of them always sees the whole model in its new state.
+//
+// The walk, the search, the move and the volume listing run on threads of
+// their own and hand their results back through steps queued to the main
+// thread; each step first checks that its result is still wanted.
+class WorkspaceModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Ids shown per page.
+    static constexpr std::int64_t pageSize = 7;
+    // Most ids kept in the matches of a search.
+    static constexpr std::int64_t searchLimit = 300;
+
+    using RemovedIDs = std::set<EntryId>;
+    using RemovedUsage = std::map<EntryId, FileSpectrumUsage>;
+
+    explicit WorkspaceModel(ScanSource startup, WorkspaceServices services = defaultWorkspaceServices(),
+                            QObject *parent = nullptr);
+    // Asks the background tasks still running to stop and waits for them.
+    ~WorkspaceModel() override;
+
+    // --- Places. startup and home never change.
+    const ScanSource &startup() const { return m_startup; }
+    const ScanSource &home() const { return m_home; }
+    // Other mounted volumes, sorted by name; empty until the first listing arrives.
+    const QList<ScanSource> &mounted() const { return m_mounted; }
+
+    // --- The published scan and the user's place in it.
+    // The place whose scan is published; with scan(), absent until the first
+    // scan is published and present from then on.
+    const std::optional<ScanSource> &source() const { return m_source; }
+    const std::shared_ptr<const DiskScan> &scan() const { return m_scan; }
+    // The current folder, a directory entry of scan().
+    EntryId folderID() const { return m_folderID; }
+    // The highlighted item, the one the move-to-Trash command acts on.
+    std::optional<EntryId> selection() const { return m_selection; }
+    // Which page of visibleIDs() is shown; never negative.
+    std::int64_t page() const { return m_page; }
+    // Renewed each time a scan is published, and at no other time.
+    QUuid revision() const { return m_revision; }
+
+    // --- The search.
+    const QString &query() const { return m_query; }
+    // Stores the search text as typed. Any change, white space included, goes
+    // back to the first page, clears the selection and searches again.
+    void setQuery(const QString &query);
+    // The result of the latest completed search for the current query.
+    const std::optional<SearchMatches> &matches() const { return m_matches; }
+    // The query is not blank.
+    bool hasQuery() const;
+
+    // --- The scan in flight.
+    const std::optional<ScanSource> &pendingSource() const { return m_pendingSource; }
+    // The scan in flight is the quiet refresh after a move to the Trash.
+    bool refreshingAfterMove() const { return m_refreshingAfterMove; }
+    const ScanProgress &progress() const { return m_progress; }
+    // The id of the scan whose reports may still be published; present exactly
+    // while a scan is in flight.
+    const std::optional<QUuid> &scanID() const { return m_scanID; }
+
+    // --- The move to the Trash.
+    bool movingItem() const { return m_movingItem; }
+    // Confirmation of the last completed move.
+    const std::optional<QString> &lastMove() const { return m_lastMove; }
+    // Entries moved to the Trash since the scan was published.
+    const RemovedIDs &removed() const { return m_removed; }
+    // Per folder, the usage moved to the Trash from beneath it since then.
+    const RemovedUsage &removedUsage() const { return m_removedUsage; }
+    // The drag that may still be dropped; not observed.
+    const std::optional<PendingDrag> &drag() const { return m_drag; }
+
+    // --- The alert to show.
+    const std::optional<WorkspaceNotice> &notice() const { return m_notice; }
+    // The alert was dismissed.
+    void dismissNotice();
+
+    // A move is in flight, or a scan the user started. Navigation, drags,
+    // drops and the menu commands wait meanwhile; the quiet refresh after a
+    // move does not count.
+    bool isBusy() const;
+
+    // --- Scanning.
+    // Asks for the folder chooser (folderChooserRequested); nothing while a
+    // move is in flight. The chooser calls scanChosenFolder.
+    void chooseFolder();
+    // Scans a folder, reusing the startup, home or volume source for the same
+    // location so that it keeps its name and icon.
+    void scanChosenFolder(const QString &location);
+    // Starts a scan of `source`, cancelling any scan in flight. `afterMove` is
+    // true only for the quiet refresh after a move, which shows no progress.
+    // Nothing while a move is in flight.
+    void startScan(const ScanSource &source, bool afterMove = false);
+    // Stops the scan in flight, if any, and forgets it. What is shown stays.
+    void cancelScan();
+
+    // --- Navigation and the figures to show.
+    // The ids shown now: the matches while there is a query, else the current
+    // folder's children; entries moved to the Trash are left out.
+    std::vector<EntryId> visibleIDs() const;
+    // From the root to the current folder; empty without a scan.
+    std::vector<EntryId> breadcrumbPath() const;
+    // The entry or one of its ancestors was moved to the Trash. The figure
+    // queries take ids of scan() only.
+    bool isRemoved(EntryId id) const;
+    // The entry's size less what was moved to the Trash from beneath it.
+    std::int64_t adjustedBytes(EntryId id) const;
+    // A folder's per-class usage less what was moved to the Trash from beneath it.
+    FileSpectrumUsage folderUsage(EntryId id) const;
+    // The per-class usage to show for an entry.
+    FileSpectrumUsage displayUsage(EntryId id) const;
+    // Makes a folder the current folder; other, unknown or removed ids are ignored.
+    void openFolder(EntryId id);
+    // Opens a folder, selects anything else.
+    void activateEntry(EntryId id);
+    // Leaves the search results, or goes to the parent folder with the folder
+    // just left selected on the page that shows it.
+    void goUp();
+    // Moves the page by `step`, staying within the pages there are.
+    void turnPage(std::int64_t step);
+    // Pulls the page back into range after the list changed.
+    void clampPage();
+
+    // Cancels the running search and starts one for the current query.
+    void restartSearch();
+
+    // --- Moving to the Trash.
+    // Whether the entry may be moved to the Trash now.
+    bool canMoveToTrash(EntryId id) const;
+    // Moves the selected entry to the Trash, when it may be.
+    void moveSelectionToTrash();
+    // Starts a drag of an entry: its payload, or nothing when it may not be moved.
+    std::optional<QByteArray> dragPayload(EntryId id);
+    // A drop on the trash well; true when it matched the pending drag and the
+    // move started.
+    bool acceptDrop(const QByteArray &payload);
+    // Starts moving a candidate to the Trash; true when it started.
+    bool beginMove(const TrashCandidate &candidate);
+
+    // --- Mounted volumes.
+    // Lists the volumes again in the background; the latest listing wins.
+    void refreshVolumes();
+
+    // Background tasks whose threads are still running, superseded ones included.
+    int backgroundTaskCount() const { return m_threads.runningCount(); }
+
+Q_SIGNALS:
+    void mountedChanged();
+    void sourceChanged();
+    void scanChanged();
+    void folderIDChanged();
+    void selectionChanged();
+    void pageChanged();
+    void revisionChanged();
+    void queryChanged();
+    void matchesChanged();
+    void pendingSourceChanged();
+    void refreshingAfterMoveChanged();
+    void progressChanged();
+    void movingItemChanged();
+    void lastMoveChanged();
+    void noticeChanged();
+    void removedChanged();
+    void removedUsageChanged();
+    // isBusy() changed.
+    void busyChanged();
+    // The user asked to pick a folder to scan; the window shows the chooser.
+    void folderChooserRequested();
+
+private:
+    // The observed fields, in the order their signals are sent.
+    enum class Field : std::uint8_t {
+        mounted,
+        source,
+        scan,
+        folderID,
+        selection,
+        page,
+        revision,
+        query,
+        matches,
+        pendingSource,
+        refreshingAfterMove,
+        progress,
+        movingItem,
+        lastMove,
+        notice,
+        removed,
+        removedUsage,
+    };
+    // Holds back the signals of an operation until the outermost operation
+    // has finished, then sends those of every field that changed.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(WorkspaceModel &model);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+    private:
+        WorkspaceModel &m_model;
+    };
+
+    using ScanOutcome = std::variant<std::shared_ptr<const DiskScan>, ScanFailure>;
+
+    template<typename T>
+    void assign(T &field, T value, Field which);
+    void markChanged(Field which);
+    void sendNotifications();
+
+    ScanProgressHandler progressHandler(const QUuid &scanId);
+    void publishProgress(const QUuid &scanId, const ScanProgress &report);
+    void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
+    void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
+    void finishMove(const std::optional<QString> &failure, const TrashCandidate &candidate, const ScanSource &source,
+                    const std::shared_ptr<const DiskScan> &scan, EntryId id);
+    void applyRemoval(EntryId id);
+    void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
+
+    void setFolderID(EntryId id);
+    void setSelection(std::optional<EntryId> id);
+    void setPage(std::int64_t page);
+    std::int64_t lastPage() const;
+
+    WorkspaceServices m_services;
+
+    const ScanSource m_startup;
+    const ScanSource m_home;
+    QList<ScanSource> m_mounted;
+    std::optional<ScanSource> m_source;
+    std::shared_ptr<const DiskScan> m_scan;
+    EntryId m_folderID = 0;
+    std::optional<EntryId> m_selection;
+    std::int64_t m_page = 0;
+    QUuid m_revision;
+    QString m_query;
+    std::optional<SearchMatches> m_matches;
+    std::optional<ScanSource> m_pendingSource;
+    bool m_refreshingAfterMove = false;
+    ScanProgress m_progress;
+    bool m_movingItem = false;
+    std::optional<QString> m_lastMove;
+    std::optional<WorkspaceNotice> m_notice;
+    RemovedIDs m_removed;
+    RemovedUsage m_removedUsage;
+    std::optional<PendingDrag> m_drag;
+    std::optional<std::stop_source> m_scanTask;
+    std::optional<QUuid> m_scanID;
+    std::optional<std::stop_source> m_searchTask;
+    std::optional<std::stop_source> m_volumesTask;
+
+    // Notifications of the operation in progress.
+    int m_batchDepth = 0;
+    std::uint32_t m_changedFields = 0;
+    bool m_busyBeforeBatch = false;
+
+    // Declared last: the threads are stopped and joined before the queue
+    // their steps go to is destroyed.
+    MainThreadQueue m_mainThread;
+    BackgroundThreads m_threads;
+};
+
+template<typename T>
+void WorkspaceModel::assign(T &field, T value, Field which)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    markChanged(which);
+}

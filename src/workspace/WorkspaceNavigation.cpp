@@ -1,0 +1,165 @@
+// The lists and figures the views show, and moving around the scan.
+
+#include "WorkspaceModel.h"
+
+#include <algorithm>
+
+std::vector<EntryId> WorkspaceModel::visibleIDs() const
+{
+    std::vector<EntryId> ids;
+    if (!m_scan)
+        return ids;
+    if (hasQuery()) {
+        if (m_matches)
+            ids = m_matches->ids;
+    } else {
+        const auto children = m_scan->children(m_folderID);
+        ids.assign(children.begin(), children.end());
+    }
+    if (!m_removed.empty())
+        std::erase_if(ids, [this](EntryId id) { return isRemoved(id); });
+    return ids;
+}
+
+std::vector<EntryId> WorkspaceModel::breadcrumbPath() const
+{
+    if (!m_scan)
+        return {};
+    return m_scan->ancestry(m_folderID);
+}
+
+bool WorkspaceModel::isRemoved(EntryId id) const
+{
+    if (m_removed.empty())
+        return false;
+    for (std::optional<EntryId> at = id; at; at = m_scan->parent(*at)) {
+        if (m_removed.contains(*at))
+            return true;
+    }
+    return false;
+}
+
+std::int64_t WorkspaceModel::adjustedBytes(EntryId id) const
+{
+    if (!m_scan)
+        return 0;
+    std::int64_t bytes = m_scan->bytes(id);
+    if (const auto removed = m_removedUsage.find(id); removed != m_removedUsage.end())
+        bytes -= removed->second.total();
+    return std::max<std::int64_t>(bytes, 0);
+}
+
+FileSpectrumUsage WorkspaceModel::folderUsage(EntryId id) const
+{
+    if (!m_scan)
+        return {};
+    const FileSpectrumUsage usage = m_scan->directoryUsage(id).value_or(FileSpectrumUsage());
+    const auto removed = m_removedUsage.find(id);
+    return removed == m_removedUsage.end() ? usage : usage.subtractingClamped(removed->second);
+}
+
+FileSpectrumUsage WorkspaceModel::displayUsage(EntryId id) const
+{
+    if (!m_scan)
+        return {};
+    const std::int64_t bytes = adjustedBytes(id);
+    const FileSpectrum spectrum = m_scan->spectrum(id);
+    if (m_scan->kind(id) != EntryKind::directory || spectrum != FileSpectrum::unknown)
+        return FileSpectrumUsage::single(spectrum, bytes);
+    // An ordinary folder: what its children hold, and its own allocation,
+    // which no child accounts for, as unknown.
+    FileSpectrumUsage usage = folderUsage(id);
+    const std::int64_t own = bytes - usage.total();
+    if (own > 0)
+        usage[FileSpectrum::unknown] += own;
+    return usage;
+}
+
+void WorkspaceModel::openFolder(EntryId id)
+{
+    if (isBusy() || !m_scan || !m_scan->contains(id) || m_scan->kind(id) != EntryKind::directory || isRemoved(id))
+        return;
+    const ChangeBatch batch(*this);
+    setQuery(QString());
+    setSelection(std::nullopt);
+    setFolderID(id);
+    setPage(0);
+}
+
+void WorkspaceModel::activateEntry(EntryId id)
+{
+    if (isBusy() || !m_scan || !m_scan->contains(id) || isRemoved(id))
+        return;
+    if (m_scan->kind(id) == EntryKind::directory)
+        return openFolder(id);
+    const ChangeBatch batch(*this);
+    setSelection(id);
+}
+
+void WorkspaceModel::goUp()
+{
+    if (isBusy())
+        return;
+    const ChangeBatch batch(*this);
+    if (hasQuery()) {
+        setQuery(QString());
+        return;
+    }
+    if (!m_scan)
+        return;
+    const std::optional<EntryId> parent = m_scan->parent(m_folderID);
+    if (!parent)
+        return;
+    const EntryId left = m_folderID;
+    openFolder(*parent);
+    // Show the page holding the folder just left, and highlight it there.
+    const std::vector<EntryId> ids = visibleIDs();
+    if (const auto found = std::find(ids.begin(), ids.end(), left); found != ids.end())
+        setPage((found - ids.begin()) / pageSize);
+    setSelection(left);
+}
+
+void WorkspaceModel::turnPage(std::int64_t step)
+{
+    const ChangeBatch batch(*this);
+    const std::int64_t last = lastPage();
+    // page + step, kept within 0 … last without overflowing for any step.
+    std::int64_t target = 0;
+    if (step >= 0)
+        target = step > last - m_page ? last : m_page + step;
+    else
+        target = step < -m_page ? 0 : m_page + step;
+    setPage(std::clamp<std::int64_t>(target, 0, last));
+    setSelection(std::nullopt);
+}
+
+void WorkspaceModel::clampPage()
+{
+    // While a search is still running the list is about to change; its
+    // publication clamps then.
+    if (hasQuery() && !m_matches)
+        return;
+    const ChangeBatch batch(*this);
+    setPage(std::min(m_page, lastPage()));
+}
+
+std::int64_t WorkspaceModel::lastPage() const
+{
+    const auto count = static_cast<std::int64_t>(visibleIDs().size());
+    return count == 0 ? 0 : (count - 1) / pageSize;
+}
+
+void WorkspaceModel::setFolderID(EntryId id)
+{
+    assign(m_folderID, id, Field::folderID);
+}
+
+void WorkspaceModel::setSelection(std::optional<EntryId> id)
+{
+    assign(m_selection, id, Field::selection);
+}
+
+void WorkspaceModel::setPage(std::int64_t page)
+{
+    assign(m_page, std::max<std::int64_t>(page, 0), Field::page);
+}

@@ -1,0 +1,162 @@
+// Starting, cancelling and publishing scans.
+
+#include "WorkspaceModel.h"
+
+#include "EntryLookup.h"
+#include "PlaceSources.h"
+
+#include <QPointer>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+void WorkspaceModel::chooseFolder()
+{
+    if (m_movingItem)
+        return;
+    Q_EMIT folderChooserRequested();
+}
+
+void WorkspaceModel::scanChosenFolder(const QString &location)
+{
+    if (location.isEmpty())
+        return;
+    const QString target = standardizedLocation(location);
+    const auto isTarget = [&target](const ScanSource &candidate) {
+        return standardizedLocation(candidate.url) == target;
+    };
+    if (isTarget(m_startup))
+        return startScan(m_startup);
+    if (isTarget(m_home))
+        return startScan(m_home);
+    for (const ScanSource &volume : std::as_const(m_mounted)) {
+        if (isTarget(volume))
+            return startScan(volume);
+    }
+    startScan(makeFolderSource(target));
+}
+
+void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
+{
+    if (m_movingItem)
+        return;
+    const ChangeBatch batch(*this);
+    cancelScan();
+    if (!afterMove) {
+        m_drag.reset();
+        if (!m_source || !isSamePlace(*m_source, source))
+            assign(m_lastMove, std::optional<QString>(), Field::lastMove);
+    }
+    assign(m_refreshingAfterMove, afterMove, Field::refreshingAfterMove);
+    assign(m_pendingSource, std::optional<ScanSource>(source), Field::pendingSource);
+    assign(m_progress, ScanProgress(), Field::progress);
+    const QUuid scanId = QUuid::createUuid();
+    m_scanID = scanId;
+
+    // The quiet refresh gets no handler, so it never touches progress.
+    ScanProgressHandler handler = afterMove ? ScanProgressHandler() : progressHandler(scanId);
+    m_scanTask = m_threads.start(
+        "orvella-walk", TaskPriority::userInitiated,
+        [this, walk = m_services.walk, handler = std::move(handler), source, scanId](std::stop_token stop) {
+            ScanResult result = walk(source.url, stop, handler);
+            // A scan cancelled or superseded meanwhile is dropped here, so that
+            // a large table is freed on this thread; the main thread checks
+            // the scan id again for results already on their way.
+            if (stop.stop_requested())
+                return;
+            ScanOutcome outcome;
+            if (auto *scan = std::get_if<DiskScan>(&result))
+                outcome = std::make_shared<const DiskScan>(std::move(*scan));
+            else
+                outcome = std::get<ScanFailure>(result);
+            // The model outlives this thread (its destruction joins it), so
+            // the step may hold it strongly.
+            m_mainThread.post([this, outcome = std::move(outcome), source, scanId]() mutable {
+                publishScan(std::move(outcome), source, scanId);
+            });
+        });
+}
+
+void WorkspaceModel::cancelScan()
+{
+    const ChangeBatch batch(*this);
+    if (m_scanTask)
+        m_scanTask->request_stop();
+    m_scanTask.reset();
+    m_scanID.reset();
+    assign(m_pendingSource, std::optional<ScanSource>(), Field::pendingSource);
+    assign(m_refreshingAfterMove, false, Field::refreshingAfterMove);
+}
+
+ScanProgressHandler WorkspaceModel::progressHandler(const QUuid &scanId)
+{
+    // Called on the walk's thread. It only queues the report for the main
+    // thread and returns; the report counts there only while this scan is
+    // still the current one.
+    return [model = QPointer<WorkspaceModel>(this), queue = &m_mainThread, scanId](const ScanProgress &report) {
+        queue->post([model, scanId, report] {
+            if (model)
+                model->publishProgress(scanId, report);
+        });
+    };
+}
+
+void WorkspaceModel::publishProgress(const QUuid &scanId, const ScanProgress &report)
+{
+    if (m_scanID != scanId)
+        return;
+    // The shown fraction and item count never go back, and once organising
+    // is shown it stays shown until the next scan starts.
+    if (report.fraction < m_progress.fraction || report.items < m_progress.items
+        || (m_progress.organizing && !report.organizing))
+        return;
+    const ChangeBatch batch(*this);
+    assign(m_progress, report, Field::progress);
+}
+
+void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId)
+{
+    if (m_scanID != scanId)
+        return;
+    const ChangeBatch batch(*this);
+    m_scanTask.reset();
+    m_scanID.reset();
+    assign(m_pendingSource, std::optional<ScanSource>(), Field::pendingSource);
+    assign(m_refreshingAfterMove, false, Field::refreshingAfterMove);
+
+    if (const auto *failure = std::get_if<ScanFailure>(&outcome)) {
+        // Only a stop request of ours cancels a walk, and that always comes
+        // with a new scan id; a cancellation is never reported regardless.
+        if (!failure->cancelled)
+            assign(m_notice, std::optional(WorkspaceNotice::make(u"无法扫描“"_s + source.name + u"”"_s,
+                                                                 failure->localizedDescription())),
+                   Field::notice);
+        return;
+    }
+
+    std::shared_ptr<const DiskScan> scan = std::get<std::shared_ptr<const DiskScan>>(std::move(outcome));
+    const bool samePlace = m_source && isSamePlace(*m_source, source);
+    std::optional<QString> folderLocation;
+    std::optional<QString> selectedLocation;
+    if (samePlace) {
+        folderLocation = m_scan->entryURL(m_folderID);
+        if (m_selection)
+            selectedLocation = m_scan->entryURL(*m_selection);
+    } else if (m_source) {
+        setQuery(QString());
+    }
+
+    assign(m_scan, std::move(scan), Field::scan);
+    assign(m_source, std::optional<ScanSource>(source), Field::source);
+    setFolderID(folderLocation ? findFolder(*folderLocation, *m_scan) : 0);
+    setSelection(selectedLocation ? findEntry(*selectedLocation, *m_scan) : std::nullopt);
+    if (!samePlace)
+        setPage(0);
+    assign(m_removed, RemovedIDs(), Field::removed);
+    assign(m_removedUsage, RemovedUsage(), Field::removedUsage);
+    m_revision = QUuid::createUuid();
+    markChanged(Field::revision);
+    restartSearch();
+    clampPage();
+}

@@ -1,0 +1,19 @@
+#include "WorkspaceServices.h"
+
+#include "MountedVolumes.h"
+#include "SearchPause.h"
+
+WorkspaceServices defaultWorkspaceServices()
+{
+    WorkspaceServices services;
+    services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
+        return scanFolder(location, std::move(stop), progress);
+    };
+    services.searchPause = [](std::stop_token stop) { return pauseUnlessStopped(searchPauseDuration, std::move(stop)); };
+    services.search = [](const DiskScan &scan, const QString &query, std::int64_t limit, std::stop_token stop) {
+        return searchNames(scan, query, limit, std::move(stop));
+    };
+    services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
+    services.listVolumes = [] { return listMountedVolumes(); };
+    return services;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ScanSource.h"
+#include "scan/FolderWalk.h"
+#include "scan/NameSearch.h"
+#include "trash/TrashCandidate.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <variant>
+
+// The background work the workspace model hands off, one function per kind.
+// The model calls each of them on a worker thread of its own; they must touch
+// no model state. The real ones are the defaults; tests put in their own to
+// hold a scan or a move open and release it when they choose.
+struct WorkspaceServices {
+    using Walk = std::function<ScanResult(const QString &location, std::stop_token stop,
+                                          const ScanProgressHandler &progress)>;
+    using SearchPause = std::function<bool(std::stop_token stop)>;
+    using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
+                                                              std::int64_t limit, std::stop_token stop)>;
+    using Move = std::function<std::variant<std::optional<QString>, TrashFailure>(const TrashCandidate &candidate)>;
+    using ListVolumes = std::function<QList<ScanSource>()>;
+
+    // Walks a folder into a scan, reporting progress on the calling thread.
+    Walk walk;
+    // The pause before a search starts, so that a burst of keystrokes costs one
+    // search. True when it ran its course, false as soon as it is stopped.
+    SearchPause searchPause;
+    // Finds the entries whose name contains the query; nothing when stopped.
+    Search search;
+    // Checks a candidate again on disk and moves it to the user's Trash.
+    Move move;
+    // Lists the other mounted volumes, sorted by name.
+    ListVolumes listVolumes;
+};
+
+// The real walk, search, move and volume listing.
+WorkspaceServices defaultWorkspaceServices();

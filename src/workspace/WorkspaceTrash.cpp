@@ -1,0 +1,142 @@
+// Moving items to the Trash: drags, drops, the move and its outcome.
+
+#include "WorkspaceModel.h"
+
+#include "EntryLookup.h"
+#include "TrashDrag.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<TrashCandidate> candidateOf(const DiskScan &scan, EntryId id)
+{
+    auto candidate = trashCandidate(scan, id);
+    if (auto *item = std::get_if<TrashCandidate>(&candidate))
+        return std::move(*item);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool WorkspaceModel::canMoveToTrash(EntryId id) const
+{
+    return !isBusy() && m_scan && m_scan->contains(id) && !isRemoved(id) && candidateOf(*m_scan, id);
+}
+
+void WorkspaceModel::moveSelectionToTrash()
+{
+    if (!m_selection || !m_scan || !canMoveToTrash(*m_selection))
+        return;
+    if (const std::optional<TrashCandidate> candidate = candidateOf(*m_scan, *m_selection))
+        beginMove(*candidate);
+}
+
+std::optional<QByteArray> WorkspaceModel::dragPayload(EntryId id)
+{
+    if (!canMoveToTrash(id))
+        return std::nullopt;
+    std::optional<TrashCandidate> candidate = candidateOf(*m_scan, id);
+    if (!candidate)
+        return std::nullopt;
+    const QUuid token = QUuid::createUuid();
+    m_drag = PendingDrag{token, std::move(*candidate)};
+    return trashDragPayload(token);
+}
+
+bool WorkspaceModel::acceptDrop(const QByteArray &payload)
+{
+    if (isBusy() || !m_drag)
+        return false;
+    const std::optional<QUuid> token = parseTrashDragPayload(payload);
+    if (!token || *token != m_drag->token)
+        return false;
+    const TrashCandidate item = std::exchange(m_drag, std::nullopt)->item;
+    return beginMove(item);
+}
+
+bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
+{
+    if (!m_source || !m_scan)
+        return false;
+    const std::optional<EntryId> id = findEntry(candidate.url, *m_scan);
+    if (!id || isRemoved(*id))
+        return false;
+
+    const ChangeBatch batch(*this);
+    // A refresh still running from an earlier move would publish a scan the
+    // outcome of this one cannot be applied to.
+    cancelScan();
+    assign(m_movingItem, true, Field::movingItem);
+    assign(m_lastMove, std::optional<QString>(), Field::lastMove);
+
+    m_threads.start("orvella-trash", TaskPriority::userInitiated,
+                    [this, move = m_services.move, candidate, source = *m_source, scan = m_scan,
+                     id = *id](std::stop_token) {
+                        // A move is never cancelled: once the checks have passed
+                        // it runs to its end, and its outcome is always applied.
+                        auto result = move(candidate);
+                        std::optional<QString> failure;
+                        if (const auto *refusal = std::get_if<TrashFailure>(&result))
+                            failure = refusal->message;
+                        m_mainThread.post([this, failure = std::move(failure), candidate, source, scan, id] {
+                            finishMove(failure, candidate, source, scan, id);
+                        });
+                    });
+    return true;
+}
+
+void WorkspaceModel::finishMove(const std::optional<QString> &failure, const TrashCandidate &candidate,
+                                const ScanSource &source, const std::shared_ptr<const DiskScan> &scan, EntryId id)
+{
+    const ChangeBatch batch(*this);
+    if (failure) {
+        assign(m_movingItem, false, Field::movingItem);
+        assign(m_notice, std::optional(WorkspaceNotice::make(u"无法移动“"_s + candidate.name + u"”"_s, *failure)),
+               Field::notice);
+        // Earlier moves patched what is shown; a refresh brings the scan up
+        // to date with them.
+        if (!m_removed.empty())
+            startScan(source, true);
+        return;
+    }
+
+    // No scan can be published while a move is in flight, so the ids kept at
+    // its start still belong to the scan shown.
+    Q_ASSERT(scan == m_scan);
+    applyRemoval(id);
+    assign(m_lastMove, std::optional(u"已将“"_s + candidate.name + u"”移到废纸篓"_s), Field::lastMove);
+    assign(m_movingItem, false, Field::movingItem);
+    startScan(source, true);
+}
+
+void WorkspaceModel::applyRemoval(EntryId id)
+{
+    // What the item showed, so nothing removed beneath it earlier is taken twice.
+    FileSpectrumUsage taken = displayUsage(id);
+    if (m_removed.insert(id).second)
+        markChanged(Field::removed);
+
+    // Every folder above gives up the same usage. A package counts as a whole
+    // in its own class, so above one the whole amount comes out of that class.
+    const std::int64_t total = taken.total();
+    for (std::optional<EntryId> ancestor = m_scan->parent(id); ancestor; ancestor = m_scan->parent(*ancestor)) {
+        m_removedUsage[*ancestor].add(taken);
+        const FileSpectrum spectrum = m_scan->spectrum(*ancestor);
+        if (spectrum != FileSpectrum::unknown)
+            taken = FileSpectrumUsage::single(spectrum, total);
+    }
+    if (m_scan->parent(id))
+        markChanged(Field::removedUsage);
+
+    // Leave a current folder or a selection that went with the item.
+    if (isRemoved(m_folderID)) {
+        setFolderID(m_scan->parent(id).value_or(0));
+        setPage(0);
+    }
+    if (m_selection && isRemoved(*m_selection))
+        setSelection(std::nullopt);
+    clampPage();
+}

@@ -1,0 +1,265 @@
+#include "ModelTestSupport.h"
+
+#include "workspace/SearchPause.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// --- ScanMaker
+
+ScanMaker::ScanMaker(std::string rootPath, std::int64_t rootBytes)
+    : m_builder(std::move(rootPath))
+{
+    append(std::nullopt, "root", EntryKind::directory, rootBytes, FileSpectrum::unknown);
+}
+
+EntryId ScanMaker::folder(EntryId parent, std::string_view name, std::int64_t ownBytes, FileSpectrum spectrum)
+{
+    return append(parent, name, EntryKind::directory, ownBytes, spectrum);
+}
+
+EntryId ScanMaker::file(EntryId parent, std::string_view name, std::int64_t bytes, FileSpectrum spectrum)
+{
+    return append(parent, name, EntryKind::file, bytes, spectrum);
+}
+
+EntryId ScanMaker::link(EntryId parent, std::string_view name)
+{
+    return append(parent, name, EntryKind::link, 0, FileSpectrum::unknown);
+}
+
+EntryId ScanMaker::append(std::optional<EntryId> parent, std::string_view name, EntryKind kind, std::int64_t bytes,
+                          FileSpectrum spectrum)
+{
+    const auto id = m_builder.entryCount();
+    const FileIdentity identity{2049, static_cast<std::uint64_t>(1000 + id), 0, 1'700'000'000, id};
+    return m_builder.append({name, parent, kind, bytes, &identity, spectrum});
+}
+
+DiskScan ScanMaker::take()
+{
+    return *m_builder.organize();
+}
+
+// --- HeldWalk
+
+struct HeldWalk::State {
+    struct Command {
+        std::optional<ScanProgress> progress;
+        ScanRecipe scan;
+        int error = 0;
+    };
+    struct Call {
+        QString location;
+        bool hasHandler = false;
+        std::stop_token stop;
+        std::deque<Command> commands;
+        int reportsAsked = 0;
+        int reportsDone = 0;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable_any changed;
+    std::deque<Call> calls;
+    bool abandoned = false;
+
+    void push(int call, Command command)
+    {
+        calls.at(static_cast<std::size_t>(call)).commands.push_back(std::move(command));
+        changed.notify_all();
+    }
+};
+
+HeldWalk::HeldWalk()
+    : m_state(std::make_shared<State>())
+{
+}
+
+WorkspaceServices::Walk HeldWalk::function() const
+{
+    return [state = m_state](const QString &location, std::stop_token stop,
+                             const ScanProgressHandler &progress) -> ScanResult {
+        std::size_t index = 0;
+        {
+            const std::lock_guard lock(state->mutex);
+            index = state->calls.size();
+            State::Call call;
+            call.location = location;
+            call.hasHandler = static_cast<bool>(progress);
+            call.stop = stop;
+            state->calls.push_back(std::move(call));
+            state->changed.notify_all();
+        }
+
+        for (;;) {
+            State::Command command;
+            {
+                std::unique_lock lock(state->mutex);
+                State::Call &call = state->calls[index];
+                state->changed.wait(lock, [&] { return !call.commands.empty() || state->abandoned; });
+                if (call.commands.empty())
+                    return ScanFailure::cancellation();
+                command = std::move(call.commands.front());
+                call.commands.pop_front();
+            }
+            if (command.progress) {
+                if (progress)
+                    progress(*command.progress);
+                const std::lock_guard lock(state->mutex);
+                ++state->calls[index].reportsDone;
+                state->changed.notify_all();
+                continue;
+            }
+            if (command.scan)
+                return command.scan();
+            return ScanFailure::posix(command.error);
+        }
+    };
+}
+
+int HeldWalk::count() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return static_cast<int>(m_state->calls.size());
+}
+
+bool HeldWalk::waitForCalls(int wanted) const
+{
+    return waitUntil([&] { return count() >= wanted; });
+}
+
+QString HeldWalk::location(int call) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->calls.at(static_cast<std::size_t>(call)).location;
+}
+
+bool HeldWalk::hasProgressHandler(int call) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->calls.at(static_cast<std::size_t>(call)).hasHandler;
+}
+
+bool HeldWalk::wasStopped(int call) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->calls.at(static_cast<std::size_t>(call)).stop.stop_requested();
+}
+
+void HeldWalk::report(int call, const ScanProgress &progress)
+{
+    std::unique_lock lock(m_state->mutex);
+    State::Call &held = m_state->calls.at(static_cast<std::size_t>(call));
+    const int wanted = ++held.reportsAsked;
+    m_state->push(call, {progress, {}, 0});
+    const bool done = m_state->changed.wait_for(lock, 30s, [&] { return held.reportsDone >= wanted; });
+    EXPECT_TRUE(done) << "the walk never passed its report on";
+}
+
+void HeldWalk::finish(int call, ScanRecipe scan)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->push(call, {std::nullopt, std::move(scan), 0});
+}
+
+void HeldWalk::fail(int call, int error)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->push(call, {std::nullopt, {}, error});
+}
+
+void HeldWalk::abandonAll()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->abandoned = true;
+    m_state->changed.notify_all();
+}
+
+// --- HeldModel
+
+HeldModel::HeldModel(ScanSource startup)
+{
+    WorkspaceServices services;
+    services.walk = walk.function();
+    services.searchPause = [switches = switches, pauses = pauses](std::stop_token stop) {
+        if (!switches->holdPauses)
+            return pauseUnlessStopped(searchPauseDuration, stop);
+        return pauses->hold(0, stop, true).value_or(false) && !stop.stop_requested();
+    };
+    services.search = [searches = searches](const DiskScan &scan, const QString &query, std::int64_t limit,
+                                            std::stop_token stop) {
+        return searches->hold({&scan, query, limit}, stop).value_or(std::nullopt);
+    };
+    services.move = [moves = moves](const TrashCandidate &candidate) {
+        return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
+    };
+    services.listVolumes = [listings = listings] {
+        const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        return listings->hold(niceness).value_or(QList<ScanSource>());
+    };
+    model = std::make_unique<WorkspaceModel>(std::move(startup), std::move(services));
+}
+
+HeldModel::~HeldModel()
+{
+    walk.abandonAll();
+    pauses->abandonAll();
+    searches->abandonAll();
+    moves->abandonAll();
+    listings->abandonAll();
+    model.reset();
+}
+
+void HeldModel::publish(const ScanSource &source, ScanRecipe scan)
+{
+    const int call = walk.count();
+    model->startScan(source);
+    ASSERT_TRUE(walk.waitForCalls(call + 1));
+    walk.finish(call, std::move(scan));
+    ASSERT_TRUE(waitUntil([&] { return !model->scanID(); })) << "the scan was never published";
+}
+
+bool HeldModel::settle()
+{
+    if (!waitUntil([&] { return model->backgroundTaskCount() == 0; }))
+        return false;
+    // Each thread posted its last step before it counted as finished.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+}
+
+ScanSource folderSource(const QString &path, const QString &name)
+{
+    return {path, name, QStringLiteral("文件夹"), QStringLiteral("folder")};
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+// Helpers for driving the workspace model: small scans built in memory, and
+// stand-ins for its background services that hold every call until the test
+// answers it, so that each intermediate state can be looked at without races.
+
+#include "scan/DiskScanBuilder.h"
+#include "workspace/WorkspaceModel.h"
+#include "workspace/WorkspaceServices.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until `done` holds; false when `timeout` passed first.
+// The timeout only guards against a hang; it measures nothing.
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s);
+
+// Waits until `done` holds without running the event loop, so that steps
+// posted to the main thread meanwhile stay queued; false after `timeout`.
+bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s);
+
+// Builds a scan row by row in pre-order; every item gets an identity of its own.
+class ScanMaker
+{
+public:
+    explicit ScanMaker(std::string rootPath = "/data/root", std::int64_t rootBytes = 4096);
+
+    EntryId folder(EntryId parent, std::string_view name, std::int64_t ownBytes = 4096,
+                   FileSpectrum spectrum = FileSpectrum::unknown);
+    EntryId file(EntryId parent, std::string_view name, std::int64_t bytes,
+                 FileSpectrum spectrum = FileSpectrum::unknown);
+    EntryId link(EntryId parent, std::string_view name);
+
+    DiskScan take();
+
+private:
+    EntryId append(std::optional<EntryId> parent, std::string_view name, EntryKind kind, std::int64_t bytes,
+                   FileSpectrum spectrum);
+
+    DiskScanBuilder m_builder;
+};
+
+// A scan can only be moved, never copied; a test hands over the recipe and
+// the walk makes the scan when it returns.
+using ScanRecipe = std::function<DiskScan()>;
+
+// A service held open: each call records its request, then waits until the
+// test answers it, or until all calls are abandoned.
+template<typename Request, typename Answer>
+class HeldCalls
+{
+public:
+    // On the worker: the answer; nothing when abandoned or, with
+    // `endOnStop`, as soon as the stop is requested.
+    std::optional<Answer> hold(Request request, std::stop_token stop = {}, bool endOnStop = false)
+    {
+        std::size_t index = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            index = m_calls.size();
+            m_calls.push_back({std::move(request), stop});
+        }
+        // Only wakes the wait below. Made before the lock is taken and
+        // destroyed after it is let go: the callback takes the lock itself,
+        // at once when the stop came earlier.
+        const std::stop_callback onStop(stop, [this] {
+            const std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            const Call &call = m_calls[index];
+            return call.answer || m_abandoned || (endOnStop && call.stop.stop_requested());
+        });
+        return m_calls[index].answer;
+    }
+
+    int count() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_calls.size());
+    }
+    bool waitForCalls(int wanted) const
+    {
+        return waitUntil([&] { return count() >= wanted; });
+    }
+    Request request(int index) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls.at(static_cast<std::size_t>(index)).request;
+    }
+    bool wasStopped(int index) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls.at(static_cast<std::size_t>(index)).stop.stop_requested();
+    }
+    void answer(int index, Answer answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calls.at(static_cast<std::size_t>(index)).answer = std::move(answer);
+        m_changed.notify_all();
+    }
+    void abandonAll()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+
+private:
+    struct Call {
+        Request request;
+        std::stop_token stop;
+        std::optional<Answer> answer = {};
+    };
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::deque<Call> m_calls;
+    bool m_abandoned = false;
+};
+
+// The folder walk, held open: every call waits for the test to tell it what
+// to report and how to end. A stop request is recorded, but the call still
+// waits for its answer, so that a test can let a superseded walk end late.
+class HeldWalk
+{
+public:
+    HeldWalk();
+
+    WorkspaceServices::Walk function() const;
+
+    int count() const;
+    bool waitForCalls(int wanted) const;
+    QString location(int call) const;
+    bool hasProgressHandler(int call) const;
+    bool wasStopped(int call) const;
+
+    // Call `call` passes the report to its handler, on its own thread; this
+    // returns once the handler has returned.
+    void report(int call, const ScanProgress &progress);
+    void finish(int call, ScanRecipe scan);
+    void fail(int call, int error);
+    // Every call still waiting, and every later one, ends as cancelled.
+    void abandonAll();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+struct SearchRequest {
+    const DiskScan *scan = nullptr;
+    QString query;
+    std::int64_t limit = 0;
+};
+
+using MoveOutcome = std::variant<std::optional<QString>, TrashFailure>;
+
+// The model with every background service held by the test. The real
+// search pause is used unless `holdPauses` is set before the first search.
+class HeldModel
+{
+public:
+    explicit HeldModel(ScanSource startup = {QStringLiteral("/"), QStringLiteral("Root"),
+                                             QStringLiteral("启动磁盘"), QStringLiteral("internaldrive")});
+    // Lets every held call go, then destroys the model, which joins its threads.
+    ~HeldModel();
+
+    WorkspaceModel &operator*() { return *model; }
+    WorkspaceModel *operator->() { return model.get(); }
+
+    // Starts a user scan of `source` and publishes `scan` as its result.
+    void publish(const ScanSource &source, ScanRecipe scan);
+    // Waits until no background thread of the model is running any more, so
+    // that every step they posted is queued, then runs those steps.
+    bool settle();
+
+    struct Switches {
+        bool holdPauses = false;
+    };
+    std::shared_ptr<Switches> switches = std::make_shared<Switches>();
+    HeldWalk walk;
+    std::shared_ptr<HeldCalls<int, bool>> pauses = std::make_shared<HeldCalls<int, bool>>();
+    std::shared_ptr<HeldCalls<SearchRequest, std::optional<SearchMatches>>> searches =
+        std::make_shared<HeldCalls<SearchRequest, std::optional<SearchMatches>>>();
+    std::shared_ptr<HeldCalls<TrashCandidate, MoveOutcome>> moves =
+        std::make_shared<HeldCalls<TrashCandidate, MoveOutcome>>();
+    // Each listing's request is the nice value of the thread it ran on.
+    std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
+        std::make_shared<HeldCalls<int, QList<ScanSource>>>();
+    std::unique_ptr<WorkspaceModel> model;
+};
+
+ScanSource folderSource(const QString &path, const QString &name);

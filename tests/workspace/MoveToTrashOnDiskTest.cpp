@@ -1,0 +1,193 @@
+// The move to the Trash end to end: the real walk, the real checks and move,
+// real files in a scratch folder whose Trash is a scratch folder too.
+
+#include "ModelTestSupport.h"
+
+#include "support/TemporaryTree.h"
+#include "trash/TrashCandidate.h"
+#include "workspace/EntryLookup.h"
+#include "workspace/PlaceSources.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool exists(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The real walk and move; nothing is searched or listed here.
+WorkspaceServices onDiskServices()
+{
+    WorkspaceServices services;
+    services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
+        return scanFolder(location, std::move(stop), progress);
+    };
+    services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
+    services.searchPause = [](std::stop_token) { return false; };
+    services.search = [](const DiskScan &, const QString &, std::int64_t, std::stop_token) {
+        return std::optional<SearchMatches>();
+    };
+    services.listVolumes = [] { return QList<ScanSource>(); };
+    return services;
+}
+
+// A scratch folder in the home folder, a place no rule protects ("/tmp" and
+// "/var" are), with the home Trash pointed into it so that nothing reaches the
+// user's own Trash.
+class MoveToTrashOnDisk : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *home = std::getenv("HOME");
+        if (!home || std::strlen(home) < 2)
+            GTEST_SKIP() << "no home folder to make a scratch folder in";
+        tree = std::make_unique<TemporaryTree>(home);
+        if (isProtectedLocation(QFile::decodeName(QByteArray::fromStdString(tree->root()))))
+            GTEST_SKIP() << tree->root() << " lies in a protected place";
+        if (const char *data = std::getenv("XDG_DATA_HOME"))
+            oldDataHome = data;
+        ::setenv("XDG_DATA_HOME", tree->path("data").c_str(), 1);
+
+        tree->folder("data");
+        tree->folder("place");
+        tree->folder("place/A");
+        tree->folder("place/A/B");
+        tree->file("place/A/B/photo.jpg", 3000);
+        tree->file("place/A/B/notes.txt", 1000);
+        tree->folder("place/Tool.app");
+        tree->file("place/Tool.app/icon.png", 2000);
+        tree->file("place/Tool.app/binary", 9000);
+        tree->file("place/report.pdf", 20000);
+        place = makeFolderSource(QString::fromStdString(tree->path("place")));
+
+        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s), onDiskServices());
+        model->startScan(place);
+        ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+    EntryId idAt(const std::string &relative) const
+    {
+        const std::optional<EntryId> id =
+            findEntry(QString::fromStdString(tree->path("place/" + relative)), *model->scan());
+        EXPECT_TRUE(id) << relative;
+        return id.value_or(-1);
+    }
+
+    bool dragToTrash(EntryId id)
+    {
+        const std::optional<QByteArray> payload = model->dragPayload(id);
+        return payload && model->acceptDrop(*payload);
+    }
+
+    std::unique_ptr<TemporaryTree> tree;
+    std::optional<std::string> oldDataHome;
+    ScanSource place;
+    std::unique_ptr<WorkspaceModel> model;
+};
+
+} // namespace
+
+TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt)
+{
+    const EntryId a = idAt("A");
+    const EntryId b = idAt("A/B");
+    const EntryId photo = idAt("A/B/photo.jpg");
+    model->openFolder(a);
+    model->openFolder(b);
+    const std::int64_t photoBytes = model->scan()->bytes(photo);
+    ASSERT_GT(photoBytes, 0);
+
+    ASSERT_TRUE(dragToTrash(photo));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    EXPECT_FALSE(exists(tree->path("place/A/B/photo.jpg")));
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/photo.jpg")));
+    EXPECT_TRUE(exists(tree->path("data/Trash/info/photo.jpg.trashinfo")));
+
+    // The display is patched at once: the photo's bytes leave B, A and the
+    // root, in the image lane; the file is gone from B's list.
+    const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, photoBytes);
+    EXPECT_EQ(model->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {a, image}, {b, image}}));
+    EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_TRUE(model->refreshingAfterMove());
+    EXPECT_FALSE(model->isBusy());
+
+    // The quiet refresh then shows the true state, in the same folder.
+    ASSERT_TRUE(waitUntil([&] { return !model->pendingSource(); }));
+    EXPECT_TRUE(model->removed().empty());
+    EXPECT_TRUE(model->removedUsage().empty());
+    EXPECT_EQ(model->folderID(), idAt("A/B"));
+    EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
+    EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/A/B/photo.jpg")), *model->scan()));
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+}
+
+TEST_F(MoveToTrashOnDisk, AFileInsideAPackageLeavesThePackagesClassAbove)
+{
+    const EntryId tool = idAt("Tool.app");
+    const EntryId icon = idAt("Tool.app/icon.png");
+    ASSERT_EQ(model->scan()->spectrum(tool), FileSpectrum::application);
+    const std::int64_t iconBytes = model->scan()->bytes(icon);
+    const std::int64_t toolBytes = model->scan()->bytes(tool);
+
+    ASSERT_TRUE(dragToTrash(icon));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_FALSE(model->notice());
+    EXPECT_EQ(model->removedUsage().at(tool), FileSpectrumUsage::single(FileSpectrum::image, iconBytes));
+    EXPECT_EQ(model->removedUsage().at(0), FileSpectrumUsage::single(FileSpectrum::application, iconBytes));
+    EXPECT_EQ(model->displayUsage(tool), FileSpectrumUsage::single(FileSpectrum::application, toolBytes - iconBytes));
+}
+
+TEST_F(MoveToTrashOnDisk, AnItemChangedSinceTheScanIsRefused)
+{
+    const EntryId notes = idAt("A/B/notes.txt");
+    const std::optional<QByteArray> payload = model->dragPayload(notes);
+    ASSERT_TRUE(payload);
+    ASSERT_EQ(::rename(tree->path("place/A/B/notes.txt").c_str(), tree->path("place/A/B/renamed.txt").c_str()), 0);
+
+    ASSERT_TRUE(model->acceptDrop(*payload));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_TRUE(model->notice());
+    EXPECT_EQ(model->notice()->title, u"无法移动“notes.txt”"_s);
+    EXPECT_EQ(model->notice()->message, localizedDescription(TrashError::changed));
+    EXPECT_FALSE(model->pendingSource()) << "nothing was moved, so nothing to refresh";
+    EXPECT_TRUE(model->removed().empty());
+    EXPECT_TRUE(exists(tree->path("place/A/B/renamed.txt")));
+    EXPECT_FALSE(exists(tree->path("data/Trash/files/renamed.txt")));
+}
+
+TEST_F(MoveToTrashOnDisk, TheSameDropTwiceMovesOnce)
+{
+    const std::optional<QByteArray> payload = model->dragPayload(idAt("report.pdf"));
+    ASSERT_TRUE(payload);
+    EXPECT_TRUE(model->acceptDrop(*payload));
+    EXPECT_FALSE(model->acceptDrop(*payload));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    EXPECT_FALSE(model->acceptDrop(*payload));
+    EXPECT_FALSE(model->notice());
+    const QDir trashed(QString::fromStdString(tree->path("data/Trash/files")));
+    EXPECT_EQ(trashed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"report.pdf"_s});
+}

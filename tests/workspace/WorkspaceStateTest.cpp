@@ -1,0 +1,182 @@
+// The model's fields, its fixed places and how it notifies views.
+
+#include "ModelTestSupport.h"
+
+#include "workspace/PlaceSources.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// root ─ A ─ B ─ deep
+DiskScan deepScan()
+{
+    ScanMaker scan;
+    const EntryId a = scan.folder(0, "A");
+    const EntryId b = scan.folder(a, "B");
+    scan.folder(b, "deep");
+    return scan.take();
+}
+
+DiskScan flatScan()
+{
+    ScanMaker scan("/data/other");
+    scan.file(0, "only.txt", 100, FileSpectrum::document);
+    return scan.take();
+}
+
+} // namespace
+
+TEST(WorkspaceState, NewModelStartsEmpty)
+{
+    HeldModel held;
+    const WorkspaceModel &model = *held;
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_TRUE(model.visibleIDs().empty());
+    EXPECT_TRUE(model.breadcrumbPath().empty());
+    EXPECT_FALSE(model.hasQuery());
+    EXPECT_TRUE(model.mounted().isEmpty());
+    EXPECT_FALSE(model.source());
+    EXPECT_FALSE(model.scan());
+    EXPECT_EQ(model.folderID(), 0);
+    EXPECT_FALSE(model.selection());
+    EXPECT_EQ(model.page(), 0);
+    EXPECT_FALSE(model.revision().isNull());
+    EXPECT_EQ(model.query(), QString());
+    EXPECT_FALSE(model.matches());
+    EXPECT_FALSE(model.pendingSource());
+    EXPECT_FALSE(model.scanID());
+    EXPECT_FALSE(model.refreshingAfterMove());
+    EXPECT_EQ(model.progress(), ScanProgress());
+    EXPECT_FALSE(model.movingItem());
+    EXPECT_FALSE(model.lastMove());
+    EXPECT_FALSE(model.notice());
+    EXPECT_TRUE(model.removed().empty());
+    EXPECT_TRUE(model.removedUsage().empty());
+    EXPECT_FALSE(model.drag());
+    // Without a scan the figures are all zero.
+    EXPECT_EQ(model.adjustedBytes(0), 0);
+    EXPECT_EQ(model.displayUsage(0), FileSpectrumUsage());
+    EXPECT_FALSE(model.canMoveToTrash(0));
+}
+
+TEST(WorkspaceState, RevisionsAreRandomPerModel)
+{
+    HeldModel first;
+    HeldModel second;
+    EXPECT_NE(first->revision(), second->revision());
+    EXPECT_EQ(first->revision().version(), QUuid::Random);
+}
+
+TEST(WorkspaceState, HomeIsTheUsersHomeFolder)
+{
+    HeldModel held;
+    const ScanSource &home = held->home();
+    EXPECT_EQ(home.url, QDir::cleanPath(QDir::homePath()));
+    EXPECT_EQ(home.name, u"个人文件夹"_s);
+    EXPECT_EQ(home.subtitle, lastPathComponent(QDir::homePath()));
+    EXPECT_EQ(home.icon, u"house"_s);
+    EXPECT_EQ(held->startup().name, u"Root"_s);
+}
+
+TEST(WorkspaceState, StartupSourceIsTheRootNamedAfterItsLabel)
+{
+    const ScanSource labelled = makeStartupSource(u"Debian 12"_s);
+    EXPECT_EQ(labelled, (ScanSource{u"/"_s, u"Debian 12"_s, u"启动磁盘"_s, u"internaldrive"_s}));
+    // No label: the disk is called by what it is, never by another system's name.
+    const ScanSource unlabelled = makeStartupSource(QString());
+    EXPECT_EQ(unlabelled, (ScanSource{u"/"_s, u"启动磁盘"_s, u"启动磁盘"_s, u"internaldrive"_s}));
+}
+
+TEST(WorkspaceState, PlaceNamesAndLocations)
+{
+    const struct {
+        QString path;
+        QString last;
+    } lastComponents[] = {
+        {u"/"_s, u"/"_s},
+        {u"/home/ann"_s, u"ann"_s},
+        {u"/home/ann/"_s, u"ann"_s},
+        {u"/media//USB Stick"_s, u"USB Stick"_s},
+        {u"/srv/数据"_s, u"数据"_s},
+    };
+    for (const auto &[path, last] : lastComponents)
+        EXPECT_EQ(lastPathComponent(path), last) << path.toStdString();
+
+    EXPECT_EQ(standardizedLocation(u"/home/ann/../bob/./x/"_s), u"/home/bob/x"_s);
+    EXPECT_EQ(standardizedLocation(u"/"_s), u"/"_s);
+    EXPECT_EQ(standardizedLocation(u"relative/part"_s), QDir::current().absoluteFilePath(u"relative/part"_s));
+
+    const ScanSource chosen = makeFolderSource(u"/srv/photos/"_s);
+    EXPECT_EQ(chosen, (ScanSource{u"/srv/photos"_s, u"photos"_s, u"文件夹"_s, u"folder"_s}));
+    EXPECT_EQ(makeFolderSource(u"/"_s).name, u"/"_s);
+}
+
+TEST(WorkspaceState, WritingTheSameQueryNotifiesNobodyAndKeepsTheSearch)
+{
+    HeldModel held;
+    held.publish(folderSource(u"/data/root"_s, u"root"_s), deepScan);
+    held->setQuery(u"abc"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+
+    // Every signal of the model, counted at once.
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    const QMetaObject &meta = WorkspaceModel::staticMetaObject;
+    for (int index = meta.methodOffset(); index < meta.methodCount(); ++index) {
+        const QMetaMethod method = meta.method(index);
+        if (method.methodType() == QMetaMethod::Signal)
+            spies.push_back(std::make_unique<QSignalSpy>(held.model.get(), method));
+    }
+    ASSERT_GE(spies.size(), 17u);
+
+    held->setQuery(u"abc"_s);
+    QCoreApplication::processEvents();
+    for (const auto &spy : spies)
+        EXPECT_EQ(spy->count(), 0) << spy->signal().constData();
+    EXPECT_FALSE(held.searches->wasStopped(0)) << "the running search was restarted";
+    EXPECT_EQ(held.searches->count(), 1);
+}
+
+TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
+{
+    HeldModel held;
+    held.publish(folderSource(u"/data/root"_s, u"root"_s), deepScan);
+    held->openFolder(3); // root/A/B/deep
+    ASSERT_EQ(held->folderID(), 3);
+
+    // Another place with fewer entries than the current folder's id. A view
+    // woken by any signal must find a folder that exists in the new scan.
+    int checks = 0;
+    const auto check = [&] {
+        ++checks;
+        ASSERT_TRUE(held->scan()->contains(held->folderID()));
+        held->visibleIDs();
+        held->breadcrumbPath();
+    };
+    QObject::connect(held.model.get(), &WorkspaceModel::scanChanged, check);
+    QObject::connect(held.model.get(), &WorkspaceModel::sourceChanged, check);
+    QObject::connect(held.model.get(), &WorkspaceModel::folderIDChanged, check);
+    held.publish(folderSource(u"/data/other"_s, u"other"_s), flatScan);
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(held->folderID(), 0);
+}
+
+TEST(WorkspaceState, DismissingTheNoticeClearsIt)
+{
+    HeldModel held;
+    held->startScan(folderSource(u"/data/gone"_s, u"gone"_s));
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.fail(0, ENOENT);
+    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+
+    QSignalSpy noticeChanged(held.model.get(), &WorkspaceModel::noticeChanged);
+    held->dismissNotice();
+    EXPECT_FALSE(held->notice());
+    held->dismissNotice();
+    EXPECT_EQ(noticeChanged.count(), 1);
+}
