@@ -1,0 +1,100 @@
+// The folder chooser hands the folder the user confirms to the model.
+
+#include "ui/FolderChooser.h"
+#include "workspace/ModelTestSupport.h"
+
+#include "support/TemporaryTree.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the dialog's confirm button does (QFileDialog keeps its override protected).
+void confirm(QDialog *dialog)
+{
+    dialog->accept();
+}
+
+} // namespace
+
+TEST(FolderChooser, AsksForOneFolderToScan)
+{
+    HeldModel held;
+    QWidget window;
+    window.show();
+    QPointer<QFileDialog> dialog = showFolderChooser(*held, &window);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), u"选取要扫描的文件夹"_s);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), u"扫描"_s);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "the dialog deletes itself";
+}
+
+TEST(FolderChooser, StandsOnItsOwnWithoutAWindow)
+{
+    HeldModel held;
+    QPointer<QFileDialog> dialog = showFolderChooser(*held);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    dialog->reject();
+}
+
+TEST(FolderChooser, AConfirmedFolderIsScanned)
+{
+    TemporaryTree tree;
+    tree.folder("Holiday Photos");
+    const QString folder = QString::fromStdString(tree.path("Holiday Photos"));
+
+    HeldModel held;
+    QPointer<QFileDialog> dialog = showFolderChooser(*held);
+    dialog->setDirectory(QString::fromStdString(tree.root()));
+    dialog->selectFile(folder);
+    confirm(dialog);
+    ASSERT_TRUE(held->pendingSource());
+    EXPECT_EQ(*held->pendingSource(),
+              (ScanSource{folder, u"Holiday Photos"_s, u"文件夹"_s, u"folder"_s}));
+}
+
+TEST(FolderChooser, CancellingChangesNothing)
+{
+    HeldModel held;
+    QPointer<QFileDialog> dialog = showFolderChooser(*held);
+    dialog->reject();
+    EXPECT_FALSE(held->pendingSource());
+}
+
+TEST(FolderChooser, AnAnswerAfterTheModelIsGoneIsDropped)
+{
+    TemporaryTree tree;
+    auto held = std::make_unique<HeldModel>();
+    QPointer<QFileDialog> dialog = showFolderChooser(**held);
+    QSignalSpy selected(dialog.data(), &QFileDialog::fileSelected);
+    held.reset();
+    dialog->selectFile(QString::fromStdString(tree.root()));
+    confirm(dialog); // must not touch the model that is gone
+    EXPECT_EQ(selected.count(), 1);
+}
+
+TEST(FolderChooser, TheModelsRequestOpensItOnTheWindow)
+{
+    HeldModel held;
+    QWidget window;
+    connectFolderChooser(*held, &window);
+    EXPECT_FALSE(window.findChild<QFileDialog *>());
+    held->chooseFolder();
+    QFileDialog *dialog = window.findChild<QFileDialog *>();
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+}
