@@ -106,7 +106,7 @@ TEST(AsciiCaseSearch, AgreesWithTheObviousSearchOnEveryLength)
     // A small alphabet makes partial matches frequent, so every position of
     // every window gets exercised.
     std::mt19937 random(12345);
-    const std::string_view alphabet = "aAbB@[`{-";
+    const std::string_view alphabet = "aAbBzZ@[`{-";
     const auto randomText = [&](std::size_t size) {
         std::string text;
         for (std::size_t i = 0; i < size; ++i)
