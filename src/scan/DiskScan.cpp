@@ -57,7 +57,12 @@ EntryKind DiskScan::kind(EntryId id) const
 std::int64_t DiskScan::bytes(EntryId id) const
 {
     checkId(id);
-    return m_bytes[static_cast<std::size_t>(id)];
+    const std::uint32_t units = m_byteUnits[static_cast<std::size_t>(id)];
+    if (units != farByteUnits)
+        return std::int64_t(units) * byteUnit;
+    const auto found = std::lower_bound(m_farBytes.begin(), m_farBytes.end(), static_cast<std::uint32_t>(id),
+                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+    return found->second;
 }
 
 FileSpectrum DiskScan::spectrum(EntryId id) const

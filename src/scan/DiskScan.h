@@ -133,6 +133,8 @@ private:
     static constexpr int deviceSlotShift = 16;
     static constexpr std::uint32_t farDeviceSlot = 0xFFFF;
     static constexpr std::int64_t farChangeTime = INT64_MIN;
+    static constexpr std::uint32_t farByteUnits = 0xFFFFFFFF;
+    static constexpr std::int64_t byteUnit = 512;
     static constexpr std::uint32_t noParent = 0xFFFFFFFF;
     static constexpr int nameSampleShift = 4; // one name offset kept per 16 entries
     static constexpr int rankBlockShift = 6;  // one directory count kept per 64 entries
@@ -144,7 +146,9 @@ private:
     // One value per entry.
     PodArray<std::uint32_t> m_parent;
     PodArray<std::uint32_t> m_meta; // kind, spectrum, identity flag, name length, device slot
-    PodArray<std::int64_t> m_bytes;
+    // Allocated bytes in units of 512, which every real size is a multiple
+    // of; sizes that are not, or that need more than 32 bits, are far sizes.
+    PodArray<std::uint32_t> m_byteUnits;
     PodArray<std::uint64_t> m_inode;
     PodArray<std::int64_t> m_changed; // status-change time in ns since the epoch
 
@@ -170,6 +174,7 @@ private:
     // Rarely used values that do not fit the compact columns, by entry id.
     std::vector<std::uint64_t> m_devices;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> m_farDevices;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> m_farBytes;
     struct FarChangeTime {
         std::uint32_t id;
         std::int64_t seconds;

@@ -58,7 +58,8 @@ struct DiskScanBuilder::SortScratch {
 
 // Orders a folder's children: larger bytes first, then by canonical name,
 // then in walk order.
-void DiskScanBuilder::sortChildren(DiskScan &scan, std::uint32_t begin, std::uint32_t end, SortScratch &scratch)
+void DiskScanBuilder::sortChildren(DiskScan &scan, const std::int64_t *bytes, std::uint32_t begin, std::uint32_t end,
+                                   SortScratch &scratch)
 {
     scratch.keys.clear();
     scratch.canonicalNames.clear();
@@ -66,7 +67,7 @@ void DiskScanBuilder::sortChildren(DiskScan &scan, std::uint32_t begin, std::uin
         const std::uint32_t child = scan.m_children[slot];
         const std::string_view name(scan.m_names.data() + scan.nameOffset(child),
                                     (scan.m_meta[child] >> DiskScan::nameLengthShift) & 0xFF);
-        SortKey key{scan.m_bytes[child], child, noCanonicalForm, 0, name};
+        SortKey key{bytes[child], child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
             key.canonicalOffset = static_cast<std::uint32_t>(scratch.canonicalNames.size());
@@ -102,6 +103,23 @@ DiskScanBuilder::DiskScanBuilder(std::string rootPath)
 }
 
 DiskScanBuilder::~DiskScanBuilder() = default;
+
+void DiskScanBuilder::storeByteCounts()
+{
+    // The sizes are final: keep them in half the space.
+    DiskScan &scan = *m_scan;
+    std::uint32_t *units = scan.m_byteUnits.extend(m_bytes.size());
+    for (std::size_t id = 0; id < m_bytes.size(); ++id) {
+        const std::int64_t bytes = m_bytes[id];
+        if (bytes >= 0 && bytes % DiskScan::byteUnit == 0 && bytes / DiskScan::byteUnit < DiskScan::farByteUnits) {
+            units[id] = static_cast<std::uint32_t>(bytes / DiskScan::byteUnit);
+        } else {
+            units[id] = DiskScan::farByteUnits;
+            scan.m_farBytes.emplace_back(static_cast<std::uint32_t>(id), bytes);
+        }
+    }
+    m_bytes.clear();
+}
 
 std::uint32_t DiskScanBuilder::folderIndex(std::uint32_t id) const
 {
@@ -173,7 +191,7 @@ EntryId DiskScanBuilder::append(const Row &row)
 
     scan.m_parent.push_back(parent);
     scan.m_meta.push_back(meta);
-    scan.m_bytes.push_back(row.bytes);
+    m_bytes.push_back(row.bytes);
     scan.m_inode.push_back(inode);
     scan.m_changed.push_back(changed);
     if (!row.name.empty())
@@ -198,9 +216,9 @@ void DiskScanBuilder::addSkipped(EntryId folder, std::int64_t count)
     skipped = checkedAdd(skipped, count);
 }
 
-void DiskScanBuilder::setVolume(std::optional<ScanVolumeUsage> volume)
+void DiskScanBuilder::setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> volume)
 {
-    m_scan->m_volume = volume;
+    scan.m_volume = volume;
 }
 
 std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &checkpoint)
@@ -242,7 +260,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
         const std::uint32_t meta = scan.m_meta[id];
         const auto kind = static_cast<EntryKind>(meta & DiskScan::kindMask);
         const auto spectrum = static_cast<FileSpectrum>((meta >> DiskScan::spectrumShift) & 0x7);
-        const std::int64_t bytes = scan.m_bytes[id];
+        const std::int64_t bytes = m_bytes[id];
         std::int64_t skipped = kind == EntryKind::unavailable ? 1 : 0;
         FileSpectrumUsage usage;
 
@@ -253,7 +271,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             skipped = scan.m_folderSkipped[folder];
 
             if (end - begin >= 2)
-                sortChildren(scan, begin, end, sortScratch);
+                sortChildren(scan, m_bytes.data(), begin, end, sortScratch);
 
             FileSpectrumUsage childUsage;
             if (end > begin) {
@@ -287,7 +305,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             continue;
         const std::uint32_t parentFolder = folderIndex(parent);
         scan.m_children[--scan.m_childBegin[parentFolder]] = id;
-        scan.m_bytes[parent] = checkedAdd(scan.m_bytes[parent], bytes);
+        m_bytes[parent] = checkedAdd(m_bytes[parent], bytes);
         scan.m_folderSkipped[parentFolder] = checkedAdd(scan.m_folderSkipped[parentFolder], skipped);
         if (!open.empty() && open.back().id == parent)
             open.back().usage.add(usage);
@@ -301,7 +319,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     scan.m_children.shrinkToFit();
     scan.m_directoryRank.shrinkToFit();
     scan.m_usageOffset.shrinkToFit();
-    scan.m_bytes.shrinkToFit();
+    storeByteCounts();
     scan.m_changed.shrinkToFit();
     scan.m_folderSkipped.shrinkToFit();
     scan.m_usageValues.shrinkToFit();

@@ -34,6 +34,7 @@ public:
 
     std::int64_t entryCount() const { return m_scan->entryCount(); }
     bool isFull() const { return entryCount() >= DiskScan::maximumEntryCount; }
+    bool isDirectory(EntryId id) const { return m_scan->contains(id) && m_scan->isDirectory(id); }
 
     // Appends a row and returns its id. Rows come in pre-order: the parent is
     // the last folder appended or one of its ancestors; the first row is the
@@ -41,7 +42,9 @@ public:
     EntryId append(const Row &row);
     // Records trouble spots in a folder itself (not in a child entry).
     void addSkipped(EntryId folder, std::int64_t count = 1);
-    void setVolume(std::optional<ScanVolumeUsage> volume);
+    // Sets the volume figures of a scan this builder's organising produced;
+    // the walk reads them again once the table is complete.
+    static void setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> volume);
 
     // Organises the table and hands it over; nothing when a checkpoint said stop.
     // The builder is spent afterwards.
@@ -49,11 +52,14 @@ public:
 
 private:
     struct SortScratch;
-    static void sortChildren(DiskScan &scan, std::uint32_t begin, std::uint32_t end, SortScratch &scratch);
+    static void sortChildren(DiskScan &scan, const std::int64_t *bytes, std::uint32_t begin, std::uint32_t end,
+                             SortScratch &scratch);
+    void storeByteCounts();
     std::uint32_t folderIndex(std::uint32_t id) const;
     std::uint16_t deviceSlot(std::uint32_t id, std::uint64_t device);
 
     std::unique_ptr<DiskScan> m_scan;
+    PodArray<std::int64_t> m_bytes; // sizes while they are summed up; stored compactly once final
     std::uint32_t m_folderCount = 0;
     std::size_t m_nameBytes = 0;
     std::vector<std::uint32_t> m_openPath; // the root's path to the last folder appended

@@ -5,6 +5,7 @@
 #include <unicode/stringpiece.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -31,8 +32,16 @@ int compareBytes(std::string_view a, std::string_view b)
 
 bool isAsciiName(std::string_view utf8)
 {
-    for (unsigned char c : utf8) {
-        if (c >= 0x80)
+    const char *at = utf8.data();
+    const char *end = at + utf8.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; at < end; ++at) {
+        if (static_cast<unsigned char>(*at) >= 0x80)
             return false;
     }
     return true;

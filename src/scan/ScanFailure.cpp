@@ -1,8 +1,9 @@
 #include "ScanFailure.h"
 
-#include <cstring>
+#include <QtGlobal>
 
 QString ScanFailure::localizedDescription() const
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    // strerror's text, through the thread-safe strerror_r.
+    return qt_error_string(error);
 }

@@ -1,5 +1,7 @@
 #include "platform/TypeDatabase.h"
 
+#include <QMimeDatabase>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -63,4 +65,16 @@ TEST(TypeDatabase, AnswersTheConformanceQuestions)
     };
     for (const Case &test : cases)
         EXPECT_EQ(conformances(test.extension), test.expected) << test.extension;
+}
+
+TEST(TypeDatabase, QuickRefusalsAgreeWithTheDatabase)
+{
+    // Extensions no plain "*.ext" glob names, some of which other globs do match.
+    const char *extensions[] = {"1", "9", "0", "bak~", "old%", "anim3", "animj", "anim0", "c,v", "so.1", "3f9a0c",
+                                "deadbeef", "tmp", "part", "x", "xyz", "v2", "orig~~", "md", "QWZV"};
+    const QMimeDatabase database;
+    for (const char *extension : extensions) {
+        const bool declared = !database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromUtf8(extension)).isEmpty();
+        EXPECT_EQ(declaredTypeForExtension(extension).has_value(), declared) << extension;
+    }
 }

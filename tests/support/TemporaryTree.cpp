@@ -90,7 +90,6 @@ void TemporaryTree::file(std::string_view relative, std::int64_t size) const
         }
         left -= static_cast<std::int64_t>(piece);
     }
-    ::fsync(fd);
     ::close(fd);
 }
 

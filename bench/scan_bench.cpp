@@ -1,0 +1,152 @@
+// Walks a folder with scanFolder and prints one JSON line with the table's
+// size, the root's figures, the median walk time and the memory it took.
+//
+//   scan_bench PATH [--progress] [--repeat N]
+
+#include "scan/FolderWalk.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    QString path;
+    bool progress = false;
+    int repeat = 1;
+};
+
+long pageSize()
+{
+    static const long size = ::sysconf(_SC_PAGESIZE);
+    return size;
+}
+
+// Resident and peak resident bytes of this process.
+std::int64_t residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return std::int64_t(resident) * pageSize();
+}
+
+std::int64_t peakResidentBytes()
+{
+    std::int64_t peak = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            long kilobytes = 0;
+            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
+                peak = std::int64_t(kilobytes) * 1024;
+        }
+        std::fclose(status);
+    }
+    return peak;
+}
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr, "usage: scan_bench PATH [--progress] [--repeat N]\n");
+    std::exit(2);
+}
+
+Options parse(int argc, char **argv)
+{
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--progress") {
+            options.progress = true;
+        } else if (argument == "--repeat" && index + 1 < argc) {
+            options.repeat = std::max(1, std::atoi(argv[++index]));
+        } else if (!argument.empty() && argument[0] != '-' && options.path.isEmpty()) {
+            options.path = QFile::decodeName(QByteArray(argv[index]));
+        } else {
+            usage();
+        }
+    }
+    if (options.path.isEmpty())
+        usage();
+    return options;
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            quoted += escaped;
+        } else {
+            quoted += char(c);
+        }
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = parse(argc, argv);
+    long long reports = 0;
+    const ScanProgressHandler handler = [&reports](const ScanProgress &) { ++reports; };
+
+    std::vector<double> seconds;
+    std::int64_t bytesPerEntryGrowth = 0;
+    ScanResult kept = ScanFailure::posix(0);
+    for (int round = 0; round < options.repeat; ++round) {
+        kept = ScanFailure::posix(0); // the previous table is gone before the next walk
+        const std::int64_t residentBefore = residentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        ScanResult result = scanFolder(options.path, {}, options.progress ? handler : ScanProgressHandler());
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (const auto *failure = std::get_if<ScanFailure>(&result)) {
+            std::fprintf(stderr, "scan_bench: %s\n", qPrintable(failure->localizedDescription()));
+            return 1;
+        }
+        if (round == 0)
+            bytesPerEntryGrowth = residentBytes() - residentBefore;
+        kept = std::move(result);
+    }
+    const DiskScan &scan = std::get<DiskScan>(kept);
+
+    std::sort(seconds.begin(), seconds.end());
+    const double median = seconds.size() % 2 ? seconds[seconds.size() / 2]
+                                             : (seconds[seconds.size() / 2 - 1] + seconds[seconds.size() / 2]) / 2;
+    FileSpectrumUsage lanes = scan.directoryUsage(0).value_or(FileSpectrumUsage{});
+    lanes[FileSpectrum::unknown] += scan.bytes(0) - lanes.total(); // the root's own allocation
+
+    std::string laneList;
+    for (std::int64_t lane : lanes.values)
+        laneList += (laneList.empty() ? "" : ", ") + std::to_string(lane);
+    std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"skipped\": %lld, \"lanes\": [%s], "
+                "\"seconds\": %.6f, \"repeat\": %d, \"progressReports\": %lld, \"peakRssBytes\": %lld, "
+                "\"bytesPerEntry\": %.2f}\n",
+                jsonString(scan.rootPath()).c_str(), static_cast<long long>(scan.entryCount()),
+                static_cast<long long>(scan.bytes(0)), static_cast<long long>(scan.skipped(0)), laneList.c_str(),
+                median, options.repeat, reports, static_cast<long long>(peakResidentBytes()),
+                double(bytesPerEntryGrowth) / double(scan.entryCount()));
+    return 0;
+}

@@ -1,0 +1,410 @@
+#include "scan/FolderWalk.h"
+#include "scan/VolumeUsage.h"
+
+#include "support/ChildProcess.h"
+#include "support/TemporaryTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString location(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+DiskScan walk(const std::string &path, const ScanProgressHandler &progress = {})
+{
+    ScanResult result = scanFolder(location(path), {}, progress);
+    if (auto *failure = std::get_if<ScanFailure>(&result))
+        throw std::runtime_error("scan failed: " + failure->localizedDescription().toStdString());
+    return std::move(std::get<DiskScan>(result));
+}
+
+ScanFailure failureOf(const ScanResult &result)
+{
+    if (auto *failure = std::get_if<ScanFailure>(&result))
+        return *failure;
+    return ScanFailure::posix(-1); // succeeded
+}
+
+// The entry at a path relative to the scan's root, or -1.
+EntryId entryAt(const DiskScan &scan, std::string_view relative)
+{
+    EntryId current = 0;
+    while (!relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string_view component = relative.substr(0, slash);
+        relative.remove_prefix(slash == std::string_view::npos ? relative.size() : slash + 1);
+        EntryId next = -1;
+        for (std::uint32_t child : scan.children(current)) {
+            if (scan.name(child) == component)
+                next = child;
+        }
+        if (next < 0)
+            return -1;
+        current = next;
+    }
+    return current;
+}
+
+std::int64_t allocatedBytes(const std::string &path)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0)
+        return -1;
+    return std::int64_t(status.st_blocks) * 512;
+}
+
+} // namespace
+
+TEST(FolderWalk, RecordsKindsSizesAndClasses)
+{
+    TemporaryTree tree;
+    tree.folder("Photos");
+    tree.file("Photos/beach.JPG", 20000);
+    tree.file("Photos/notes.txt", 100);
+    tree.folder("Tool.app");
+    tree.file("Tool.app/binary", 8000);
+    tree.fifo("pipe");
+    tree.file("Makefile", 10);
+    tree.folder("empty");
+
+    const DiskScan scan = walk(tree.root());
+    EXPECT_EQ(scan.rootURL(), location(tree.root()));
+    EXPECT_EQ(scan.entryCount(), 9);
+    EXPECT_EQ(scan.kind(0), EntryKind::directory);
+    EXPECT_EQ(scan.name(0), tree.root().substr(tree.root().rfind('/') + 1));
+
+    const EntryId beach = entryAt(scan, "Photos/beach.JPG");
+    ASSERT_GE(beach, 0);
+    EXPECT_EQ(scan.kind(beach), EntryKind::file);
+    EXPECT_EQ(scan.spectrum(beach), FileSpectrum::image);
+    EXPECT_EQ(scan.bytes(beach), allocatedBytes(tree.path("Photos/beach.JPG")));
+    EXPECT_EQ(scan.spectrum(entryAt(scan, "Tool.app")), FileSpectrum::application);
+    EXPECT_EQ(scan.spectrum(entryAt(scan, "Makefile")), FileSpectrum::source);
+    EXPECT_EQ(scan.kind(entryAt(scan, "pipe")), EntryKind::other);
+    EXPECT_EQ(scan.spectrum(entryAt(scan, "pipe")), FileSpectrum::unknown);
+    EXPECT_EQ(scan.kind(entryAt(scan, "empty")), EntryKind::directory);
+    EXPECT_EQ(scan.skipped(0), 0);
+
+    struct stat status;
+    ASSERT_EQ(::lstat(tree.path("Photos/beach.JPG").c_str(), &status), 0);
+    const FileIdentity expected{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), 0, status.st_ctim.tv_sec,
+                                status.st_ctim.tv_nsec};
+    EXPECT_EQ(scan.identity(beach), expected);
+
+    // Folder sizes are whole subtrees; the root's is the total of the scan.
+    std::int64_t total = 0;
+    for (EntryId id = 0; id < scan.entryCount(); ++id)
+        total += allocatedBytes(QFile::encodeName(scan.entryURL(id)).toStdString());
+    EXPECT_EQ(scan.bytes(0), total);
+    EXPECT_EQ(scan.entryUsage(0).total(), scan.bytes(0));
+    EXPECT_EQ(scan.entryURL(beach), location(tree.path("Photos/beach.JPG")));
+}
+
+TEST(FolderWalk, CountsAHardLinkedFileOnce)
+{
+    TemporaryTree tree;
+    tree.folder("a");
+    tree.folder("b");
+    tree.file("a/original", 50000);
+    tree.hardLink("a/original", "b/second");
+    tree.hardLink("a/original", "third");
+    const std::int64_t blocks = allocatedBytes(tree.path("a/original"));
+    ASSERT_GT(blocks, 0);
+
+    const DiskScan scan = walk(tree.root());
+    const EntryId links[] = {entryAt(scan, "a/original"), entryAt(scan, "b/second"), entryAt(scan, "third")};
+    int counted = 0;
+    for (EntryId id : links) {
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(scan.kind(id), EntryKind::file);
+        EXPECT_TRUE(scan.bytes(id) == 0 || scan.bytes(id) == blocks);
+        counted += scan.bytes(id) == blocks;
+        EXPECT_EQ(scan.identity(id), scan.identity(links[0]));
+    }
+    EXPECT_EQ(counted, 1);
+    const std::int64_t folders = allocatedBytes(tree.root()) + allocatedBytes(tree.path("a")) + allocatedBytes(tree.path("b"));
+    EXPECT_EQ(scan.bytes(0), folders + blocks);
+}
+
+TEST(FolderWalk, NeverFollowsSymbolicLinks)
+{
+    TemporaryTree tree;
+    tree.folder("big");
+    for (int index = 0; index < 20; ++index)
+        tree.file("big/part" + std::to_string(index), 40000);
+    tree.symlink("big", "shortcut");
+    tree.symlink("nowhere/at/all", "dangling");
+
+    const DiskScan scan = walk(tree.root());
+    const EntryId shortcut = entryAt(scan, "shortcut");
+    const EntryId dangling = entryAt(scan, "dangling");
+    ASSERT_GE(shortcut, 0);
+    ASSERT_GE(dangling, 0);
+    EXPECT_EQ(scan.kind(shortcut), EntryKind::link);
+    EXPECT_EQ(scan.kind(dangling), EntryKind::link);
+    EXPECT_TRUE(scan.children(shortcut).empty());
+    EXPECT_EQ(scan.bytes(shortcut), allocatedBytes(tree.path("shortcut")));
+    EXPECT_EQ(scan.spectrum(shortcut), FileSpectrum::unknown);
+    EXPECT_EQ(scan.entryCount(), 1 + 1 + 20 + 2);
+
+    // A root reached through a link is recorded at its real location.
+    TemporaryTree other;
+    other.symlink(tree.path("big"), "via");
+    const DiskScan viaLink = walk(other.path("via"));
+    EXPECT_EQ(viaLink.rootURL(), location(tree.path("big")));
+    EXPECT_EQ(viaLink.entryCount(), 21);
+}
+
+TEST(FolderWalk, SparseFileCountsItsAllocatedBlocks)
+{
+    TemporaryTree tree;
+    tree.sparseFile("hole.img", 512ll * 1024 * 1024);
+    tree.file("dense", 64 * 1024);
+    const DiskScan scan = walk(tree.root());
+    const EntryId hole = entryAt(scan, "hole.img");
+    EXPECT_EQ(scan.bytes(hole), allocatedBytes(tree.path("hole.img")));
+    EXPECT_LT(scan.bytes(hole), 64 * 1024);
+    EXPECT_EQ(scan.spectrum(hole), FileSpectrum::application);
+    EXPECT_GE(scan.bytes(entryAt(scan, "dense")), 64 * 1024);
+}
+
+TEST(FolderWalk, PassesOverNamesThatAreNotText)
+{
+    TemporaryTree tree;
+    tree.folder("sub");
+    tree.file("sub/caf\xe9.txt", 10);              // Latin-1, not UTF-8
+    tree.folder("sub/bad\xff" "folder");
+    tree.file("sub/bad\xff" "folder/inside", 10);   // never visited
+    tree.file("sub/good.txt", 10);
+    tree.file("caf\xc3\xa9.txt", 10);               // valid UTF-8
+
+    const DiskScan scan = walk(tree.root());
+    EXPECT_EQ(scan.entryCount(), 4); // root, sub, sub/good.txt, café.txt
+    const EntryId sub = entryAt(scan, "sub");
+    EXPECT_EQ(scan.skipped(sub), 2);
+    EXPECT_EQ(scan.skipped(0), 2);
+    EXPECT_EQ(scan.children(sub).size(), 1u);
+    EXPECT_GE(entryAt(scan, "caf\xc3\xa9.txt"), 0);
+}
+
+TEST(FolderWalk, FailsOnARootItCannotWalk)
+{
+    TemporaryTree tree;
+    tree.file("plain", 10);
+    EXPECT_EQ(failureOf(scanFolder(location(tree.path("plain")), {})), ScanFailure::posix(ENOTDIR));
+    EXPECT_EQ(failureOf(scanFolder(location(tree.path("missing")), {})), ScanFailure::posix(ENOENT));
+    EXPECT_EQ(failureOf(scanFolder(QString(), {})), ScanFailure::posix(ENOENT));
+    EXPECT_FALSE(ScanFailure::posix(ENOTDIR).localizedDescription().isEmpty());
+}
+
+TEST(FolderWalk, UnreadableFoldersAreTroubleNotFailure)
+{
+    TemporaryTree tree;
+    tree.setMode("", 0755); // let the unprivileged walker in
+    tree.folder("open");
+    tree.file("open/readable", 5000);
+    tree.folder("open/locked", 0755);
+    tree.file("open/locked/secret", 5000);
+    tree.setMode("open/locked", 0000);
+    tree.folder("shut", 0000);
+
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = dropToNobody(); !error.empty())
+            return "skip: cannot become an unprivileged user: " + error;
+        if (::access(tree.path("open/locked").c_str(), R_OK) == 0)
+            return "skip: the locked folder is still readable to this user";
+        ChildChecks checks;
+        ScanResult result = scanFolder(location(tree.root()), {});
+        checks.check(std::holds_alternative<DiskScan>(result), "the scan failed");
+        if (const auto *scan = std::get_if<DiskScan>(&result)) {
+            const EntryId locked = entryAt(*scan, "open/locked");
+            checks.check(locked >= 0, "no entry for the locked folder");
+            if (locked >= 0) {
+                checks.check(scan->kind(locked) == EntryKind::directory, "locked folder is not a directory");
+                checks.check(scan->skipped(locked) == 1, "locked folder skipped != 1");
+                checks.check(scan->children(locked).empty(), "locked folder has children");
+                checks.check(scan->bytes(locked) == allocatedBytes(tree.path("open/locked")), "locked folder size");
+            }
+            checks.check(scan->skipped(entryAt(*scan, "open")) == 1, "the trouble does not roll up to its parent");
+            checks.check(scan->skipped(0) == 2, "root skipped != 2");
+            checks.check(scan->skipped(entryAt(*scan, "open/readable")) == 0, "readable file has trouble");
+        }
+        // With a progress handler the walker lists folders ahead; the outcome is the same.
+        ScanResult counted = scanFolder(location(tree.root()), {}, [](const ScanProgress &) {});
+        checks.check(std::holds_alternative<DiskScan>(counted) && std::get<DiskScan>(counted).skipped(0) == 2,
+                     "with progress: root skipped != 2");
+
+        checks.check(failureOf(scanFolder(location(tree.path("shut")), {})) == ScanFailure::posix(EACCES),
+                     "an unreadable root did not fail with EACCES");
+        return checks.failures();
+    }));
+}
+
+TEST(FolderWalk, StopsAtAVolumeMountedInside)
+{
+    TemporaryTree tree;
+    tree.folder("data");
+    tree.file("data/here", 4096);
+    tree.folder("data/mnt");
+
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: no private mount namespace here: " + error;
+        if (const std::string error = mountScratchVolume(tree.path("data/mnt")); !error.empty())
+            return "skip: " + error;
+        TemporaryTree onVolume(tree.path("data/mnt"));
+        onVolume.file("far away", 100000);
+
+        ChildChecks checks;
+        const DiskScan scan = walk(tree.root());
+        const EntryId mountPoint = entryAt(scan, "data/mnt");
+        checks.check(mountPoint >= 0, "no entry for the mount point");
+        if (mountPoint >= 0) {
+            checks.check(scan.kind(mountPoint) == EntryKind::unavailable, "mount point is not unavailable");
+            checks.check(scan.bytes(mountPoint) == 0, "mount point has bytes");
+            checks.check(scan.skipped(mountPoint) == 1, "mount point skipped != 1");
+            checks.check(scan.identity(mountPoint).has_value(), "mount point has no identity");
+            checks.check(scan.children(mountPoint).empty(), "the walk went into the volume");
+        }
+        checks.check(scan.entryCount() == 4, "unexpected entry count");
+        checks.check(scan.skipped(0) == 1, "root skipped != 1");
+        checks.check(!scan.volume(), "a plain folder has volume figures");
+
+        // The volume's own top folder carries its figures, and says so first.
+        std::vector<ScanProgress> reports;
+        const DiskScan volumeScan = walk(tree.path("data/mnt"), [&](const ScanProgress &report) { reports.push_back(report); });
+        checks.check(volumeScan.volume().has_value(), "a volume top has no volume figures");
+        if (volumeScan.volume()) {
+            checks.check(volumeScan.volume()->capacity > 0, "capacity 0");
+            checks.check(volumeScan.volume()->used <= volumeScan.volume()->capacity, "used > capacity");
+        }
+        checks.check(!reports.empty() && reports.front().items == 0 && reports.front().bytes == 0
+                         && reports.front().fraction == 0.0 && !reports.front().organizing && reports.front().volume,
+                     "the first report is not all zeros with the volume");
+        checks.check(readVolumeUsage(location(tree.path("data/mnt"))).has_value(), "readVolumeUsage of a volume top");
+        checks.check(!readVolumeUsage(location(onVolume.root())).has_value(), "readVolumeUsage below a volume top");
+        return checks.failures();
+    }));
+}
+
+TEST(FolderWalk, SameTableWithAndWithoutProgress)
+{
+    TemporaryTree tree;
+    for (int folder = 0; folder < 6; ++folder) {
+        const std::string name = "f" + std::to_string(folder);
+        tree.folder(name);
+        for (int file = 0; file < 40; ++file)
+            tree.file(name + "/x" + std::to_string(file) + (file % 3 ? ".mp3" : ".c"), (file % 5) * 3000);
+    }
+    const DiskScan plain = walk(tree.root());
+    std::vector<ScanProgress> reports;
+    const DiskScan reported = walk(tree.root(), [&](const ScanProgress &report) { reports.push_back(report); });
+
+    ASSERT_EQ(plain.entryCount(), reported.entryCount());
+    for (EntryId id = 0; id < plain.entryCount(); ++id) {
+        ASSERT_EQ(plain.name(id), reported.name(id));
+        ASSERT_EQ(plain.parent(id), reported.parent(id));
+        ASSERT_EQ(plain.bytes(id), reported.bytes(id));
+        ASSERT_EQ(plain.kind(id), reported.kind(id));
+        ASSERT_EQ(plain.spectrum(id), reported.spectrum(id));
+        ASSERT_EQ(plain.identity(id), reported.identity(id));
+        ASSERT_EQ(plain.skipped(id), reported.skipped(id));
+        ASSERT_EQ(plain.directoryUsage(id), reported.directoryUsage(id));
+        const auto a = plain.children(id);
+        const auto b = reported.children(id);
+        ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+    }
+
+    // Reports never go back, and the last says the table is complete.
+    ASSERT_GE(reports.size(), 2u);
+    for (std::size_t index = 1; index < reports.size(); ++index) {
+        EXPECT_GE(reports[index].fraction, reports[index - 1].fraction);
+        EXPECT_GE(reports[index].items, reports[index - 1].items);
+        EXPECT_GE(reports[index].bytes, reports[index - 1].bytes);
+        EXPECT_TRUE(reports[index].organizing || !reports[index - 1].organizing);
+    }
+    const ScanProgress &switchToOrganizing = reports[reports.size() - 2];
+    EXPECT_TRUE(switchToOrganizing.organizing);
+    EXPECT_DOUBLE_EQ(switchToOrganizing.fraction, 0.95);
+    EXPECT_EQ(reports.back().fraction, 1.0);
+    EXPECT_TRUE(reports.back().organizing);
+    EXPECT_EQ(reports.back().items, reported.entryCount() - 1);
+    EXPECT_EQ(reports.back().bytes, reported.bytes(0));
+    EXPECT_FALSE(reports.back().volume);
+}
+
+TEST(FolderWalk, CancellationIsAnOutcomeOfItsOwn)
+{
+    TemporaryTree tree;
+    for (int file = 0; file < 3000; ++file)
+        tree.file("f" + std::to_string(file), 0);
+
+    // Cancelled before the walk starts.
+    std::stop_source early;
+    early.request_stop();
+    EXPECT_EQ(failureOf(scanFolder(location(tree.root()), early.get_token())), ScanFailure::cancellation());
+
+    // Cancelled while organising, after every node was read: the switch to
+    // organising is always reported.
+    std::stop_source whileOrganizing;
+    int reportsAfterStop = 0;
+    const ScanResult organizing = scanFolder(location(tree.root()), whileOrganizing.get_token(), [&](const ScanProgress &report) {
+        if (whileOrganizing.stop_requested())
+            ++reportsAfterStop;
+        if (report.organizing)
+            whileOrganizing.request_stop();
+    });
+    EXPECT_EQ(failureOf(organizing), ScanFailure::cancellation());
+    EXPECT_EQ(reportsAfterStop, 0);
+
+    // Cancelled during the walk: the top of a volume reports before the first
+    // node. "/" is one everywhere, and nothing below it is read.
+    std::stop_source whileWalking;
+    int reports = 0;
+    const ScanResult walking = scanFolder(QStringLiteral("/"), whileWalking.get_token(), [&](const ScanProgress &report) {
+        ++reports;
+        EXPECT_FALSE(report.organizing);
+        whileWalking.request_stop();
+    });
+    EXPECT_EQ(failureOf(walking), ScanFailure::cancellation());
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(VolumeUsage, FiguresOnlyForTheTopOfAVolume)
+{
+    const auto root = readVolumeUsage(QStringLiteral("/"));
+    ASSERT_TRUE(root);
+    EXPECT_GT(root->capacity, 0);
+    EXPECT_LE(root->used, root->capacity);
+    EXPECT_FALSE(readVolumeUsage(QStringLiteral("/no/such/place")));
+
+    TemporaryTree tree;
+    struct stat self, parent;
+    ASSERT_EQ(::stat(tree.root().c_str(), &self), 0);
+    ASSERT_EQ(::stat((tree.root() + "/..").c_str(), &parent), 0);
+    if (self.st_dev == parent.st_dev) {
+        EXPECT_FALSE(readVolumeUsage(location(tree.root())));
+    }
+}
+
+TEST(VolumeUsage, NormalizedPathFoldsTheDataVolumePrefix)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/System/Volumes/Data", "/"},
+        {"/System/Volumes/Data/Users/ann", "/Users/ann"},
+        {"/System/Volumes/DataX", "/System/Volumes/DataX"},
+        {"/Users/ann", "/Users/ann"},
+        {"/home/ann/Documents", "/home/ann/Documents"},
+    };
+    for (const auto &[path, expected] : cases)
+        EXPECT_EQ(normalizedPath(QString::fromUtf8(path)), QString::fromUtf8(expected)) << path;
+}

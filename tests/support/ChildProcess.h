@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Some fixtures need a process of their own: a walk as an unprivileged user
+// (root reads every folder whatever its mode), or a private mount namespace
+// in which a test may mount a volume without touching the machine's.
+//
+// runInChild forks, runs the body in the child and hands back what it
+// returned: an empty text for success, "skip: <reason>" when the case cannot
+// be set up here, anything else as the failure message. The body must not use
+// gtest assertions; collect failures with ChildChecks instead.
+struct ChildOutcome {
+    enum class Status { passed, failed, skipped } status = Status::failed;
+    std::string message;
+};
+
+ChildOutcome runInChild(const std::function<std::string()> &body);
+
+// Collects failed checks in a child as text.
+class ChildChecks
+{
+public:
+    void check(bool condition, const std::string &what)
+    {
+        if (!condition)
+            m_failures += what + "\n";
+    }
+    const std::string &failures() const { return m_failures; }
+
+private:
+    std::string m_failures;
+};
+
+// In a child: becomes the user and group "nobody"; an error text, or empty.
+std::string dropToNobody();
+// In a child: enters a mount namespace of its own whose mounts do not propagate back.
+std::string enterPrivateMountNamespace();
+// In a child, inside its own mount namespace: mounts a small tmpfs at a folder.
+std::string mountScratchVolume(const std::string &folder);
+
+// Expands to the gtest verdict for an outcome.
+#define EXPECT_CHILD_PASSED(outcome)                                                                                   \
+    do {                                                                                                               \
+        const ChildOutcome childOutcome_ = (outcome);                                                                 \
+        if (childOutcome_.status == ChildOutcome::Status::skipped)                                                    \
+            GTEST_SKIP() << childOutcome_.message;                                                                     \
+        EXPECT_EQ(childOutcome_.status, ChildOutcome::Status::passed) << childOutcome_.message;                        \
+    } while (false)
