@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -46,15 +47,27 @@ std::string lowerCasePrintableAscii(const QString &query)
     return lowered;
 }
 
-} // namespace
+// FNV-1a: names are short, and this only runs for the ones the collation sees.
+std::uint64_t nameHash(std::string_view name)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
 
+// The language whose rules decide how names compare: the locale's ISO 639
+// code, with the C locale, which is the POSIX one, taken as English.
 QString searchLanguageCode(const QLocale &locale)
 {
-    // The C locale is the POSIX one, which is English.
     if (locale.language() == QLocale::C)
         return QStringLiteral("en");
     return QLocale::languageToCode(locale.language());
 }
+
+} // namespace
 
 NameMatcher::NameMatcher(const QString &query, const QLocale &locale)
     : m_hasIdeographs(containsIdeograph(query))
@@ -89,8 +102,24 @@ NameMatcher::~NameMatcher() = default;
 
 bool NameMatcher::localeContains(std::string_view utf8Name)
 {
-    if (m_search.isNull() || utf8Name.empty())
+    if (m_search.isNull() || utf8Name.empty() || utf8Name.size() > std::size_t(INT32_MAX))
         return false;
+    if (utf8Name.size() > RememberedName::capacity)
+        return collationContains(utf8Name);
+
+    if (m_remembered.empty())
+        m_remembered.resize(rememberedSlots);
+    RememberedName &slot = m_remembered[nameHash(utf8Name) % rememberedSlots];
+    if (slot.length == utf8Name.size() && std::memcmp(slot.bytes, utf8Name.data(), utf8Name.size()) == 0)
+        return slot.matches;
+    slot.matches = collationContains(utf8Name);
+    slot.length = std::uint8_t(utf8Name.size());
+    std::memcpy(slot.bytes, utf8Name.data(), utf8Name.size());
+    return slot.matches;
+}
+
+bool NameMatcher::collationContains(std::string_view utf8Name)
+{
     ++m_localeComparisons;
     // UTF-16 never needs more units than UTF-8 has bytes.
     if (m_text.size() < utf8Name.size())

@@ -20,7 +20,7 @@
 // byte comparison with A … Z folded to a … z; only a name or a query outside
 // printable ASCII needs the locale's collation, which is far slower. The
 // collation and the string search are set up once, here, and reused for
-// every name; matching never allocates once the text buffer has grown.
+// every name; matching allocates only to grow its buffers.
 //
 // One matcher serves one search on one thread; it is not shared.
 class NameMatcher
@@ -51,7 +51,19 @@ public:
     std::int64_t localeComparisons() const { return m_localeComparisons; }
 
 private:
+    // A name the collation has answered for. Names repeat a lot in real
+    // trees (package folders, build outputs, "README.md"), and a lookup costs
+    // far less than the collation, so short names are remembered.
+    struct RememberedName {
+        static constexpr std::size_t capacity = 30;
+        std::uint8_t length = 0; // empty slot when 0
+        bool matches = false;
+        char bytes[capacity];
+    };
+    static constexpr std::size_t rememberedSlots = 8192;
+
     bool localeContains(std::string_view utf8Name);
+    bool collationContains(std::string_view utf8Name);
 
     bool m_hasIdeographs = false;
     std::string m_asciiQuery;
@@ -59,9 +71,6 @@ private:
     std::vector<UChar> m_text; // the current name in UTF-16
     icu::LocalUCollatorPointer m_collator;
     icu::LocalUStringSearchPointer m_search; // absent when the query cannot be searched
+    std::vector<RememberedName> m_remembered; // by hash of the name, made on first use
     std::int64_t m_localeComparisons = 0;
 };
-
-// The language whose rules decide how names compare: the locale's ISO 639
-// code, with the C locale taken as English.
-QString searchLanguageCode(const QLocale &locale);
