@@ -1,7 +1,12 @@
 #include "scan/AsciiCaseSearch.h"
 #include "scan/DiskScanBuilder.h"
+#include "scan/FolderWalk.h"
 #include "scan/NameMatcher.h"
 #include "scan/NameSearch.h"
+
+#include "support/TemporaryTree.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +384,41 @@ TEST(NameSearch, MixedTreeAgreesWithAFullSort)
             }
         }
     }
+}
+
+TEST(NameSearch, FindsNamesInAWalkedFolder)
+{
+    TemporaryTree tree;
+    tree.folder("Photos");
+    tree.file("Photos/IMG_0001.JPG", 40000);
+    tree.file("Photos/img_0002.jpg", 8000);
+    tree.folder("Photos/Imgur saves");
+    tree.file("Photos/旅行 照片.jpg", 20000);
+    tree.file("Café Menu.txt", 100);
+    tree.symlink("Photos", "img link");
+    ScanResult walked = scanFolder(QFile::decodeName(QByteArray::fromStdString(tree.root())), {});
+    ASSERT_TRUE(std::holds_alternative<DiskScan>(walked));
+    const DiskScan &scan = std::get<DiskScan>(walked);
+
+    const auto namesFound = [&](const QString &query) {
+        const auto found = searchNames(scan, query, 300, english);
+        std::vector<std::string> names;
+        if (!found)
+            return names;
+        EXPECT_EQ(found->total, std::int64_t(found->ids.size()));
+        for (std::size_t i = 0; i < found->ids.size(); ++i) {
+            names.emplace_back(scan.name(found->ids[i]));
+            if (i > 0) {
+                EXPECT_GE(scan.bytes(found->ids[i - 1]), scan.bytes(found->ids[i]));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(namesFound(u"img"_s), (std::vector<std::string>{"IMG_0001.JPG", "Imgur saves", "img link", "img_0002.jpg"}));
+    EXPECT_EQ(namesFound(u"照片"_s), std::vector<std::string>{"旅行 照片.jpg"});
+    EXPECT_EQ(namesFound(u"cafe menu"_s), std::vector<std::string>{"Café Menu.txt"});
+    EXPECT_EQ(namesFound(u"photos"_s), std::vector<std::string>{"Photos"});
 }
 
 TEST(NameSearch, StoppedSearchGivesNothing)
