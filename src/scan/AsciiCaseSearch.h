@@ -49,16 +49,6 @@ inline std::uint64_t loadShort(const unsigned char *bytes, std::size_t size)
         | (std::uint64_t(bytes[size - 1]) << (8 * (size - 1)));
 }
 
-// A … Z turned into a … z in a word of bytes below 0x80; no sum carries from
-// one byte into the next.
-inline std::uint64_t foldCase(std::uint64_t word)
-{
-    const std::uint64_t fromA = word + everyByte(0x80 - 'A');     // high bit set from 'A' on
-    const std::uint64_t pastZ = word + everyByte(0x80 - 'Z' - 1); // high bit set after 'Z'
-    const std::uint64_t upperCase = fromA & ~pastZ & highBits;
-    return word | (upperCase >> 2); // 0x80 >> 2 is the 0x20 between the cases
-}
-
 // The high bit of every zero byte of a word of bytes below 0x80. Exact: no
 // sum carries from one byte into the next.
 inline std::uint64_t zeroBytes(std::uint64_t word)
@@ -107,21 +97,26 @@ inline bool containsFoldingAsciiCase(std::string_view asciiHaystack, std::string
     const auto *text = reinterpret_cast<const unsigned char *>(asciiHaystack.data());
     const auto *needle = reinterpret_cast<const unsigned char *>(loweredNeedle.data());
     const std::size_t lastStart = size - needleSize;
-    const std::uint64_t first = everyByte(needle[0]);
-    const std::uint64_t second = everyByte(needleSize > 1 ? needle[1] : 0);
+    // Setting 0x20 in a byte maps both cases of a letter onto the small one
+    // and nothing else onto it, so comparing with 0x20 set finds every start
+    // where the needle's first two bytes occur, plus a few where a non-letter
+    // differs from them only in that bit. The full comparison sorts those out.
+    const std::uint64_t caseBits = everyByte(0x20);
+    const std::uint64_t first = everyByte(needle[0]) | caseBits;
+    const std::uint64_t second = everyByte(needleSize > 1 ? needle[1] : 0) | caseBits;
 
-    // Looks at the eight starts from `base`: where the needle's first two
-    // bytes occur (`atStart` holds the bytes from `base`, `afterStart` those
-    // from base + 1), and compares the rest only there.
+    // Looks at the eight starts from `base` (`atStart` holds the bytes from
+    // there, `afterStart` those from base + 1) and compares the needle in
+    // full only where its first two bytes may occur.
     const auto foundFrom = [&](std::size_t base, std::uint64_t atStart, std::uint64_t afterStart) {
-        std::uint64_t candidates = zeroBytes(foldCase(atStart) ^ first);
+        std::uint64_t candidates = zeroBytes((atStart | caseBits) ^ first);
         if (needleSize > 1)
-            candidates &= zeroBytes(foldCase(afterStart) ^ second);
+            candidates &= zeroBytes((afterStart | caseBits) ^ second);
         if (lastStart - base < 7) // later starts would run past the end
             candidates &= (std::uint64_t(1) << (8 * (lastStart - base + 1))) - 1;
         while (candidates) {
             const std::size_t start = base + std::size_t(std::countr_zero(candidates)) / 8;
-            if (needleSize <= 2 || equalFoldingCase(text + start + 2, needle + 2, needleSize - 2))
+            if (equalFoldingCase(text + start, needle, needleSize))
                 return true;
             candidates &= candidates - 1;
         }
