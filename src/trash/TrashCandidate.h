@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -32,16 +33,26 @@ struct TrashCandidate {
 // The outcome of a move that did not happen: a refusal of the checks, or the
 // system's error while moving.
 struct TrashFailure {
-    std::optional<TrashError> refusal;
-    QString message; // what the user is shown
+    std::optional<TrashError> refusal; // absent when the move itself failed
+    QString message; // what the user is shown: the refusal's description, or why the move failed
 
     friend bool operator==(const TrashFailure &, const TrashFailure &) = default;
 };
 
+// Every function here keeps no state and may run on any thread.
+
+// The entry as a candidate for the Trash, or why it may not go there. The id
+// must be in the scan.
 std::variant<TrashCandidate, TrashError> trashCandidate(const DiskScan &scan, EntryId id);
+// Whether a location (an absolute path) may never go to the Trash: the
+// system, a volume's top, a home folder or its standard folders, a Trash, the
+// running program. A location that is not a plain absolute path is protected.
 bool isProtectedLocation(const QString &location);
-// Checks again, on disk, that the candidate is still the scanned item and allowed.
+// Checks again, on disk, that the candidate is still the scanned item (same
+// place, same identity) and allowed. Touches nothing.
 std::optional<TrashError> validateForTrash(const TrashCandidate &candidate);
-// Validates, then moves the item into the user's Trash. On success, where it
-// now lies in the Trash when known.
+// Validates, then moves the item into the user's Trash, holding the checked
+// parent folder open from the check to the move. On success, where it now
+// lies in the Trash. A refusal touches nothing; a failed move leaves the item
+// where it was.
 std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandidate &candidate);

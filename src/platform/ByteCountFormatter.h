@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+// Writes a byte count the way a file manager shows file sizes: decimal units
+// (1 KB = 1000 bytes), KB without decimals, MB with one, GB and above with
+// two, trailing zeros dropped, rounded to nearest. Counts under 1000 are
+// written in bytes ("512 bytes", "512 字节" in Chinese). Zero comes out as
+// bytes too; views that want "0 KB" write it themselves.
+QString formatByteCount(std::int64_t bytes, const QLocale &locale = QLocale::system());

@@ -1,0 +1,346 @@
+#include "FreedesktopTrash.h"
+
+#include "MountTable.h"
+#include "PinnedFolder.h"
+#include "TrashInfo.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t privateFolderMode = 0700;
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int mostNameAttempts = 10000;
+
+// The folders of one Trash, open for the move.
+struct TrashFolders {
+    FileDescriptor files;
+    FileDescriptor info;
+    QByteArray location;     // the Trash folder itself
+    QByteArray volumeTop;    // the volume top the recorded path is relative to; empty for the home Trash
+};
+
+using PreparedTrash = std::variant<TrashFolders, TrashMoveFailure>;
+using OpenedFolder = std::variant<FileDescriptor, TrashMoveFailure>;
+
+TrashMoveFailure systemFailure(int error)
+{
+    return {TrashMoveProblem::systemError, error};
+}
+
+TrashMoveFailure noTrashFailure(int error)
+{
+    return {TrashMoveProblem::noTrash, error};
+}
+
+TrashMoveFailure unsafeTrashFailure()
+{
+    return {TrashMoveProblem::unsafeTrash, 0};
+}
+
+TrashMoveFailure otherVolumeFailure()
+{
+    return {TrashMoveProblem::otherVolume, EXDEV};
+}
+
+TrashMoveFailure containsTrashFailure()
+{
+    return {TrashMoveProblem::containsTrash, EINVAL};
+}
+
+TrashMoveFailure noFreeNameFailure()
+{
+    return {TrashMoveProblem::noFreeName, EEXIST};
+}
+
+QByteArray parentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool isSameOrInside(const QByteArray &path, const QByteArray &folder)
+{
+    return folder == "/" || path == folder || path.startsWith(folder + '/');
+}
+
+// Opens (making it first when missing) a folder of a Trash that we are about
+// to write into. Only a real folder is accepted, never a link; when
+// `mustBeOurs`, it must belong to us too, since anyone who can write to a
+// volume's top could have made it beforehand.
+OpenedFolder openTrashFolder(int base, const QByteArray &name, bool mustBeOurs)
+{
+    if (::mkdirat(base, name.constData(), privateFolderMode) != 0 && errno != EEXIST)
+        return noTrashFailure(errno);
+    FileDescriptor folder(::openat(base, name.constData(), folderFlags));
+    if (!folder.isValid())
+        return errno == ENOTDIR || errno == ELOOP ? unsafeTrashFailure() : systemFailure(errno);
+    struct stat status;
+    if (::fstat(folder.get(), &status) != 0)
+        return systemFailure(errno);
+    if (!S_ISDIR(status.st_mode) || (mustBeOurs && status.st_uid != ::geteuid()))
+        return unsafeTrashFailure();
+    return folder;
+}
+
+// Whether a folder of a Trash already exists and cannot be trusted.
+bool isUntrustedTrashFolder(int base, const char *name, bool mustBeOurs)
+{
+    struct stat status;
+    if (::fstatat(base, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return !S_ISDIR(status.st_mode) || (mustBeOurs && status.st_uid != ::geteuid());
+}
+
+// files/ and info/ of the Trash folder `trash`, on the item's device.
+PreparedTrash openTrashParts(int trash, QByteArray location, QByteArray volumeTop, bool mustBeOurs, dev_t device)
+{
+    // Refuse before making either part when the other one is already untrustworthy.
+    if (isUntrustedTrashFolder(trash, "files", mustBeOurs) || isUntrustedTrashFolder(trash, "info", mustBeOurs))
+        return unsafeTrashFailure();
+    OpenedFolder files = openTrashFolder(trash, QByteArrayLiteral("files"), mustBeOurs);
+    if (auto *failure = std::get_if<TrashMoveFailure>(&files))
+        return *failure;
+    OpenedFolder info = openTrashFolder(trash, QByteArrayLiteral("info"), mustBeOurs);
+    if (auto *failure = std::get_if<TrashMoveFailure>(&info))
+        return *failure;
+    struct stat status;
+    if (::fstat(std::get<FileDescriptor>(files).get(), &status) != 0)
+        return systemFailure(errno);
+    if (status.st_dev != device)
+        return otherVolumeFailure();
+    return TrashFolders{std::move(std::get<FileDescriptor>(files)), std::move(std::get<FileDescriptor>(info)),
+                        std::move(location), std::move(volumeTop)};
+}
+
+// The device a path lies on, or would lie on once made: that of its nearest existing folder.
+std::optional<dev_t> deviceOfNearestFolder(QByteArray path)
+{
+    for (;;) {
+        struct stat status;
+        if (::stat(path.constData(), &status) == 0)
+            return status.st_dev;
+        if (errno != ENOENT || path == "/")
+            return std::nullopt;
+        path = parentOf(path);
+    }
+}
+
+// Makes the folder and any missing folder above it, private to the user.
+int makeFolders(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1)) {
+        if (::mkdir(path.left(slash).constData(), privateFolderMode) != 0 && errno != EEXIST)
+            return errno;
+    }
+    if (::mkdir(path.constData(), privateFolderMode) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+PreparedTrash homeTrash(const QByteArray &location, dev_t device)
+{
+    if (const int error = makeFolders(location))
+        return noTrashFailure(error);
+    // The home Trash lies in the user's own data folder, where nobody else can
+    // plant anything; a link the user made there is the user's choice.
+    FileDescriptor trash(::open(location.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!trash.isValid())
+        return noTrashFailure(errno);
+    return openTrashParts(trash.get(), location, {}, false, device);
+}
+
+// The top folder of the volume holding `folder` (a path without links), as far
+// as a rename can reach: the deepest mount point containing it, or below that
+// the highest folder still on the item's device (a file-system subvolume has a
+// device of its own).
+QByteArray volumeTopOf(const QByteArray &folder, dev_t device)
+{
+    QByteArray mountTop = QByteArrayLiteral("/");
+    for (const MountEntry &mount : readMountTable()) {
+        if (mount.mountPoint.size() > mountTop.size() && isSameOrInside(folder, mount.mountPoint))
+            mountTop = mount.mountPoint;
+    }
+    QByteArray top = folder;
+    while (top != mountTop && top != "/") {
+        const QByteArray up = parentOf(top);
+        struct stat status;
+        if (::lstat(up.constData(), &status) != 0 || status.st_dev != device)
+            break;
+        top = up;
+    }
+    return top;
+}
+
+PreparedTrash volumeTrash(const QByteArray &top, dev_t device)
+{
+    auto opened = openFolderWithoutLinks(top);
+    if (const int *error = std::get_if<int>(&opened))
+        return systemFailure(*error);
+    const FileDescriptor &topFolder = std::get<FileDescriptor>(opened);
+    struct stat status;
+    if (::fstat(topFolder.get(), &status) != 0)
+        return systemFailure(errno);
+    if (status.st_dev != device)
+        return otherVolumeFailure();
+
+    const QByteArray uid = QByteArray::number(::geteuid());
+    // First choice: $top/.Trash/$uid, when an administrator made $top/.Trash a
+    // shared folder with the sticky bit, so that no user can take another's.
+    FileDescriptor shared(::openat(topFolder.get(), ".Trash", folderFlags));
+    if (shared.isValid() && ::fstat(shared.get(), &status) == 0 && S_ISDIR(status.st_mode)
+        && (status.st_mode & S_ISVTX)) {
+        OpenedFolder own = openTrashFolder(shared.get(), uid, true);
+        if (auto *folder = std::get_if<FileDescriptor>(&own)) {
+            PreparedTrash prepared =
+                openTrashParts(folder->get(), joined(top, ".Trash/" + uid), top, true, device);
+            if (std::holds_alternative<TrashFolders>(prepared))
+                return prepared;
+        }
+    }
+    // Otherwise $top/.Trash-$uid.
+    const QByteArray ownName = ".Trash-" + uid;
+    OpenedFolder own = openTrashFolder(topFolder.get(), ownName, true);
+    if (auto *failure = std::get_if<TrashMoveFailure>(&own))
+        return *failure;
+    return openTrashParts(std::get<FileDescriptor>(own).get(), joined(top, ownName), top, true, device);
+}
+
+PreparedTrash trashFor(const QByteArray &parentPath, dev_t device)
+{
+    const QByteArray home = QFile::encodeName(homeTrashLocation());
+    if (deviceOfNearestFolder(home) == device)
+        return homeTrash(home, device);
+    return volumeTrash(volumeTopOf(parentPath, device), device);
+}
+
+// 0 or the errno of the failed write.
+int writeAll(int fd, const QByteArray &data)
+{
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t step = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            return errno;
+        if (step == 0)
+            return EIO;
+        written += step;
+    }
+    return 0;
+}
+
+// Writes the record to a new file, which must not exist yet. 0 or the errno.
+int createRecord(int infoFolder, const QByteArray &recordName, const QByteArray &record)
+{
+    const int fd = ::openat(infoFolder, recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, record);
+    // close() is where some file systems report a failed write.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlinkat(infoFolder, recordName.constData(), 0);
+    return error;
+}
+
+// Now, in local time. The time zone is read once and then only used: reading
+// it again (QDateTime does, on every call) replaces glibc's zone data under a
+// lock of glibc's own that ThreadSanitizer cannot see, so moves running on
+// several threads would be reported as racing.
+std::tm localTimeNow()
+{
+    static std::once_flag zoneRead;
+    std::call_once(zoneRead, ::tzset);
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+} // namespace
+
+QString TrashMoveFailure::message() const
+{
+    switch (problem) {
+    case TrashMoveProblem::systemError:
+        break;
+    case TrashMoveProblem::noTrash:
+        return QStringLiteral("项目所在的卷上没有废纸篓，也无法创建（%1）。").arg(qt_error_string(errorNumber));
+    case TrashMoveProblem::unsafeTrash:
+        return QStringLiteral("项目所在的卷上的废纸篓不安全：它是符号链接，或不属于当前用户。");
+    case TrashMoveProblem::otherVolume:
+        return QStringLiteral("项目所在的卷上没有可用的废纸篓；移到其他卷需要复制，因此没有移动。");
+    case TrashMoveProblem::containsTrash:
+        return QStringLiteral("此文件夹包含废纸篓本身，不能移到废纸篓。");
+    case TrashMoveProblem::noFreeName:
+        return QStringLiteral("废纸篓中没有可用的名称。");
+    }
+    return qt_error_string(errorNumber);
+}
+
+QString homeTrashLocation()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // A relative value is invalid and ignored, as for every XDG folder variable.
+    if (!dataHome.startsWith(QLatin1Char('/')))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome + QStringLiteral("/Trash"));
+}
+
+std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+                                                      const QByteArray &name, const struct stat &item)
+{
+    PreparedTrash prepared = trashFor(parentPath, item.st_dev);
+    if (auto *failure = std::get_if<TrashMoveFailure>(&prepared))
+        return *failure;
+    const TrashFolders &trash = std::get<TrashFolders>(prepared);
+    const QByteArray originalPath = joined(parentPath, name);
+    // The kernel would refuse to move a folder into itself, with a less telling error.
+    if (isSameOrInside(trash.location, originalPath))
+        return containsTrashFailure();
+
+    // A volume's Trash records the path relative to the volume's top, so the
+    // record stays right wherever the volume is mounted next time.
+    QByteArray recordedPath = originalPath;
+    if (!trash.volumeTop.isEmpty())
+        recordedPath = recordedPath.mid(trash.volumeTop == "/" ? 1 : trash.volumeTop.size() + 1);
+    const QByteArray record = trashInfoText(recordedPath, localTimeNow());
+
+    for (int attempt = 1; attempt <= mostNameAttempts; ++attempt) {
+        const QByteArray trashedAs = trashedName(name, S_ISDIR(item.st_mode), attempt);
+        const QByteArray recordName = trashedAs + ".trashinfo";
+        // The record is made first and exclusively: it claims the name.
+        if (const int error = createRecord(trash.info.get(), recordName, record)) {
+            if (error == EEXIST)
+                continue;
+            return systemFailure(error);
+        }
+        if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0)
+            return QFile::decodeName(trash.location + "/files/" + trashedAs);
+        const int error = errno;
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+        if (error == EEXIST)
+            continue; // an item without a record holds that name
+        if (error == EXDEV)
+            return otherVolumeFailure();
+        return systemFailure(error);
+    }
+    return noFreeNameFailure();
+}

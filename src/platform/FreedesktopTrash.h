@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <variant>
+
+// Why a move into the Trash did not happen.
+enum class TrashMoveProblem {
+    systemError,   // a call failed; the message is the system's text for its error number
+    noTrash,       // the item's volume has no Trash and none could be made
+    unsafeTrash,   // the volume's Trash folder is a link or belongs to someone else
+    otherVolume,   // the only Trash is on another volume: moving there would mean copying
+    containsTrash, // the item is a folder that holds the Trash it would go to
+    noFreeName,    // every name tried in the Trash is taken
+};
+
+struct TrashMoveFailure {
+    TrashMoveProblem problem = TrashMoveProblem::systemError;
+    int errorNumber = 0; // errno of the failed call, when one failed
+
+    // What the user is shown: the system's text for the error, or a sentence
+    // of ours for a Trash that is missing, unsafe or out of reach.
+    QString message() const;
+};
+
+// The user's own Trash: $XDG_DATA_HOME/Trash, by default ~/.local/share/Trash.
+QString homeTrashLocation();
+
+// Moves the item `name` of the open folder `parent` into the Trash that
+// serves its volume, with the freedesktop.org layout of Trash folders that
+// desktop file managers share: the home Trash for items on its device, otherwise
+// $top/.Trash/$uid or $top/.Trash-$uid on the item's own volume. Trash
+// folders of a volume are used only when they are real folders (and, for the
+// per-user ones, ours). The .trashinfo record is written first, under a free
+// name, and the item renamed after it without replacing anything; a failed
+// rename takes the record back. Nothing is ever copied.
+//
+// `parentPath` is the folder's path free of links (as it was opened),
+// `item` the item's status as just checked. Returns where the item now lies.
+// Safe to call from any thread.
+std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+                                                      const QByteArray &name, const struct stat &item);

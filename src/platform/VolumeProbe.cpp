@@ -1,0 +1,57 @@
+#include "VolumeProbe.h"
+
+#include "FileSystemTypes.h"
+#include "VisibleMounts.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <utility>
+
+SystemVolumeProbe::SystemVolumeProbe(BlockDevices devices)
+    : m_devices(std::move(devices))
+{
+}
+
+bool SystemVolumeProbe::isReady(const MountEntry &mount) const
+{
+    // Files bind-mounted over files (containers do this to /etc/hosts) are no volumes.
+    struct stat status;
+    if (::stat(mount.mountPoint.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    struct statvfs figures;
+    return ::statvfs(mount.mountPoint.constData(), &figures) == 0;
+}
+
+std::optional<VolumeProperties> SystemVolumeProbe::properties(const MountEntry &mount) const
+{
+    struct stat status;
+    if (::stat(mount.mountPoint.constData(), &status) != 0)
+        return std::nullopt;
+
+    VolumeProperties properties;
+    properties.isLocal = !isNetworkFileSystem(mount.fileSystemType);
+    const QString device = m_devices.deviceOf(mount);
+    if (!device.isEmpty()) {
+        if (QString label = m_devices.labelOf(device); !label.isEmpty())
+            properties.name = std::move(label);
+        properties.isInternal = m_devices.isInternal(device);
+    }
+    return properties;
+}
+
+QString rootVolumeLabel(const QList<MountEntry> &table, const BlockDevices &devices)
+{
+    for (const MountEntry &mount : topmostMounts(table)) {
+        if (mount.mountPoint == "/") {
+            const QString device = devices.deviceOf(mount);
+            return device.isEmpty() ? QString() : devices.labelOf(device);
+        }
+    }
+    return {};
+}
+
+QString rootVolumeLabel()
+{
+    return rootVolumeLabel(readMountTable(), BlockDevices());
+}

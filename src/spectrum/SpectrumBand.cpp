@@ -1,0 +1,91 @@
+#include "SpectrumBand.h"
+
+#include "FileSpectrumAppearance.h"
+#include "platform/ByteCountFormatter.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+std::optional<BandPageRange> bandPageRange(std::int64_t page, std::int64_t visibleCount, std::int64_t pageSize)
+{
+    if (page < 0 || pageSize < 1 || visibleCount < 1)
+        return std::nullopt;
+    // Compared by page index rather than by page × pageSize, which could
+    // overflow for an absurd page.
+    const std::int64_t lastPage = (visibleCount - 1) / pageSize;
+    if (page > lastPage)
+        return std::nullopt;
+    BandPageRange range;
+    range.start = page * pageSize;
+    range.end = std::min(range.start + pageSize, visibleCount);
+    range.remainingCount = visibleCount - range.end;
+    return range;
+}
+
+SpectrumBand remainderBand(std::int64_t remainingCount, const FileSpectrumUsage &remainingUsage, const QLocale &locale)
+{
+    SpectrumBand band;
+    band.id = SpectrumBand::remainderId;
+    band.name = QStringLiteral("其他 ") + locale.toString(static_cast<qlonglong>(remainingCount)) + QStringLiteral(" 项");
+    band.usage = FileSpectrumUsage::single(FileSpectrum::unknown, remainingUsage.total());
+    band.kind = EntryKind::file;
+    band.type = FileSpectrum::unknown;
+    return band;
+}
+
+QString typeLabel(const SpectrumBand &band)
+{
+    if (band.isRemainder())
+        return {};
+    // A plain folder has no class of its own; it is described by what it holds.
+    if (band.kind == EntryKind::directory && band.type == FileSpectrum::unknown) {
+        int heldCount = 0;
+        FileSpectrum held = FileSpectrum::unknown;
+        for (FileSpectrum spectrum : allFileSpectra) {
+            if (band.usage[spectrum] > 0) {
+                ++heldCount;
+                held = spectrum;
+            }
+        }
+        if (heldCount == 0)
+            return QStringLiteral("文件夹");
+        if (heldCount == 1)
+            return displayName(held);
+        return QString::number(heldCount) + QStringLiteral(" 种类型");
+    }
+    return displayName(band.type);
+}
+
+QString usageBreakdown(const SpectrumBand &band, const QLocale &locale)
+{
+    if (band.isRemainder())
+        return QStringLiteral("查看其他项目");
+    QStringList lines;
+    for (FileSpectrum spectrum : allFileSpectra) {
+        const std::int64_t bytes = band.usage[spectrum];
+        if (bytes > 0)
+            lines.append(displayName(spectrum) + QLatin1StringView("  ") + formatByteCount(bytes, locale));
+    }
+    if (lines.isEmpty())
+        return typeLabel(band);
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QList<SpectrumBand> &sampleBands()
+{
+    static const QList<SpectrumBand> bands = [] {
+        QList<SpectrumBand> samples;
+        samples.reserve(fileSpectrumCount);
+        for (FileSpectrum spectrum : allFileSpectra) {
+            SpectrumBand band;
+            band.id = -2 - rawValue(spectrum);
+            band.usage = FileSpectrumUsage::single(spectrum, 1);
+            band.kind = EntryKind::file;
+            band.type = spectrum;
+            samples.append(band);
+        }
+        return samples;
+    }();
+    return bands;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "scan/EntryKind.h"
+#include "scan/FileSpectrum.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// One item the spectrum shows: an entry of the current folder or search page,
+// the remainder band standing for the items on the following pages, or one of
+// the sample bands shown before there is any scan. The id tells them apart.
+struct SpectrumBand {
+    // The remainder band's id; item bands use entry ids (0 and up), sample
+    // bands -2 … -9.
+    static constexpr std::int64_t remainderId = -1;
+
+    std::int64_t id = 0;
+    // The entry's name, the remainder band's "其他 N 项", empty for samples.
+    QString name;
+    FileSpectrumUsage usage;
+    EntryKind kind = EntryKind::file;
+    FileSpectrum type = FileSpectrum::unknown;
+
+    std::int64_t size() const { return usage.total(); }
+    bool isRemainder() const { return id == remainderId; }
+    bool isSample() const { return id < remainderId; }
+
+    friend bool operator==(const SpectrumBand &, const SpectrumBand &) = default;
+};
+
+// Which items of a list of `visibleCount` items page `page` shows, and how
+// many follow it. Nothing when the page lies outside the list.
+struct BandPageRange {
+    std::int64_t start = 0;
+    std::int64_t end = 0; // one past the last item on the page
+    std::int64_t remainingCount = 0; // items on the pages after this one
+
+    friend bool operator==(const BandPageRange &, const BandPageRange &) = default;
+};
+std::optional<BandPageRange> bandPageRange(std::int64_t page, std::int64_t visibleCount, std::int64_t pageSize);
+
+// The band standing for the `remainingCount` items after the current page.
+// It holds their whole usage in the unknown lane, so it draws as the last ray
+// of the fan in one colour.
+SpectrumBand remainderBand(std::int64_t remainingCount, const FileSpectrumUsage &remainingUsage,
+                           const QLocale &locale = QLocale::system());
+
+// The short classification shown under a band's name: its class, or for a
+// folder the classes it holds.
+QString typeLabel(const SpectrumBand &band);
+
+// One line per class the band holds bytes in: the class's name, two spaces,
+// its size.
+QString usageBreakdown(const SpectrumBand &band, const QLocale &locale = QLocale::system());
+
+// Eight bands of equal size, one per class in spectrum order, shown before
+// there is a scan. Built once.
+const QList<SpectrumBand> &sampleBands();

@@ -1,0 +1,94 @@
+#include "TrashCandidate.h"
+
+#include "platform/FreedesktopTrash.h"
+#include "platform/PinnedFolder.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A candidate's item, checked on disk, with its parent folder held open so
+// that the move acts on the very folder that was checked.
+struct PinnedItem {
+    FileDescriptor parent;
+    QByteArray parentPath; // free of links when it was opened
+    QByteArray name;
+    struct stat status = {};
+};
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
+            static_cast<std::int64_t>(status.st_ctim.tv_sec), static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
+}
+
+std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
+{
+    const QStringList components = candidate.url.split(u'/', Qt::SkipEmptyParts);
+    if (components.isEmpty())
+        return TrashError::protectedLocation; // the root folder
+    // A location that does not end in the candidate's name, or that could
+    // reach another place than it spells, cannot be the scanned item.
+    const QString &name = components.last();
+    if (!candidate.url.startsWith(u'/') || name != candidate.name || name == QLatin1StringView(".")
+        || name == QLatin1StringView("..") || name.contains(QChar(0)))
+        return TrashError::changed;
+
+    PinnedItem item;
+    item.parentPath = QFile::encodeName(u'/' + components.first(components.size() - 1).join(u'/'));
+    item.name = QFile::encodeName(name);
+    // Opening the parent without following any link is the check that the
+    // path still resolves to itself: a folder on the way that was replaced by
+    // a link, moved away or removed makes it fail.
+    auto parent = openFolderWithoutLinks(item.parentPath);
+    if (!std::holds_alternative<FileDescriptor>(parent))
+        return TrashError::changed;
+    item.parent = std::move(std::get<FileDescriptor>(parent));
+
+    const QByteArray resolved = item.parentPath == "/" ? '/' + item.name : item.parentPath + '/' + item.name;
+    if (isProtectedLocation(QFile::decodeName(resolved)))
+        return TrashError::protectedLocation;
+
+    if (::fstatat(item.parent.get(), item.name.constData(), &item.status, AT_SYMLINK_NOFOLLOW) != 0)
+        return TrashError::changed;
+    // Any change of the item's status since the scan (a rename, a write, a new
+    // owner or mode) changes its change time.
+    if (identityOf(item.status) != candidate.identity)
+        return TrashError::changed;
+
+    // Only ordinary files and folders are ever candidates, and a folder on a
+    // device of its own is the top of a mounted volume.
+    struct stat parentStatus;
+    if (::fstat(item.parent.get(), &parentStatus) != 0)
+        return TrashError::changed;
+    if (!S_ISREG(item.status.st_mode) && !S_ISDIR(item.status.st_mode))
+        return TrashError::protectedLocation;
+    if (item.status.st_dev != parentStatus.st_dev)
+        return TrashError::protectedLocation;
+    return item;
+}
+
+} // namespace
+
+std::optional<TrashError> validateForTrash(const TrashCandidate &candidate)
+{
+    auto checked = pinnedItem(candidate);
+    if (const TrashError *refusal = std::get_if<TrashError>(&checked))
+        return *refusal;
+    return std::nullopt;
+}
+
+std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandidate &candidate)
+{
+    auto checked = pinnedItem(candidate);
+    if (const TrashError *refusal = std::get_if<TrashError>(&checked))
+        return TrashFailure{*refusal, localizedDescription(*refusal)};
+    const PinnedItem &item = std::get<PinnedItem>(checked);
+    auto moved = moveIntoTrash(item.parent.get(), item.parentPath, item.name, item.status);
+    if (const TrashMoveFailure *failure = std::get_if<TrashMoveFailure>(&moved))
+        return TrashFailure{std::nullopt, failure->message()};
+    return std::optional<QString>(std::get<QString>(std::move(moved)));
+}

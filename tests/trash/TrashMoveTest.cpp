@@ -1,0 +1,277 @@
+#include "TrashFixture.h"
+
+#include "platform/FreedesktopTrash.h"
+#include "scan/FolderWalk.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class TrashMove : public TrashScratch
+{
+protected:
+    // Moves a real item, expecting success; where it went ("" on failure).
+    std::string moved(const std::string &relative)
+    {
+        const auto result = moveToTrash(candidateFor(path(relative)));
+        if (!std::holds_alternative<std::optional<QString>>(result)) {
+            ADD_FAILURE() << relative << ": " << std::get<TrashFailure>(result).message.toStdString();
+            return {};
+        }
+        const std::optional<QString> location = std::get<std::optional<QString>>(result);
+        EXPECT_TRUE(location) << relative;
+        return location ? QFile::encodeName(*location).toStdString() : std::string();
+    }
+
+    std::string recordOf(const std::string &trashed) const
+    {
+        const std::string name = trashed.substr(trashed.rfind('/') + 1);
+        return readFile(homeTrash() + "/info/" + name + ".trashinfo");
+    }
+
+    // The record's Path line, or "" when the record is not as it should be.
+    static std::string recordedPath(const std::string &record)
+    {
+        static const QRegularExpression layout(QStringLiteral(
+            "^\\[Trash Info\\]\nPath=([^\n]+)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$"));
+        const QRegularExpressionMatch match = layout.match(QString::fromUtf8(record));
+        return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+    }
+
+    static std::string encoded(const std::string &path)
+    {
+        return QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
+    }
+
+    // Expects moveToTrash to fail with `problem` and every item to stay as it was.
+    void expectFailsUntouched(const std::string &relative, TrashMoveProblem problem, int errorNumber = 0)
+    {
+        const TrashCandidate candidate = candidateFor(path(relative));
+        const TreeSnapshot before = snapshotOf(tree->root());
+        const auto result = moveToTrash(candidate);
+        ASSERT_TRUE(std::holds_alternative<TrashFailure>(result));
+        EXPECT_EQ(std::get<TrashFailure>(result),
+                  (TrashFailure{std::nullopt, TrashMoveFailure{problem, errorNumber}.message()}));
+        EXPECT_EQ(snapshotOf(tree->root()), before);
+    }
+};
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The entry whose location is `path`, or -1.
+EntryId entryAt(const DiskScan &scan, const std::string &path)
+{
+    const QString location = QFile::decodeName(QByteArray::fromStdString(path));
+    for (EntryId id = 0; id < scan.entryCount(); ++id) {
+        if (scan.entryURL(id) == location)
+            return id;
+    }
+    return -1;
+}
+
+ino_t inodeOf(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(TrashMove, FileAndFolderLandInTheHomeTrashWithTheirRecords)
+{
+    tree->folder("items");
+    tree->file("items/report.pdf", 5000);
+    tree->folder("items/Photos");
+    tree->folder("items/Photos/2023");
+    tree->file("items/Photos/2023/beach.jpg", 20000);
+    const ino_t fileInode = inodeOf(path("items/report.pdf"));
+    const ino_t folderInode = inodeOf(path("items/Photos"));
+
+    const std::string file = moved("items/report.pdf");
+    EXPECT_EQ(file, homeTrash() + "/files/report.pdf");
+    EXPECT_FALSE(exists(path("items/report.pdf")));
+    EXPECT_EQ(inodeOf(file), fileInode) << "renamed, never copied";
+    EXPECT_EQ(recordedPath(recordOf(file)), encoded(path("items/report.pdf")));
+
+    const std::string folder = moved("items/Photos");
+    EXPECT_EQ(folder, homeTrash() + "/files/Photos");
+    EXPECT_FALSE(exists(path("items/Photos")));
+    EXPECT_EQ(inodeOf(folder), folderInode);
+    EXPECT_TRUE(exists(folder + "/2023/beach.jpg"));
+    EXPECT_EQ(recordedPath(recordOf(folder)), encoded(path("items/Photos")));
+
+    // The Trash was made on demand, private to the user.
+    for (const std::string &made : {dataHome(), homeTrash(), homeTrash() + "/files", homeTrash() + "/info"})
+        EXPECT_EQ(modeOf(made), 0700u) << made;
+    EXPECT_EQ(modeOf(homeTrash() + "/info/report.pdf.trashinfo"), 0600u);
+}
+
+TEST_F(TrashMove, NameClashesGetDistinctNames)
+{
+    tree->folder("items");
+    for (const char *folder : {"a", "b", "c"}) {
+        tree->folder(std::string("items/") + folder);
+        tree->file(std::string("items/") + folder + "/report.pdf", 100);
+    }
+    EXPECT_EQ(moved("items/a/report.pdf"), homeTrash() + "/files/report.pdf");
+    EXPECT_EQ(moved("items/b/report.pdf"), homeTrash() + "/files/report.2.pdf");
+    EXPECT_EQ(moved("items/c/report.pdf"), homeTrash() + "/files/report.3.pdf");
+    EXPECT_EQ(recordedPath(recordOf(homeTrash() + "/files/report.pdf")), encoded(path("items/a/report.pdf")));
+    EXPECT_EQ(recordedPath(recordOf(homeTrash() + "/files/report.2.pdf")), encoded(path("items/b/report.pdf")));
+    EXPECT_EQ(recordedPath(recordOf(homeTrash() + "/files/report.3.pdf")), encoded(path("items/c/report.pdf")));
+
+    // An item left in the Trash without a record still holds its name, and
+    // the record made for the attempt on that name is taken back.
+    tree->file("data/Trash/files/notes.txt", 10);
+    tree->file("items/notes.txt", 10);
+    EXPECT_EQ(moved("items/notes.txt"), homeTrash() + "/files/notes.2.txt");
+    EXPECT_FALSE(exists(homeTrash() + "/info/notes.txt.trashinfo"));
+    EXPECT_TRUE(exists(homeTrash() + "/info/notes.2.txt.trashinfo"));
+}
+
+TEST_F(TrashMove, UnusualNames)
+{
+    tree->folder("My Files");
+    tree->file("My Files/报告 100%.pdf", 100);
+    const std::string spaced = moved("My Files/报告 100%.pdf");
+    EXPECT_EQ(spaced, homeTrash() + "/files/报告 100%.pdf");
+    EXPECT_EQ(recordedPath(recordOf(spaced)), encoded(path("My Files/报告 100%.pdf")));
+    EXPECT_NE(recordedPath(recordOf(spaced)).find("/My%20Files/%E6%8A%A5%E5%91%8A%20100%25.pdf"), std::string::npos);
+
+    // A name at the length limit leaves no room for ".trashinfo": it is shortened in the Trash.
+    const std::string longName = std::string(250, 'n') + ".txt";
+    tree->file(longName, 100);
+    const std::string shortened = moved(longName);
+    EXPECT_EQ(shortened, homeTrash() + "/files/" + std::string(241, 'n') + ".txt");
+    EXPECT_EQ(recordedPath(recordOf(shortened)), encoded(path(longName)));
+}
+
+TEST_F(TrashMove, RefusesAFolderThatHoldsTheTrash)
+{
+    tree->folder("items");
+    tree->file("items/first.txt", 10);
+    moved("items/first.txt"); // makes the Trash
+    expectFailsUntouched("data", TrashMoveProblem::containsTrash, EINVAL);
+}
+
+TEST_F(TrashMove, RefusesHomeTrashFoldersThatAreLinks)
+{
+    tree->folder("items");
+    tree->file("items/report.pdf", 10);
+    tree->folder("elsewhere");
+    tree->folder("data", 0700);
+    tree->folder("data/Trash", 0700);
+    tree->symlink(path("elsewhere"), "data/Trash/files");
+    expectFailsUntouched("items/report.pdf", TrashMoveProblem::unsafeTrash);
+}
+
+TEST_F(TrashMove, ConcurrentMovesClaimDistinctNames)
+{
+    constexpr int threads = 4;
+    constexpr int filesEach = 5;
+    tree->folder("items");
+    for (int i = 0; i < threads * filesEach; ++i) {
+        tree->folder("items/" + std::to_string(i));
+        tree->file("items/" + std::to_string(i) + "/clash.txt", 10);
+    }
+    std::vector<TrashCandidate> candidates;
+    for (int i = 0; i < threads * filesEach; ++i)
+        candidates.push_back(candidateFor(path("items/" + std::to_string(i) + "/clash.txt")));
+
+    std::vector<std::vector<QString>> results(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < filesEach; ++i) {
+                const auto result = moveToTrash(candidates[std::size_t(t * filesEach + i)]);
+                if (const auto *location = std::get_if<std::optional<QString>>(&result))
+                    results[std::size_t(t)].push_back(location->value_or(QString()));
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+
+    std::set<QString> locations;
+    for (const auto &perThread : results)
+        locations.insert(perThread.begin(), perThread.end());
+    EXPECT_EQ(locations.size(), std::size_t(threads * filesEach));
+    for (const QString &location : locations) {
+        EXPECT_TRUE(exists(QFile::encodeName(location).toStdString())) << location.toStdString();
+        EXPECT_FALSE(recordedPath(recordOf(QFile::encodeName(location).toStdString())).empty());
+    }
+}
+
+// The whole road with a real walk: an unprivileged user scans a folder with
+// an unreadable part, which makes the folder incomplete, and still moves a
+// readable file out of it. Runs on a tmpfs over /mnt in a private mount
+// namespace, where an unprivileged user can reach everything it needs.
+TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
+{
+    EXPECT_CHILD_PASSED(runInChild([]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: " + error;
+        if (const std::string error = mountScratchVolume("/mnt"); !error.empty())
+            return "skip: " + error;
+        constexpr uid_t nobody = 65534;
+        TemporaryTree tree("/mnt");
+        tree.setMode("", 0755);
+        tree.folder("data", 0700);
+        tree.folder("items");
+        tree.folder("items/box");
+        tree.file("items/box/notes.txt", 3000);
+        tree.folder("items/box/locked");
+        tree.file("items/box/locked/secret.txt", 3000);
+        tree.setMode("items/box/locked", 0000);
+        for (const char *own : {"data", "items", "items/box", "items/box/notes.txt"}) {
+            if (::chown(tree.path(own).c_str(), nobody, nobody) != 0)
+                return std::string("chown failed for ") + own;
+        }
+        ::setenv("XDG_DATA_HOME", tree.path("data").c_str(), 1);
+        if (const std::string error = dropToNobody(); !error.empty())
+            return "skip: cannot become an unprivileged user: " + error;
+        if (::access(tree.path("items/box/locked").c_str(), R_OK) == 0)
+            return "skip: the locked folder is still readable to this user";
+
+        ChildChecks checks;
+        ScanResult result = scanFolder(QFile::decodeName(QByteArray::fromStdString(tree.path("items"))), {});
+        if (!std::holds_alternative<DiskScan>(result))
+            return "the scan failed";
+        const DiskScan &scan = std::get<DiskScan>(result);
+        const EntryId box = entryAt(scan, tree.path("items/box"));
+        const EntryId locked = entryAt(scan, tree.path("items/box/locked"));
+        const EntryId notes = entryAt(scan, tree.path("items/box/notes.txt"));
+        if (box < 0 || locked < 0 || notes < 0)
+            return "the scan lacks an entry";
+        const auto refusal = [&](EntryId id) {
+            const auto candidate = trashCandidate(scan, id);
+            return std::holds_alternative<TrashError>(candidate) ? int(std::get<TrashError>(candidate)) : -1;
+        };
+        checks.check(refusal(box) == int(TrashError::incomplete), "the folder is not refused as incomplete");
+        checks.check(refusal(locked) == int(TrashError::incomplete), "the unreadable folder is not incomplete");
+
+        const auto candidate = trashCandidate(scan, notes);
+        checks.check(std::holds_alternative<TrashCandidate>(candidate), "the readable file is not a candidate");
+        if (const auto *file = std::get_if<TrashCandidate>(&candidate)) {
+            const auto moved = moveToTrash(*file);
+            const std::string trashed = tree.path("data/Trash/files/notes.txt");
+            const QString expected = QFile::decodeName(QByteArray::fromStdString(trashed));
+            checks.check(std::holds_alternative<std::optional<QString>>(moved)
+                             && std::get<std::optional<QString>>(moved) == expected,
+                         "the readable file did not land in the Trash");
+            checks.check(!exists(tree.path("items/box/notes.txt")), "the readable file is still in place");
+        }
+        return checks.failures();
+    }));
+}
