@@ -287,9 +287,8 @@ TEST(NameSearch, KeepsTheLargestMatchesAndCountsThemAll)
     std::shuffle(sizes.begin(), sizes.end(), random);
 
     FlatScan fixture;
-    std::vector<EntryId> matching;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        matching.push_back(fixture.add("IMG_" + std::to_string(i) + ".JPG", sizes[i]));
+        fixture.add("IMG_" + std::to_string(i) + ".JPG", sizes[i]);
         if (i % 2 == 0)
             fixture.add("notes-" + std::to_string(i) + ".txt", 10'000'000);
     }
