@@ -27,6 +27,7 @@ struct SearchMatches {
 std::optional<SearchMatches> searchNames(const DiskScan &scan, const QString &query, std::int64_t limit,
                                          std::stop_token stop = {});
 
-// The same, comparing names by the rules of `locale` instead of the system's.
+// The same, comparing names by the rules of `locale` instead of those of
+// QLocale::system(), which the overload above reads once per search.
 std::optional<SearchMatches> searchNames(const DiskScan &scan, const QString &query, std::int64_t limit,
                                          const QLocale &locale, std::stop_token stop = {});
