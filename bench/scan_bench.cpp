@@ -1,9 +1,12 @@
 // Walks a folder with scanFolder and prints one JSON line with the table's
 // size, the root's figures, the median walk time and the memory it took.
+// With --search, also searches the scan by name (limit 300) as the search
+// field does and adds the total, the first ten names and the median time.
 //
-//   scan_bench PATH [--progress] [--repeat N]
+//   scan_bench PATH [--progress] [--repeat N] [--search QUERY]
 
 #include "scan/FolderWalk.h"
+#include "scan/NameSearch.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,15 @@ struct Options {
     QString path;
     bool progress = false;
     int repeat = 1;
+    std::optional<QString> search;
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 long pageSize()
 {
@@ -63,7 +75,7 @@ std::int64_t peakResidentBytes()
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: scan_bench PATH [--progress] [--repeat N]\n");
+    std::fprintf(stderr, "usage: scan_bench PATH [--progress] [--repeat N] [--search QUERY]\n");
     std::exit(2);
 }
 
@@ -76,6 +88,8 @@ Options parse(int argc, char **argv)
             options.progress = true;
         } else if (argument == "--repeat" && index + 1 < argc) {
             options.repeat = std::max(1, std::atoi(argv[++index]));
+        } else if (argument == "--search" && index + 1 < argc) {
+            options.search = QString::fromLocal8Bit(argv[++index]).trimmed();
         } else if (!argument.empty() && argument[0] != '-' && options.path.isEmpty()) {
             options.path = QFile::decodeName(QByteArray(argv[index]));
         } else {
@@ -132,9 +146,23 @@ int main(int argc, char **argv)
     }
     const DiskScan &scan = std::get<DiskScan>(kept);
 
-    std::sort(seconds.begin(), seconds.end());
-    const double median = seconds.size() % 2 ? seconds[seconds.size() / 2]
-                                             : (seconds[seconds.size() / 2 - 1] + seconds[seconds.size() / 2]) / 2;
+    std::string search;
+    if (options.search) {
+        std::vector<double> searchSeconds;
+        std::optional<SearchMatches> matches;
+        for (int round = 0; round < options.repeat; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            matches = searchNames(scan, *options.search, 300);
+            searchSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::string names;
+        for (std::size_t index = 0; matches && index < std::min<std::size_t>(10, matches->ids.size()); ++index)
+            names += (names.empty() ? "" : ", ") + jsonString(scan.name(matches->ids[index]));
+        search = ", \"search\": {\"query\": " + jsonString(options.search->toStdString()) + ", \"total\": "
+            + std::to_string(matches ? matches->total : 0) + ", \"first\": [" + names + "], \"seconds\": "
+            + std::to_string(median(searchSeconds)) + "}";
+    }
+
     FileSpectrumUsage lanes = scan.directoryUsage(0).value_or(FileSpectrumUsage{});
     lanes[FileSpectrum::unknown] += scan.bytes(0) - lanes.total(); // the root's own allocation
 
@@ -143,10 +171,10 @@ int main(int argc, char **argv)
         laneList += (laneList.empty() ? "" : ", ") + std::to_string(lane);
     std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"skipped\": %lld, \"lanes\": [%s], "
                 "\"seconds\": %.6f, \"repeat\": %d, \"progressReports\": %lld, \"peakRssBytes\": %lld, "
-                "\"bytesPerEntry\": %.2f}\n",
+                "\"bytesPerEntry\": %.2f%s}\n",
                 jsonString(scan.rootPath()).c_str(), static_cast<long long>(scan.entryCount()),
                 static_cast<long long>(scan.bytes(0)), static_cast<long long>(scan.skipped(0)), laneList.c_str(),
-                median, options.repeat, reports, static_cast<long long>(peakResidentBytes()),
-                double(bytesPerEntryGrowth) / double(scan.entryCount()));
+                median(seconds), options.repeat, reports, static_cast<long long>(peakResidentBytes()),
+                double(bytesPerEntryGrowth) / double(scan.entryCount()), search.c_str());
     return 0;
 }
