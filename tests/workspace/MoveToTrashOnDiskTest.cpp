@@ -1,5 +1,5 @@
-// The move to the Trash end to end: the real walk, the real checks and move,
-// real files in a scratch folder whose Trash is a scratch folder too.
+// The move to the Trash end to end: the model with its real services, real
+// files in a scratch folder whose Trash is a scratch folder too.
 
 #include "ModelTestSupport.h"
 
@@ -25,22 +25,6 @@ bool exists(const std::string &path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
-}
-
-// The real walk and move; nothing is searched or listed here.
-WorkspaceServices onDiskServices()
-{
-    WorkspaceServices services;
-    services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
-        return scanFolder(location, std::move(stop), progress);
-    };
-    services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
-    services.searchPause = [](std::stop_token) { return false; };
-    services.search = [](const DiskScan &, const QString &, std::int64_t, std::stop_token) {
-        return std::optional<SearchMatches>();
-    };
-    services.listVolumes = [] { return QList<ScanSource>(); };
-    return services;
 }
 
 // A scratch folder in the home folder, a place no rule protects ("/tmp" and
@@ -73,7 +57,7 @@ protected:
         tree->file("place/report.pdf", 20000);
         place = makeFolderSource(QString::fromStdString(tree->path("place")));
 
-        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s), onDiskServices());
+        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s));
         model->startScan(place);
         ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
     }

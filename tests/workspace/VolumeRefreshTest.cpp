@@ -2,6 +2,9 @@
 
 #include "ModelTestSupport.h"
 
+#include "workspace/MountedVolumes.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -74,4 +77,14 @@ TEST(VolumeRefresh, TheListingYieldsToOtherWork)
     if (mainNiceness >= 19)
         GTEST_SKIP() << "the test runs at the lowest priority already";
     EXPECT_GT(held.listings->request(0), mainNiceness);
+}
+
+TEST(VolumeRefresh, TheRealListingReachesTheModel)
+{
+    WorkspaceModel model(ScanSource{u"/"_s, u"Root"_s, u"启动磁盘"_s, u"internaldrive"_s});
+    model.refreshVolumes();
+    ASSERT_TRUE(waitUntil([&] { return model.backgroundTaskCount() == 0; }));
+    QCoreApplication::processEvents();
+    // Nothing is mounted or unmounted while the test runs.
+    EXPECT_EQ(model.mounted(), listMountedVolumes());
 }
