@@ -145,7 +145,15 @@ void WorkspaceModel::clampPage()
 
 std::int64_t WorkspaceModel::lastPage() const
 {
-    const auto count = static_cast<std::int64_t>(visibleIDs().size());
+    // Only removals make the list differ from its source; without them the
+    // list need not be built to be counted.
+    std::int64_t count = 0;
+    if (!m_removed.empty())
+        count = static_cast<std::int64_t>(visibleIDs().size());
+    else if (m_scan && hasQuery())
+        count = m_matches ? static_cast<std::int64_t>(m_matches->ids.size()) : 0;
+    else if (m_scan)
+        count = static_cast<std::int64_t>(m_scan->children(m_folderID).size());
     return count == 0 ? 0 : (count - 1) / pageSize;
 }
 
