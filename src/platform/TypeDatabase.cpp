@@ -1,17 +1,15 @@
 #include "TypeDatabase.h"
 
-#include <QFile>
+#include "MimeGlobIndex.h"
+
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
 #include <string>
-#include <unordered_set>
-#include <vector>
-
-#include <fnmatch.h>
+#include <unordered_map>
 
 namespace {
 
@@ -137,97 +135,15 @@ std::uint32_t conformancesOf(const MimeFacts &type)
     return bits;
 }
 
-// Which extensions any glob of the database could match, so that the many
-// extensions it knows nothing about (hashes, version numbers, cache keys) are
-// answered without its much slower lookup. The index over-approximates: a
-// "maybe" still asks the database, so answers are exactly the database's.
-//
-// It reads the globs2 files of shared-mime-info, the plain list QMimeDatabase
-// itself is built from, rather than loading every MIME type through Qt,
-// which would keep megabytes of type data for a few hundred globs.
-class GlobIndex
+const MimeGlobIndex &globIndex()
 {
-public:
-    GlobIndex()
-    {
-        const QStringList files = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"mime/globs2"_s);
-        for (const QString &path : files) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            // weight:type:glob[:flags]
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine().trimmed();
-                if (line.isEmpty() || line.startsWith('#'))
-                    continue;
-                const QList<QByteArray> fields = line.split(':');
-                if (fields.size() >= 3)
-                    add(fields[2]);
-            }
-        }
-        if (files.isEmpty())
-            m_unknownDatabase = true;
-    }
-
-    bool mayDeclare(std::string_view lowerCaseExtension) const
-    {
-        if (m_unknownDatabase)
-            return true;
-        std::string probe(lowerCaseExtension);
-        if (m_suffixes.count(probe))
-            return true;
-        probe.insert(0, "x.");
-        return std::any_of(m_otherGlobs.begin(), m_otherGlobs.end(), [&probe](const std::string &glob) {
-            return ::fnmatch(glob.c_str(), probe.c_str(), FNM_CASEFOLD) == 0;
-        });
-    }
-
-private:
-    void add(const QByteArray &glob)
-    {
-        if (isPlainSuffix(glob))
-            m_suffixes.insert(QString::fromUtf8(glob.mid(2)).toLower().toStdString());
-        else if (couldMatchProbeName(glob))
-            m_otherGlobs.push_back(glob.toStdString());
-    }
-
-    // "*.ext" with no other wildcard.
-    static bool isPlainSuffix(const QByteArray &glob)
-    {
-        if (!glob.startsWith("*.") || glob.size() < 3)
-            return false;
-        return std::none_of(glob.begin() + 2, glob.end(), [](char c) {
-            return c == '*' || c == '?' || c == '[' || c == ']' || c == '\\';
-        });
-    }
-
-    // Lookups are made for the name "x." + extension; a glob starting with
-    // other literal text can never match it.
-    static bool couldMatchProbeName(const QByteArray &glob)
-    {
-        if (glob.isEmpty())
-            return false;
-        const char first = glob.front();
-        return first == '*' || first == '?' || first == '[' || first == 'x' || first == 'X';
-    }
-
-    std::unordered_set<std::string> m_suffixes;
-    std::vector<std::string> m_otherGlobs;
-    bool m_unknownDatabase = false; // no glob list found: ask the database every time
-};
-
-const GlobIndex &globIndex()
-{
-    static const GlobIndex index;
+    static const MimeGlobIndex index;
     return index;
 }
 
-} // namespace
-
-std::optional<DeclaredType> declaredTypeForExtension(std::string_view lowerCaseExtension)
+// The database's answer for an extension, worked out from its MIME type.
+std::optional<DeclaredType> askDatabase(std::string_view lowerCaseExtension)
 {
-    if (lowerCaseExtension.empty() || !globIndex().mayDeclare(lowerCaseExtension))
-        return std::nullopt;
     const QMimeDatabase database;
     const QString fileName = u"x."_s + QString::fromUtf8(lowerCaseExtension.data(), qsizetype(lowerCaseExtension.size()));
     const QList<QMimeType> candidates = database.mimeTypesForFileName(fileName);
@@ -249,4 +165,49 @@ std::optional<DeclaredType> declaredTypeForExtension(std::string_view lowerCaseE
     MimeFacts facts{chosen.name(), chosen.allAncestors(), chosen.genericIconName()};
     facts.lineage.prepend(chosen.name());
     return DeclaredType(chosen.name(), conformancesOf(facts));
+}
+
+// Answers for the extensions "*.ext" globs name. There are only as many as
+// the database has such globs, so the cache stays small however many
+// distinct extensions the disks hold; a scan's own memo can fill up with
+// one-off extensions and would otherwise send these back to the database at
+// every file.
+class DeclaredTypeCache
+{
+public:
+    std::optional<DeclaredType> find(std::string_view lowerCaseExtension)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto known = m_answers.find(lowerCaseExtension);
+        if (known != m_answers.end())
+            return known->second;
+        std::optional<DeclaredType> answer = askDatabase(lowerCaseExtension);
+        m_answers.emplace(std::string(lowerCaseExtension), answer);
+        return answer;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::optional<DeclaredType>, Hash, std::equal_to<>> m_answers;
+};
+
+} // namespace
+
+std::optional<DeclaredType> declaredTypeForExtension(std::string_view lowerCaseExtension)
+{
+    switch (globIndex().match(lowerCaseExtension)) {
+    case MimeGlobIndex::Match::none:
+        return std::nullopt;
+    case MimeGlobIndex::Match::plainSuffix: {
+        static DeclaredTypeCache cache;
+        return cache.find(lowerCaseExtension);
+    }
+    case MimeGlobIndex::Match::otherGlob:
+        break;
+    }
+    return askDatabase(lowerCaseExtension);
 }

@@ -1,5 +1,6 @@
 #include "ClassifyEntry.h"
 
+#include "NameOrder.h"
 #include "SpectrumTables.h"
 #include "platform/TypeDatabase.h"
 
@@ -9,6 +10,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -73,6 +75,16 @@ constexpr std::array<std::pair<StandardType, FileSpectrum>, 16> conformanceOrder
     {StandardType::database, FileSpectrum::document},
 }};
 
+// Whether the lower-case form of a name can be at most `length` bytes long.
+// Lower-casing keeps the length of ASCII, and in UTF-8 shrinks a character
+// to no less than a third (the Kelvin sign, three bytes, becomes "k").
+bool mayLowerCaseToLength(std::string_view utf8, std::size_t length)
+{
+    if (utf8.size() <= length)
+        return true;
+    return utf8.size() <= 3 * length && !isAsciiName(utf8);
+}
+
 } // namespace
 
 ExtensionMemo::ExtensionMemo()
@@ -110,10 +122,23 @@ void ExtensionMemo::remember(std::string_view lowerCaseExtension, FileSpectrum s
 
 std::string_view lowerCased(std::string_view utf8, std::string &storage)
 {
+    // Eight bytes at a time: any byte above 0x7F, any byte in 'A' … 'Z'.
     bool ascii = true;
     bool hasUpper = false;
-    for (unsigned char c : utf8) {
-        ascii &= c < 0x80;
+    std::size_t at = 0;
+    for (; at + 8 <= utf8.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        constexpr std::uint64_t highBits = 0x8080808080808080ull;
+        if (word & highBits) {
+            ascii = false;
+            break;
+        }
+        hasUpper |= ((word + 0x3F3F3F3F3F3F3F3Full) & ~(word + 0x2525252525252525ull) & highBits) != 0;
+    }
+    for (; ascii && at < utf8.size(); ++at) {
+        const auto c = static_cast<unsigned char>(utf8[at]);
+        ascii = c < 0x80;
         hasUpper |= c >= 'A' && c <= 'Z';
     }
     if (ascii) {
@@ -169,7 +194,7 @@ FileSpectrum classifyEntry(std::string_view name, EntryKind kind, ExtensionMemo 
 
     const std::size_t dot = lastFullStop(name);
     if (dot == std::string_view::npos || dot == 0) {
-        if (kind == EntryKind::directory)
+        if (kind == EntryKind::directory || !mayLowerCaseToLength(name, wholeNameTable().longestKey()))
             return FileSpectrum::unknown;
         return wholeNameTable().find(lowerCased(name, memo.lowerCaseScratch)).value_or(FileSpectrum::unknown);
     }

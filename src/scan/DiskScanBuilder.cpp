@@ -39,6 +39,7 @@ std::optional<std::int64_t> packedChangeTime(const FileIdentity &identity)
 // One child of the folder being sorted, with what the order looks at.
 struct SortKey {
     std::int64_t bytes;
+    std::uint64_t namePrefix; // the first eight bytes of the canonical name, big-endian
     std::uint32_t id;
     std::uint32_t canonicalOffset; // into SortScratch::canonicalNames, or noCanonicalForm
     std::uint32_t canonicalLength;
@@ -46,6 +47,18 @@ struct SortKey {
 };
 
 constexpr std::uint32_t noCanonicalForm = 0xFFFFFFFF;
+
+// The first eight bytes of a name as a number that orders like the bytes
+// themselves, so most name comparisons are one integer comparison. Names hold
+// no NUL, so the zero padding of a short name sorts it before its extensions.
+std::uint64_t orderedPrefix(std::string_view name)
+{
+    std::uint64_t prefix = 0;
+    const std::size_t length = std::min<std::size_t>(name.size(), 8);
+    for (std::size_t i = 0; i < length; ++i)
+        prefix |= std::uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+    return prefix;
+}
 
 } // namespace
 
@@ -67,7 +80,7 @@ void DiskScanBuilder::sortChildren(DiskScan &scan, const std::int64_t *bytes, st
         const std::uint32_t child = scan.m_children[slot];
         const std::string_view name(scan.m_names.data() + scan.nameOffset(child),
                                     (scan.m_meta[child] >> DiskScan::nameLengthShift) & 0xFF);
-        SortKey key{bytes[child], child, noCanonicalForm, 0, name};
+        SortKey key{bytes[child], 0, child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
             key.canonicalOffset = static_cast<std::uint32_t>(scratch.canonicalNames.size());
@@ -80,12 +93,15 @@ void DiskScanBuilder::sortChildren(DiskScan &scan, const std::int64_t *bytes, st
     for (SortKey &key : scratch.keys) {
         if (key.canonicalOffset != noCanonicalForm)
             key.name = std::string_view(scratch.canonicalNames.data() + key.canonicalOffset, key.canonicalLength);
+        key.namePrefix = orderedPrefix(key.name);
     }
     // The ids start in walk order, so the id settles what bytes and name
     // leave equal: a stable order without std::stable_sort's buffer.
     std::sort(scratch.keys.begin(), scratch.keys.end(), [](const SortKey &a, const SortKey &b) {
         if (a.bytes != b.bytes)
             return a.bytes > b.bytes;
+        if (a.namePrefix != b.namePrefix)
+            return a.namePrefix < b.namePrefix;
         if (const int order = a.name.compare(b.name))
             return order < 0;
         return a.id < b.id;

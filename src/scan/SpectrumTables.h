@@ -22,6 +22,7 @@ public:
 
     std::optional<FileSpectrum> find(std::string_view lowerCaseKey) const;
     std::size_t size() const { return m_keys.size(); }
+    std::size_t longestKey() const { return m_longestKey; }
     std::size_t count(FileSpectrum spectrum) const;
 
 private:

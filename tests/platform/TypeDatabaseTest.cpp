@@ -1,5 +1,9 @@
+#include "platform/MimeGlobIndex.h"
 #include "platform/TypeDatabase.h"
 
+#include "support/TemporaryTree.h"
+
+#include <QFile>
 #include <QMimeDatabase>
 
 #include <gtest/gtest.h>
@@ -77,4 +81,36 @@ TEST(TypeDatabase, QuickRefusalsAgreeWithTheDatabase)
         const bool declared = !database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromUtf8(extension)).isEmpty();
         EXPECT_EQ(declaredTypeForExtension(extension).has_value(), declared) << extension;
     }
+}
+
+TEST(MimeGlobIndex, OverApproximatesTheGlobsOfItsFiles)
+{
+    TemporaryTree folder;
+    folder.file("globs2", 0);
+    QFile file(QString::fromStdString(folder.path("globs2")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("# comment\n"
+               "50:text/x-c++src:*.C:cs\n"
+               "50:application/x-troff-man:*.[1-9]\n"
+               "50:application/x-trash:*~\n"
+               "50:video/x-anim:*.anim[1-9j]\n"
+               "50:text/x-readme:README*\n"
+               "50:application/x-sharedlib:*.so.[0-9]*\n");
+    file.close();
+
+    const MimeGlobIndex index({QString::fromStdString(folder.path("globs2"))});
+    const std::pair<const char *, bool> cases[] = {
+        {"c", true},      // plain suffixes ignore case
+        {"3", true},      {"0", false},   {"33", false},
+        {"bak~", true},   {"bak", false},
+        {"anim7", true},  {"animj", true}, {"animk", false},
+        {"so.1", true},   {"so", false},
+        {"readme", false}, // "README*" never matches a name starting "x."
+        {"deadbeef", false}, {"", false},
+    };
+    for (const auto &[extension, expected] : cases)
+        EXPECT_EQ(index.mayDeclare(extension), expected) << extension;
+
+    // Without a glob list nothing can be ruled out.
+    EXPECT_TRUE(MimeGlobIndex(QStringList()).mayDeclare("deadbeef"));
 }

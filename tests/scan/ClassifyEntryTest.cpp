@@ -123,3 +123,22 @@ TEST(ExtensionMemo, StopsGrowingAt1024)
     EXPECT_EQ(classifyEntry("ring.m4r", EntryKind::file, memo), FileSpectrum::audio);
     EXPECT_FALSE(memo.find("m4r"));
 }
+
+TEST(ClassifyEntry, LowerCasesLettersOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"@AZ[`az{", "@az[`az{"},                           // the neighbours of both alphabets stay
+        {"abcdefgh", "abcdefgh"},                           // nothing to lower: the name itself
+        {"abcdefghIJ", "abcdefghij"},                       // capitals after the first eight bytes
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
+        {"\xc3\x84PFEL", "\xc3\xa4pfel"},                   // Äpfel
+        {"\xc4\xb0STANBUL", "i\xcc\x87stanbul"},            // İ: Unicode's default, not Turkish
+    };
+    for (const auto &[name, expected] : cases) {
+        std::string storage;
+        EXPECT_EQ(lowerCased(name, storage), expected) << name;
+    }
+    std::string storage;
+    const std::string_view untouched = "already lower";
+    EXPECT_EQ(lowerCased(untouched, storage).data(), untouched.data());
+}
