@@ -1,7 +1,8 @@
 // Walks a folder with scanFolder and prints one JSON line with the table's
 // size, the root's figures, the median walk time and the memory it took.
 // With --search, also searches the scan by name (limit 300) as the search
-// field does and adds the total, the first ten names and the median time.
+// field does and adds the total, the first ten names and the median time of
+// at least fifteen searches.
 //
 //   scan_bench PATH [--progress] [--repeat N] [--search QUERY]
 
@@ -150,7 +151,8 @@ int main(int argc, char **argv)
     if (options.search) {
         std::vector<double> searchSeconds;
         std::optional<SearchMatches> matches;
-        for (int round = 0; round < options.repeat; ++round) {
+        // A search is quick: time it more often than the walk.
+        for (int round = 0; round < std::max(options.repeat, 15); ++round) {
             const auto start = std::chrono::steady_clock::now();
             matches = searchNames(scan, *options.search, 300);
             searchSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
