@@ -274,6 +274,16 @@ std::tm localTimeNow()
     return local;
 }
 
+// The name in `parent` still holds the item whose status was taken: same
+// device, inode and change time.
+bool stillTheSameItem(int parent, const QByteArray &name, const struct stat &item)
+{
+    struct stat now;
+    return ::fstatat(parent, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == item.st_dev
+        && now.st_ino == item.st_ino && now.st_ctim.tv_sec == item.st_ctim.tv_sec
+        && now.st_ctim.tv_nsec == item.st_ctim.tv_nsec;
+}
+
 } // namespace
 
 QString TrashMoveFailure::message() const
@@ -291,6 +301,8 @@ QString TrashMoveFailure::message() const
         return QStringLiteral("此文件夹包含废纸篓本身，不能移到废纸篓。");
     case TrashMoveProblem::noFreeName:
         return QStringLiteral("废纸篓中没有可用的名称。");
+    case TrashMoveProblem::itemChanged:
+        return QStringLiteral("项目已被移动或修改。请重新扫描后再移动。");
     }
     return qt_error_string(errorNumber);
 }
@@ -331,6 +343,12 @@ std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArr
             if (error == EEXIST)
                 continue;
             return systemFailure(error);
+        }
+        // Finding and preparing the Trash took a while: the name must still
+        // hold the very item that was checked when it moves.
+        if (!stillTheSameItem(parent, name, item)) {
+            ::unlinkat(trash.info.get(), recordName.constData(), 0);
+            return TrashMoveFailure{TrashMoveProblem::itemChanged, 0};
         }
         if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0)
             return QFile::decodeName(trash.location + "/files/" + trashedAs);

@@ -15,6 +15,7 @@ enum class TrashMoveProblem {
     otherVolume,   // the only Trash is on another volume: moving there would mean copying
     containsTrash, // the item is a folder that holds the Trash it would go to
     noFreeName,    // every name tried in the Trash is taken
+    itemChanged,   // the item was replaced or changed while the Trash was prepared
 };
 
 struct TrashMoveFailure {

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -181,9 +183,14 @@ constexpr Rule protectionRules[] = {
     [](const Location &at, const Places &) {
         return std::any_of(at.pieces.begin(), at.pieces.end(), isVolumeTrashName);
     },
-    // The user's home folder and standard folders, wherever they are.
+    // The user's home folder and standard folders, wherever they are, and
+    // every folder containing one of them: moving that would take them along.
     [](const Location &at, const Places &places) {
-        return places.homes.contains(at.folded) || places.userFolders.contains(at.folded);
+        const auto isOrContains = [&at](const QString &place) {
+            return place == at.folded || place.startsWith(at.folded + u'/');
+        };
+        return std::any_of(places.homes.begin(), places.homes.end(), isOrContains)
+            || std::any_of(places.userFolders.begin(), places.userFolders.end(), isOrContains);
     },
     // The user's home Trash and everything in it.
     [](const Location &at, const Places &places) {
@@ -235,4 +242,18 @@ bool isProtectedLocation(const QString &location, const ProtectedPlaces &places)
 bool isProtectedLocation(const QString &location)
 {
     return isProtectedLocation(location, ProtectedPlaces::current());
+}
+
+ProtectedPlaces ProtectedPlaces::recent()
+{
+    static std::mutex mutex;
+    static std::optional<ProtectedPlaces> cached;
+    static std::chrono::steady_clock::time_point readAt;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex);
+    if (!cached || now - readAt > std::chrono::seconds(1)) {
+        cached = current();
+        readAt = now;
+    }
+    return *cached;
 }

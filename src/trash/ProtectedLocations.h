@@ -14,6 +14,10 @@ struct ProtectedPlaces {
 
     // Reads them afresh: volumes come and go, and the user's folders may move.
     static ProtectedPlaces current();
+    // As read at most a second ago: reading them takes a while, and the
+    // questions asked while a view is drawn need not each read them again.
+    // The move itself checks against current().
+    static ProtectedPlaces recent();
 };
 
 // Whether a location may never go to the Trash, judged against `places`.

@@ -1,5 +1,7 @@
 #include "TrashCandidate.h"
 
+#include "ProtectedLocations.h"
+
 std::variant<TrashCandidate, TrashError> trashCandidate(const DiskScan &scan, EntryId id)
 {
     // Also rejects an id that is not in the scan, as a programming error.
@@ -12,7 +14,7 @@ std::variant<TrashCandidate, TrashError> trashCandidate(const DiskScan &scan, En
     const std::optional<FileIdentity> identity = entry.identity();
     if (!identity)
         return TrashError::protectedLocation;
-    if (isProtectedLocation(location))
+    if (isProtectedLocation(location, ProtectedPlaces::recent()))
         return TrashError::protectedLocation;
     if (entry.skipped() != 0)
         return TrashError::incomplete;

@@ -88,7 +88,10 @@ std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandid
         return TrashFailure{*refusal, localizedDescription(*refusal)};
     const PinnedItem &item = std::get<PinnedItem>(checked);
     auto moved = moveIntoTrash(item.parent.get(), item.parentPath, item.name, item.status);
-    if (const TrashMoveFailure *failure = std::get_if<TrashMoveFailure>(&moved))
+    if (const TrashMoveFailure *failure = std::get_if<TrashMoveFailure>(&moved)) {
+        if (failure->problem == TrashMoveProblem::itemChanged)
+            return TrashFailure{TrashError::changed, localizedDescription(TrashError::changed)};
         return TrashFailure{std::nullopt, failure->message()};
+    }
     return std::optional<QString>(std::get<QString>(std::move(moved)));
 }

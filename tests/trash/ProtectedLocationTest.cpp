@@ -4,7 +4,10 @@
 #include "trash/ProtectedLocations.h"
 #include "trash/TrashCandidate.h"
 
+#include "support/TemporaryTree.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -116,7 +119,9 @@ TEST(ProtectedLocation, HomesAndTheirStandardFolders)
         {"/srv/people/ann/Téléchargements", true},
         {"/srv/people/ann/桌面/note.txt", false},
         {"/srv/people/ann/Projects", false},
-        {"/srv/people", false},
+        // A folder holding the home would take it along.
+        {"/srv/people", true},
+        {"/srv/other", false},
     });
 }
 
@@ -151,7 +156,7 @@ TEST(ProtectedLocation, TrashesVolumesAndTheProgram)
     });
     ProtectedPlaces withoutProgram = samplePlaces();
     withoutProgram.executable.clear();
-    expectCases({{"/srv", false}, {"/srv/apps", false}}, withoutProgram);
+    expectCases({{"/srv/apps", false}}, withoutProgram);
 }
 
 TEST(ProtectedLocation, LocationsThatAreNotPlainPathsAreProtected)
@@ -182,4 +187,17 @@ TEST(ProtectedLocation, ThisSystem)
     EXPECT_TRUE(isProtectedLocation(dataHome + QStringLiteral("/Trash/info/x.trashinfo")));
     for (const MountEntry &mount : readMountTable())
         EXPECT_TRUE(isProtectedLocation(mount.mountPointPath())) << mount.mountPoint.toStdString();
+
+    // The user's folders as the desktop names them, here in German.
+    const TemporaryTree configHome(QFile::encodeName(QDir::homePath()).toStdString());
+    configHome.file("user-dirs.dirs", 0);
+    QFile settings(QString::fromStdString(configHome.path("user-dirs.dirs")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads-Ordner\"\n");
+    settings.close();
+    ::setenv("XDG_CONFIG_HOME", configHome.root().c_str(), 1);
+    EXPECT_TRUE(isProtectedLocation(QDir::homePath() + QStringLiteral("/Schreibtisch")));
+    EXPECT_TRUE(isProtectedLocation(QDir::homePath() + QStringLiteral("/Downloads-Ordner")));
+    EXPECT_FALSE(isProtectedLocation(QDir::homePath() + QStringLiteral("/Schreibtisch/note.txt")));
+    ::unsetenv("XDG_CONFIG_HOME");
 }

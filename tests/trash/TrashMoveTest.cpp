@@ -1,6 +1,7 @@
 #include "TrashFixture.h"
 
 #include "platform/FreedesktopTrash.h"
+#include "platform/PinnedFolder.h"
 #include "scan/FolderWalk.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -62,6 +64,17 @@ protected:
         EXPECT_EQ(snapshotOf(tree->root()), before);
     }
 };
+
+// The names in a folder.
+std::set<std::string> namesIn(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &[relative, status] : snapshotOf(folder)) {
+        if (!relative.empty())
+            names.insert(relative);
+    }
+    return names;
+}
 
 mode_t modeOf(const std::string &path)
 {
@@ -211,6 +224,61 @@ TEST_F(TrashMove, ConcurrentMovesClaimDistinctNames)
         EXPECT_TRUE(exists(QFile::encodeName(location).toStdString())) << location.toStdString();
         EXPECT_FALSE(recordedPath(recordOf(QFile::encodeName(location).toStdString())).empty());
     }
+}
+
+TEST_F(TrashMove, AnItemChangedWhileTheTrashIsPreparedStaysWhereItIs)
+{
+    // The move checks the item once more right before renaming it; here its
+    // status was taken before a change, as if the change came meanwhile.
+    tree->folder("items");
+    tree->file("items/report.pdf", 10);
+    moved("items/report.pdf"); // makes the Trash
+    tree->file("items/report.pdf", 10);
+    const TrashCandidate candidate = candidateFor(path("items/report.pdf"));
+    struct stat taken;
+    ASSERT_EQ(::lstat(path("items/report.pdf").c_str(), &taken), 0);
+    ASSERT_TRUE(changeUntilNoticed(path("items/report.pdf"), candidate,
+                                   [&] { ::chmod(path("items/report.pdf").c_str(), 0600); ::chmod(path("items/report.pdf").c_str(), 0644); }));
+
+    auto parent = openFolderWithoutLinks(QByteArray::fromStdString(path("items")));
+    ASSERT_TRUE(std::holds_alternative<FileDescriptor>(parent));
+    const std::set<std::string> recordsBefore = namesIn(homeTrash() + "/info");
+    const TreeSnapshot itemsBefore = snapshotOf(path("items/report.pdf"));
+    const auto result = moveIntoTrash(std::get<FileDescriptor>(parent).get(), QByteArray::fromStdString(path("items")),
+                                      "report.pdf", taken);
+    ASSERT_TRUE(std::holds_alternative<TrashMoveFailure>(result));
+    EXPECT_EQ(std::get<TrashMoveFailure>(result).problem, TrashMoveProblem::itemChanged);
+    EXPECT_EQ(namesIn(homeTrash() + "/info"), recordsBefore); // its record was taken back
+    EXPECT_EQ(snapshotOf(path("items/report.pdf")), itemsBefore);
+}
+
+TEST_F(TrashMove, ARenameThatFailsTakesItsRecordBack)
+{
+    // A folder bind-mounted from the home Trash's own device: the rename
+    // crosses mounts and fails, after the record was written.
+    tree->folder("items");
+    tree->file("items/report.pdf", 10);
+    tree->folder("mounted");
+    moved("items/report.pdf"); // makes the Trash
+    tree->file("items/report.pdf", 10);
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: no private mount namespace here: " + error;
+        if (::mount(path("items").c_str(), path("mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "skip: cannot bind-mount a folder here";
+        ChildChecks checks;
+        const std::set<std::string> recordsBefore = namesIn(homeTrash() + "/info");
+        const std::set<std::string> trashedBefore = namesIn(homeTrash() + "/files");
+        const auto result = moveToTrash(candidateFor(path("mounted/report.pdf")));
+        checks.check(std::holds_alternative<TrashFailure>(result), "the move did not fail");
+        if (const auto *failure = std::get_if<TrashFailure>(&result))
+            checks.check(failure->message == TrashMoveFailure{TrashMoveProblem::otherVolume, 0}.message(),
+                         "unexpected failure: " + failure->message.toStdString());
+        checks.check(namesIn(homeTrash() + "/info") == recordsBefore, "a record was left behind");
+        checks.check(namesIn(homeTrash() + "/files") == trashedBefore, "something reached the Trash");
+        checks.check(exists(path("mounted/report.pdf")), "the item is gone");
+        return checks.failures();
+    }));
 }
 
 // The whole road with a real walk: an unprivileged user scans a folder with
