@@ -29,14 +29,21 @@ std::size_t DiskScan::nameOffset(EntryId id) const
     const auto index = static_cast<std::size_t>(id);
     std::size_t offset = m_nameSamples[index >> nameSampleShift];
     for (std::size_t other = index & ~((std::size_t(1) << nameSampleShift) - 1); other < index; ++other)
-        offset += (m_meta[other] >> nameLengthShift) & 0xFF;
+        offset += nameLength(other);
     return offset;
+}
+
+std::size_t DiskScan::longNameLengthOf(std::size_t index) const
+{
+    const auto found = std::lower_bound(m_longNames.begin(), m_longNames.end(), static_cast<std::uint32_t>(index),
+                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+    return found->second;
 }
 
 std::string_view DiskScan::name(EntryId id) const
 {
     checkId(id);
-    return {m_names.data() + nameOffset(id), (meta(id) >> nameLengthShift) & 0xFF};
+    return {m_names.data() + nameOffset(id), nameLength(static_cast<std::size_t>(id))};
 }
 
 std::optional<EntryId> DiskScan::parent(EntryId id) const

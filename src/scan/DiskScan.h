@@ -120,6 +120,12 @@ private:
     void checkId(EntryId id) const;
     std::uint32_t meta(EntryId id) const { return m_meta[static_cast<std::size_t>(id)]; }
     std::size_t nameOffset(EntryId id) const;
+    std::size_t nameLength(std::size_t index) const
+    {
+        const std::size_t length = (m_meta[index] >> nameLengthShift) & 0xFF;
+        return length != longNameLength ? length : longNameLengthOf(index);
+    }
+    std::size_t longNameLengthOf(std::size_t index) const;
     std::uint32_t folderIndex(EntryId id) const;
     bool isDirectory(EntryId id) const;
     std::uint64_t deviceOf(EntryId id) const;
@@ -130,6 +136,7 @@ private:
     static constexpr int spectrumShift = 3;
     static constexpr std::uint32_t hasIdentityBit = 1u << 6;
     static constexpr int nameLengthShift = 8;
+    static constexpr std::uint32_t longNameLength = 0xFF; // the length is kept in m_longNames
     static constexpr int deviceSlotShift = 16;
     static constexpr std::uint32_t farDeviceSlot = 0xFFFF;
     static constexpr std::int64_t farChangeTime = INT64_MIN;
@@ -175,6 +182,9 @@ private:
     std::vector<std::uint64_t> m_devices;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> m_farDevices;
     std::vector<std::pair<std::uint32_t, std::int64_t>> m_farBytes;
+    // Names of 255 bytes and more, which some file systems (exFAT, NTFS,
+    // FUSE) give in UTF-8: their lengths.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_longNames;
     struct FarChangeTime {
         std::uint32_t id;
         std::int64_t seconds;
@@ -191,7 +201,7 @@ void DiskScan::forEachName(EntryId first, Visitor &&visit) const
         return;
     std::size_t offset = nameOffset(first);
     for (EntryId id = first; id < count; ++id) {
-        const std::size_t length = (m_meta[static_cast<std::size_t>(id)] >> nameLengthShift) & 0xFF;
+        const std::size_t length = nameLength(static_cast<std::size_t>(id));
         if (!visit(id, std::string_view(m_names.data() + offset, length)))
             return;
         offset += length;

@@ -78,8 +78,7 @@ void DiskScanBuilder::sortChildren(DiskScan &scan, const std::int64_t *bytes, st
     scratch.canonicalNames.clear();
     for (std::uint32_t slot = begin; slot < end; ++slot) {
         const std::uint32_t child = scan.m_children[slot];
-        const std::string_view name(scan.m_names.data() + scan.nameOffset(child),
-                                    (scan.m_meta[child] >> DiskScan::nameLengthShift) & 0xFF);
+        const std::string_view name(scan.m_names.data() + scan.nameOffset(child), scan.nameLength(child));
         SortKey key{bytes[child], 0, child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
@@ -164,8 +163,6 @@ EntryId DiskScanBuilder::append(const Row &row)
     const std::size_t id = scan.m_parent.size();
     if (isFull())
         misuse("too many entries");
-    if (row.name.size() > 255)
-        misuse("name longer than 255 bytes");
 
     if ((id & ((std::size_t(1) << DiskScan::rankBlockShift) - 1)) == 0) {
         scan.m_directoryRank.push_back(m_folderCount);
@@ -187,8 +184,13 @@ EntryId DiskScanBuilder::append(const Row &row)
         misuse("only the root has no parent");
     }
 
+    std::uint32_t nameLength = static_cast<std::uint32_t>(row.name.size());
+    if (nameLength >= DiskScan::longNameLength) {
+        scan.m_longNames.emplace_back(static_cast<std::uint32_t>(id), nameLength);
+        nameLength = DiskScan::longNameLength;
+    }
     std::uint32_t meta = static_cast<std::uint32_t>(row.kind) | (static_cast<std::uint32_t>(row.spectrum) << DiskScan::spectrumShift)
-        | (static_cast<std::uint32_t>(row.name.size()) << DiskScan::nameLengthShift);
+        | (nameLength << DiskScan::nameLengthShift);
     std::uint64_t inode = 0;
     std::int64_t changed = 0;
     if (row.identity) {

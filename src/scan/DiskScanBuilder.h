@@ -16,7 +16,7 @@ class DiskScanBuilder
 {
 public:
     struct Row {
-        std::string_view name; // valid UTF-8, at most 255 bytes
+        std::string_view name; // valid UTF-8
         std::optional<EntryId> parent;
         EntryKind kind = EntryKind::file;
         std::int64_t bytes = 0; // own allocation; a folder's children are added when organising

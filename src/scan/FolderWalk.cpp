@@ -1,6 +1,7 @@
 #include "FolderWalk.h"
 
 #include "CheckedArithmetic.h"
+#include "AllocatedSize.h"
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
 #include "HardLinkRegistry.h"
@@ -28,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double reportInterval = 0.16; // seconds between timed progress reports
 constexpr double walkShare = 0.95;      // the walk fills 0 … 0.95, organising the rest
-constexpr std::int64_t largestBlockCount = 0x3FFFFFFFFFFFFF;
 
 class FtsHandle
 {
@@ -66,28 +66,18 @@ bool isTrouble(int info)
     return info == FTS_DC || info == FTS_DNR || info == FTS_ERR || info == FTS_NS;
 }
 
-std::int64_t allocatedBytes(const struct stat &status)
-{
-    const std::int64_t blocks = status.st_blocks;
-    if (blocks <= 0)
-        return 0;
-    if (blocks > largestBlockCount) {
-        // No file system reports this many 512-byte blocks.
-        reportArithmeticOverflow("block count");
-    }
-    return blocks * 512;
-}
 
 // One walk of one folder: the table being built and everything that only
 // lives while walking.
 class FolderWalk
 {
 public:
-    FolderWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress)
+    FolderWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress, const ScanClock &clock)
         : m_rootPath(std::move(rootPath))
         , m_rootURL(QFile::decodeName(QByteArray::fromStdString(m_rootPath)))
         , m_stop(std::move(stop))
         , m_progress(progress)
+        , m_clock(clock)
         , m_builder(m_rootPath)
     {
     }
@@ -119,6 +109,7 @@ private:
     QString m_rootURL;
     std::stop_token m_stop;
     const ScanProgressHandler &m_progress;
+    const ScanClock &m_clock;
     DiskScanBuilder m_builder;
     ExtensionMemo m_memo;
     HardLinkRegistry m_hardLinks;
@@ -141,7 +132,7 @@ ScanResult FolderWalk::run()
 
     m_volume = readVolumeUsage(m_rootURL);
     if (m_progress) {
-        m_lastReport = Clock::now();
+        m_lastReport = m_clock();
         m_estimate.emplace();
         if (m_volume)
             m_progress(ScanProgress{0, 0, 0.0, false, m_volume});
@@ -151,14 +142,14 @@ ScanResult FolderWalk::run()
 
     const std::int64_t entries = m_entryCount;
     if (m_progress) {
-        m_lastReport = Clock::now();
+        m_lastReport = m_clock();
         report(walkShare, true);
     }
     std::optional<DiskScan> scan = m_builder.organize([&](EntryId id) {
         if (m_stop.stop_requested())
             return false;
         if (m_progress) {
-            const Clock::time_point now = Clock::now();
+            const Clock::time_point now = m_clock();
             if (reportIsDue(now)) {
                 report(walkShare + (1.0 - walkShare) * static_cast<double>(entries - 1 - id) / static_cast<double>(entries), true);
                 m_lastReport = now;
@@ -281,9 +272,17 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
             kind = EntryKind::other;
             break;
         }
-        bytes = allocatedBytes(*status);
-        if (kind == EntryKind::file && status->st_nlink >= 2 && !m_hardLinks.insert(status->st_dev, status->st_ino))
-            bytes = 0;
+        // A broken or hostile file system can report sizes no disk holds;
+        // such an item is trouble, and the totals can never overflow.
+        const std::optional<std::int64_t> allocated = allocatedBytesOf(status->st_blocks);
+        std::int64_t total;
+        if (!allocated || __builtin_add_overflow(m_runningTotal, *allocated, &total)) {
+            kind = EntryKind::unavailable;
+        } else {
+            bytes = *allocated;
+            if (kind == EntryKind::file && status->st_nlink >= 2 && !m_hardLinks.insert(status->st_dev, status->st_ino))
+                bytes = 0;
+        }
     }
 
     FileIdentity identity;
@@ -313,7 +312,7 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
     }
 
     if (id % 256 == 0 && m_progress) {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = m_clock();
         if (reportIsDue(now)) {
             report(m_estimate->fraction(), false);
             m_lastReport = now;
@@ -339,6 +338,12 @@ bool FolderWalk::countItemsAndEnter(FTS *fts, EntryId id)
 
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)
 {
+    return scanFolder(location, std::move(stop), progress, [] { return Clock::now(); });
+}
+
+ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
+                      const ScanClock &clock)
+{
     try {
         // The root made absolute and standard, with every symbolic link on the way resolved.
         const QByteArray requested = QFile::encodeName(location);
@@ -350,7 +355,7 @@ ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanP
         std::string rootPath(resolved);
         std::free(resolved);
 
-        ScanResult result = FolderWalk(std::move(rootPath), std::move(stop), progress).run();
+        ScanResult result = FolderWalk(std::move(rootPath), std::move(stop), progress, clock).run();
         // The walker's many small node allocations are free now; give them back.
         ::malloc_trim(0);
         return result;

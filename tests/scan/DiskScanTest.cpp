@@ -139,6 +139,30 @@ TEST(DiskScan, LocationsAndAncestry)
     EXPECT_EQ(systemScan.name(0), "/");
 }
 
+TEST(DiskScan, KeepsNamesOfAnyLength)
+{
+    // exFAT, NTFS and FUSE give UTF-8 names longer than the 255 bytes ext4 allows.
+    DiskScanBuilder builder("/r");
+    builder.append({"r", std::nullopt, EntryKind::directory, 0, nullptr, FileSpectrum::unknown});
+    std::vector<std::string> names;
+    for (int index = 0; index < 40; ++index) {
+        const std::size_t lengths[] = {1, 254, 255, 256, 300, 765};
+        names.push_back(std::string(lengths[index % std::size(lengths)], char('a' + index % 26)));
+        builder.append({names.back(), 0, EntryKind::file, 512 * (index + 1), nullptr, FileSpectrum::unknown});
+    }
+    const DiskScan scan = *builder.organize();
+    for (std::size_t index = 0; index < names.size(); ++index)
+        EXPECT_EQ(scan.name(EntryId(index) + 1), names[index]) << index;
+    std::size_t visited = 0;
+    scan.forEachName(1, [&](EntryId id, std::string_view name) {
+        EXPECT_EQ(name, names[std::size_t(id) - 1]);
+        ++visited;
+        return true;
+    });
+    EXPECT_EQ(visited, names.size());
+    EXPECT_EQ(scan.entryURL(6), QStringLiteral("/r/") + QString::fromStdString(names[5]));
+}
+
 TEST(DiskScan, IdentityRoundTripsExactly)
 {
     const FileIdentity cases[] = {

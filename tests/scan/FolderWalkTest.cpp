@@ -1,3 +1,4 @@
+#include "scan/AllocatedSize.h"
 #include "scan/FolderWalk.h"
 #include "scan/VolumeUsage.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -340,6 +342,51 @@ TEST(FolderWalk, SameTableWithAndWithoutProgress)
     EXPECT_EQ(reports.back().items, reported.entryCount() - 1);
     EXPECT_EQ(reports.back().bytes, reported.bytes(0));
     EXPECT_FALSE(reports.back().volume);
+}
+
+TEST(FolderWalk, ReportsAtEveryDueCheckpoint)
+{
+    // A clock on which every check finds a report due: the walk reports at
+    // each 256th entry and organising at each 1024th id, as often as allowed.
+    TemporaryTree tree;
+    tree.folder("a");
+    for (int file = 0; file < 1500; ++file)
+        tree.file("a/f" + std::to_string(file), 0);
+    for (int file = 0; file < 800; ++file)
+        tree.file("g" + std::to_string(file), 0);
+    std::chrono::steady_clock::time_point now;
+    const ScanClock everyCheckIsLate = [&now] { return now += std::chrono::seconds(1); };
+    std::vector<ScanProgress> reports;
+    const ScanResult result = scanFolder(location(tree.root()), {}, [&](const ScanProgress &report) { reports.push_back(report); },
+                                         everyCheckIsLate);
+    ASSERT_TRUE(std::holds_alternative<DiskScan>(result));
+    const std::int64_t entries = std::get<DiskScan>(result).entryCount();
+    ASSERT_EQ(entries, 2302);
+
+    std::vector<std::int64_t> walkItems;
+    std::vector<double> organizingFractions;
+    for (const ScanProgress &report : reports)
+        (report.organizing ? organizingFractions.push_back(report.fraction) : walkItems.push_back(report.items));
+    // No volume figures here, so no report before the first entry; then one
+    // at ids 0, 256, … 2048, each counting the entries before it.
+    EXPECT_EQ(walkItems, (std::vector<std::int64_t>{0, 256, 512, 768, 1024, 1280, 1536, 1792, 2048}));
+    std::vector<double> expected{0.95};
+    for (std::int64_t id = 2048; id >= 0; id -= 1024)
+        expected.push_back(0.95 + (1 - 0.95) * double(entries - 1 - id) / double(entries));
+    expected.push_back(1.0);
+    EXPECT_EQ(organizingFractions, expected);
+    for (std::size_t index = 1; index < reports.size(); ++index)
+        EXPECT_GE(reports[index].fraction, reports[index - 1].fraction);
+}
+
+TEST(FolderWalk, SizesNoDiskHoldsAreTrouble)
+{
+    EXPECT_EQ(allocatedBytesOf(8), 4096);
+    EXPECT_EQ(allocatedBytesOf(0), 0);
+    EXPECT_EQ(allocatedBytesOf(-7), 0);
+    EXPECT_EQ(allocatedBytesOf(0x3FFFFFFFFFFFFF), 0x3FFFFFFFFFFFFFll * 512);
+    EXPECT_FALSE(allocatedBytesOf(0x40000000000000));
+    EXPECT_FALSE(allocatedBytesOf(std::numeric_limits<std::int64_t>::max()));
 }
 
 TEST(FolderWalk, CancellationIsAnOutcomeOfItsOwn)
