@@ -121,14 +121,20 @@ void WorkspaceModel::applyRemoval(EntryId id)
 
     // Every folder above gives up the same usage. A package counts as a whole
     // in its own class, so above one the whole amount comes out of that class.
+    // Adding nothing to folders already listed leaves the map as it was, and
+    // nobody hears of it.
     const std::int64_t total = taken.total();
+    bool usageChanged = false;
     for (std::optional<EntryId> ancestor = m_scan->parent(id); ancestor; ancestor = m_scan->parent(*ancestor)) {
-        m_removedUsage[*ancestor].add(taken);
+        const auto [entry, inserted] = m_removedUsage.try_emplace(*ancestor);
+        const FileSpectrumUsage before = entry->second;
+        entry->second.add(taken);
+        usageChanged = usageChanged || inserted || entry->second != before;
         const FileSpectrum spectrum = m_scan->spectrum(*ancestor);
         if (spectrum != FileSpectrum::unknown)
             taken = FileSpectrumUsage::single(spectrum, total);
     }
-    if (m_scan->parent(id))
+    if (usageChanged)
         markChanged(Field::removedUsage);
 
     // Leave a current folder or a selection that went with the item.

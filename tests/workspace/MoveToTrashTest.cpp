@@ -358,6 +358,86 @@ TEST_F(MoveToTrash, NothingElseStartsWhileAMoveIsInFlight)
     EXPECT_EQ(held.moves->count(), 1);
 }
 
+TEST_F(MoveToTrash, ADropWhileAMoveIsInFlightIsRefused)
+{
+    const QByteArray payload = *held->dragPayload(tree.photo);
+    held->activateEntry(tree.report);
+    held->moveSelectionToTrash();
+    ASSERT_TRUE(held->isBusy());
+
+    EXPECT_FALSE(held->acceptDrop(payload));
+    ASSERT_TRUE(held->drag()) << "a refused drop leaves the drag pending";
+    EXPECT_EQ(held->drag()->item.name, u"photo.jpg"_s);
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, moved());
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    EXPECT_EQ(held.moves->count(), 1);
+}
+
+TEST_F(MoveToTrash, MovingAnAncestorFromALaterPageOfMatchesGoesBackToTheFirstPage)
+{
+    held->openFolder(tree.a);
+    held->openFolder(tree.b);
+    held->setQuery(u"e"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    // Eight matches outside A stay after the move: two pages' worth.
+    std::vector<EntryId> ids{tree.a, tree.b, tree.photo, tree.notes, tree.movie};
+    for (const EntryId outside : {tree.pictures, tree.smallPicture, tree.smallPicture + 1, tree.tool, tree.icon,
+                                  tree.icon + 1, tree.report, tree.shortcut})
+        ids.push_back(outside);
+    held.searches->answer(0, SearchMatches{ids, static_cast<std::int64_t>(ids.size())});
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    held->turnPage(1);
+    ASSERT_EQ(held->page(), 1);
+
+    moveSuccessfully(tree.a);
+    EXPECT_EQ(held->folderID(), 0);
+    EXPECT_EQ(held->visibleIDs().size(), 8u);
+    EXPECT_EQ(held->page(), 0) << "the repaired folder starts on its first page";
+}
+
+TEST_F(MoveToTrash, MovingAnEmptyFileLeavesTheRemovedUsageAlone)
+{
+    held.publish(place, [] {
+        ScanMaker scan;
+        const EntryId a = scan.folder(0, "A");
+        scan.file(a, "full.txt", 5000, FileSpectrum::document);
+        scan.file(a, "empty.txt", 0, FileSpectrum::document);
+        return scan.take();
+    });
+    const EntryId a = 1, full = 2, empty = 3;
+    ASSERT_EQ(held->scan()->entryURL(empty), u"/data/root/A/empty.txt"_s);
+    moveSuccessfully(full);
+    const WorkspaceModel::RemovedUsage before = held->removedUsage();
+    ASSERT_EQ(before.size(), 2u);
+
+    QSignalSpy removedChanged(held.model.get(), &WorkspaceModel::removedChanged);
+    QSignalSpy removedUsageChanged(held.model.get(), &WorkspaceModel::removedUsageChanged);
+    held->openFolder(a);
+    moveSuccessfully(empty);
+    EXPECT_EQ(held->removed(), (WorkspaceModel::RemovedIDs{full, empty}));
+    EXPECT_EQ(removedChanged.count(), 1);
+    EXPECT_EQ(held->removedUsage(), before);
+    EXPECT_EQ(removedUsageChanged.count(), 0) << "adding nothing is no change";
+}
+
+TEST_F(MoveToTrash, AFolderNeverShowsLessThanNothing)
+{
+    // The walk never makes a folder that claims less than its contents, but
+    // the model does not lean on that: once they go, it shows zero.
+    held.publish(place, [] {
+        ScanMaker scan;
+        const EntryId odd = scan.folder(0, "odd", -9000);
+        scan.file(odd, "photo.jpg", 3000, FileSpectrum::image);
+        return scan.take();
+    });
+    const EntryId odd = 1, photo = 2;
+    ASSERT_EQ(held->scan()->entryURL(photo), u"/data/root/odd/photo.jpg"_s);
+    moveSuccessfully(photo);
+    ASSERT_GT(held->removedUsage().at(odd).total(), held->scan()->bytes(odd));
+    EXPECT_EQ(held->adjustedBytes(odd), 0);
+}
+
 TEST_F(MoveToTrash, TheCommandMovesTheSelection)
 {
     held->moveSelectionToTrash();
