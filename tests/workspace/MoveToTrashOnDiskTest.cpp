@@ -175,3 +175,59 @@ TEST_F(MoveToTrashOnDisk, TheSameDropTwiceMovesOnce)
     const QDir trashed(QString::fromStdString(tree->path("data/Trash/files")));
     EXPECT_EQ(trashed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"report.pdf"_s});
 }
+
+TEST_F(MoveToTrashOnDisk, MovingTheFolderAboveLeavesForItsParent)
+{
+    model->openFolder(idAt("A"));
+    model->openFolder(idAt("A/B"));
+    model->activateEntry(idAt("A/B/photo.jpg"));
+    ASSERT_TRUE(model->selection());
+
+    ASSERT_TRUE(dragToTrash(idAt("A")));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/A/B/photo.jpg")));
+    EXPECT_EQ(model->folderID(), 0);
+    EXPECT_FALSE(model->selection());
+
+    ASSERT_TRUE(waitUntil([&] { return !model->pendingSource(); }));
+    EXPECT_EQ(model->folderID(), 0);
+    EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/A")), *model->scan()));
+}
+
+TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshShowsThem)
+{
+    const EntryId photo = idAt("A/B/photo.jpg");
+    const EntryId report = idAt("report.pdf");
+    // Every value `removed` takes, in order.
+    std::vector<WorkspaceModel::RemovedIDs> removedSeen;
+    QObject::connect(model.get(), &WorkspaceModel::removedChanged, model.get(),
+                     [&] { removedSeen.push_back(model->removed()); });
+    // The second move starts in the very step the first one ends in, while
+    // its refresh is certainly still running or unpublished.
+    bool secondStarted = false;
+    bool refreshStopped = false;
+    QObject::connect(model.get(), &WorkspaceModel::movingItemChanged, model.get(), [&] {
+        if (model->movingItem() || secondStarted)
+            return;
+        secondStarted = true;
+        EXPECT_TRUE(model->refreshingAfterMove());
+        const std::optional<QUuid> firstRefresh = model->scanID();
+        EXPECT_TRUE(dragToTrash(report));
+        refreshStopped = !model->scanID() || model->scanID() != firstRefresh;
+    });
+    const QUuid revisionBefore = model->revision();
+    int revisions = 0;
+    QObject::connect(model.get(), &WorkspaceModel::revisionChanged, model.get(), [&] { ++revisions; });
+
+    ASSERT_TRUE(dragToTrash(photo));
+    ASSERT_TRUE(waitUntil([&] { return secondStarted && !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    EXPECT_TRUE(refreshStopped);
+    EXPECT_EQ(removedSeen, (std::vector<WorkspaceModel::RemovedIDs>{{photo}, {photo, report}, {}}));
+    EXPECT_EQ(revisions, 1) << "only the last refresh is published";
+    EXPECT_NE(model->revision(), revisionBefore);
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/photo.jpg")));
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/report.pdf")));
+    EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/report.pdf")), *model->scan()));
+}

@@ -358,6 +358,27 @@ TEST(ScanLifecycle, TheQuietRefreshShowsNoProgressAndKeepsTheModelFree)
     EXPECT_EQ(progressChanged.count(), 0);
 }
 
+TEST(ScanLifecycle, TheQuietRefreshStartsFromNoProgress)
+{
+    HeldModel held;
+    held->startScan(photos);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.report(0, report(40, 0.8, true, 90000));
+    held.walk.finish(0, [] { return photosScan(); });
+    ASSERT_TRUE(waitUntil([&] { return held->scan() != nullptr; }));
+    ASSERT_EQ(held->progress(), report(40, 0.8, true, 90000)) << "the last report outlives its scan";
+
+    QSignalSpy progressChanged(held.model.get(), &WorkspaceModel::progressChanged);
+    held->startScan(photos, true);
+    EXPECT_EQ(held->progress(), ScanProgress());
+    EXPECT_EQ(progressChanged.count(), 1);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held.walk.finish(1, [] { return photosScan(); });
+    ASSERT_TRUE(waitUntil([&] { return !held->pendingSource(); }));
+    EXPECT_EQ(held->progress(), ScanProgress());
+    EXPECT_EQ(progressChanged.count(), 1);
+}
+
 TEST(ScanLifecycle, AUserScanReplacesTheQuietRefresh)
 {
     HeldModel held;
