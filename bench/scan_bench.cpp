@@ -165,8 +165,8 @@ int main(int argc, char **argv)
             + std::to_string(median(searchSeconds)) + "}";
     }
 
-    FileSpectrumUsage lanes = scan.directoryUsage(0).value_or(FileSpectrumUsage{});
-    lanes[FileSpectrum::unknown] += scan.bytes(0) - lanes.total(); // the root's own allocation
+    const FileSpectrumUsage lanes =
+        FileSpectrumUsage::ofPlainFolder(scan.directoryUsage(0).value_or(FileSpectrumUsage{}), scan.bytes(0));
 
     std::string laneList;
     for (std::int64_t lane : lanes.values)

@@ -1,5 +1,6 @@
 #include "ClassifyEntry.h"
 
+#include "AsciiCaseSearch.h"
 #include "NameOrder.h"
 #include "SpectrumTables.h"
 #include "platform/TypeDatabase.h"
@@ -82,7 +83,7 @@ bool mayLowerCaseToLength(std::string_view utf8, std::size_t length)
 {
     if (utf8.size() <= length)
         return true;
-    return utf8.size() <= 3 * length && !isAsciiName(utf8);
+    return utf8.size() <= 3 * length && !isAsciiText(utf8);
 }
 
 } // namespace

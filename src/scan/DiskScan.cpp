@@ -7,6 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The value kept for `id` in a side table sorted by id, for the few entries
+// whose value does not fit the compact column.
+template<typename Value>
+Value farValue(const std::vector<std::pair<std::uint32_t, Value>> &table, std::size_t id)
+{
+    const auto found = std::lower_bound(table.begin(), table.end(), static_cast<std::uint32_t>(id),
+                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+    return found->second;
+}
+
+} // namespace
+
 DiskScan::~DiskScan() = default;
 
 void DiskScan::checkId(EntryId id) const
@@ -35,9 +49,7 @@ std::size_t DiskScan::nameOffset(EntryId id) const
 
 std::size_t DiskScan::longNameLengthOf(std::size_t index) const
 {
-    const auto found = std::lower_bound(m_longNames.begin(), m_longNames.end(), static_cast<std::uint32_t>(index),
-                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
-    return found->second;
+    return farValue(m_longNames, index);
 }
 
 std::string_view DiskScan::name(EntryId id) const
@@ -67,9 +79,7 @@ std::int64_t DiskScan::bytes(EntryId id) const
     const std::uint32_t units = m_byteUnits[static_cast<std::size_t>(id)];
     if (units != farByteUnits)
         return std::int64_t(units) * byteUnit;
-    const auto found = std::lower_bound(m_farBytes.begin(), m_farBytes.end(), static_cast<std::uint32_t>(id),
-                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
-    return found->second;
+    return farValue(m_farBytes, static_cast<std::size_t>(id));
 }
 
 FileSpectrum DiskScan::spectrum(EntryId id) const
@@ -96,9 +106,7 @@ std::uint64_t DiskScan::deviceOf(EntryId id) const
     const std::uint32_t slot = meta(id) >> deviceSlotShift;
     if (slot != farDeviceSlot)
         return m_devices[slot];
-    const auto found = std::lower_bound(m_farDevices.begin(), m_farDevices.end(), static_cast<std::uint32_t>(id),
-                                        [](const auto &entry, std::uint32_t key) { return entry.first < key; });
-    return found->second;
+    return farValue(m_farDevices, static_cast<std::size_t>(id));
 }
 
 std::optional<FileIdentity> DiskScan::identity(EntryId id) const
@@ -182,12 +190,7 @@ FileSpectrumUsage DiskScan::entryUsage(EntryId id) const
     const FileSpectrum type = spectrum(id);
     if (kind(id) != EntryKind::directory || type != FileSpectrum::unknown)
         return FileSpectrumUsage::single(type, total);
-    FileSpectrumUsage usage = directoryUsage(id).value_or(FileSpectrumUsage{});
-    // What the children do not account for is the folder's own allocation.
-    const std::int64_t own = total - usage.total();
-    if (own > 0)
-        usage[FileSpectrum::unknown] += own;
-    return usage;
+    return FileSpectrumUsage::ofPlainFolder(directoryUsage(id).value_or(FileSpectrumUsage{}), total);
 }
 
 std::vector<EntryId> DiskScan::ancestry(EntryId id) const

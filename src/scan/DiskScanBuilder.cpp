@@ -306,14 +306,10 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             }
             scan.m_usageLanes[folder] = lanes;
 
-            if (spectrum == FileSpectrum::unknown) {
-                usage = childUsage;
-                const std::int64_t own = bytes - childUsage.total();
-                if (own > 0)
-                    usage[FileSpectrum::unknown] = checkedAdd(usage[FileSpectrum::unknown], own);
-            } else {
+            if (spectrum == FileSpectrum::unknown)
+                usage = FileSpectrumUsage::ofPlainFolder(childUsage, bytes);
+            else
                 usage[spectrum] = bytes;
-            }
         } else {
             usage[spectrum] = bytes;
         }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <sys/stat.h>
+
 // The file-system identity of an item at scan time. The move to the Trash
 // relies on all five fields being equal before it touches anything.
 //
@@ -16,3 +18,10 @@ struct FileIdentity {
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
+
+// The identity of the item whose status (read without following links) is `status`.
+inline FileIdentity fileIdentityOf(const struct stat &status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
+            static_cast<std::int64_t>(status.st_ctim.tv_sec), static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
+}

@@ -9,6 +9,14 @@ FileSpectrumUsage FileSpectrumUsage::single(FileSpectrum spectrum, std::int64_t 
     return usage;
 }
 
+FileSpectrumUsage FileSpectrumUsage::ofPlainFolder(FileSpectrumUsage children, std::int64_t bytes)
+{
+    const std::int64_t own = bytes - children.total();
+    if (own > 0)
+        children[FileSpectrum::unknown] = checkedAdd(children[FileSpectrum::unknown], own);
+    return children;
+}
+
 std::int64_t FileSpectrumUsage::total() const
 {
     std::int64_t sum = 0;

@@ -45,6 +45,9 @@ struct FileSpectrumUsage {
 
     static FileSpectrumUsage zero() { return {}; }
     static FileSpectrumUsage single(FileSpectrum spectrum, std::int64_t bytes);
+    // A plain folder of `bytes` in all: what its children hold, plus its own
+    // allocation, which no child accounts for, as unknown.
+    static FileSpectrumUsage ofPlainFolder(FileSpectrumUsage children, std::int64_t bytes);
 
     std::int64_t operator[](FileSpectrum spectrum) const { return values[rawValue(spectrum)]; }
     std::int64_t &operator[](FileSpectrum spectrum) { return values[rawValue(spectrum)]; }

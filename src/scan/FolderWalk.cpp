@@ -1,6 +1,5 @@
 #include "FolderWalk.h"
 
-#include "CheckedArithmetic.h"
 #include "AllocatedSize.h"
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
@@ -28,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double reportInterval = 0.16; // seconds between timed progress reports
-constexpr double walkShare = 0.95;      // the walk fills 0 … 0.95, organising the rest
+constexpr double walkShare = ScanEstimate::walkShare;
 
 class FtsHandle
 {
@@ -286,13 +285,8 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
     }
 
     FileIdentity identity;
-    if (status) {
-        identity.device = static_cast<std::uint64_t>(status->st_dev);
-        identity.inode = static_cast<std::uint64_t>(status->st_ino);
-        identity.generation = 0; // Linux has no generation number in stat
-        identity.changedSeconds = status->st_ctim.tv_sec;
-        identity.changedNanoseconds = status->st_ctim.tv_nsec;
-    }
+    if (status)
+        identity = fileIdentityOf(*status);
 
     if (m_builder.isFull())
         return fail(ScanFailure::posix(EOVERFLOW));
@@ -300,7 +294,7 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
                                          classifyEntry(name, kind, m_memo)});
     node->fts_number = static_cast<long>(id + 1);
     m_entryCount = id + 1;
-    m_runningTotal = checkedAdd(m_runningTotal, bytes);
+    m_runningTotal += bytes; // cannot overflow: checked with the status above
 
     if (!m_estimate)
         return true;

@@ -1,5 +1,7 @@
 #include "NameMatcher.h"
 
+#include "SpectrumTables.h"
+
 #include <unicode/locid.h>
 #include <unicode/ustring.h>
 
@@ -45,17 +47,6 @@ std::string lowerCasePrintableAscii(const QString &query)
         lowered.push_back(char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
     }
     return lowered;
-}
-
-// FNV-1a: names are short, and this only runs for the ones the collation sees.
-std::uint64_t nameHash(std::string_view name)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
 }
 
 // The language whose rules decide how names compare: the locale's ISO 639
@@ -109,7 +100,7 @@ bool NameMatcher::localeContains(std::string_view utf8Name)
 
     if (m_remembered.empty())
         m_remembered.resize(rememberedSlots);
-    RememberedName &slot = m_remembered[nameHash(utf8Name) % rememberedSlots];
+    RememberedName &slot = m_remembered[hashKey(utf8Name) % rememberedSlots];
     if (slot.length == utf8Name.size() && std::memcmp(slot.bytes, utf8Name.data(), utf8Name.size()) == 0)
         return slot.matches;
     slot.matches = collationContains(utf8Name);

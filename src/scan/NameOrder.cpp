@@ -1,5 +1,7 @@
 #include "NameOrder.h"
 
+#include "AsciiCaseSearch.h"
+
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
@@ -30,27 +32,10 @@ int compareBytes(std::string_view a, std::string_view b)
 
 } // namespace
 
-bool isAsciiName(std::string_view utf8)
-{
-    const char *at = utf8.data();
-    const char *end = at + utf8.size();
-    for (; end - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        if (word & 0x8080808080808080ull)
-            return false;
-    }
-    for (; at < end; ++at) {
-        if (static_cast<unsigned char>(*at) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 std::string_view canonicalName(std::string_view utf8, std::string &storage)
 {
     const icu::Normalizer2 *normalizer = nfc();
-    if (!normalizer || isAsciiName(utf8))
+    if (!normalizer || isAsciiText(utf8))
         return utf8;
     const icu::StringPiece piece(utf8.data(), static_cast<int32_t>(utf8.size()));
     UErrorCode status = U_ZERO_ERROR;
@@ -67,7 +52,7 @@ std::string_view canonicalName(std::string_view utf8, std::string &storage)
 
 int compareNames(std::string_view a, std::string_view b)
 {
-    if (isAsciiName(a) && isAsciiName(b))
+    if (isAsciiText(a) && isAsciiText(b))
         return compareBytes(a, b);
     std::string storageA;
     std::string storageB;

@@ -7,8 +7,6 @@
 // code point by code point. For UTF-8 that is plain byte order of the NFC
 // forms, and ASCII names are already in NFC, so they skip normalisation.
 
-bool isAsciiName(std::string_view utf8);
-
 // The NFC form of a valid UTF-8 name: the name itself when it is already
 // normalised, else a normalised copy written to storage.
 std::string_view canonicalName(std::string_view utf8, std::string &storage);

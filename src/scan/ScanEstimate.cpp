@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr double walkShare = 0.95;
-}
-
 void ScanEstimate::enterDirectory(std::int64_t id, std::int64_t itemCount)
 {
     double start = 0.0;

@@ -9,6 +9,9 @@
 class ScanEstimate
 {
 public:
+    // The walk's part of the whole range; organising the table fills the rest.
+    static constexpr double walkShare = 0.95;
+
     // The progress slice of one folder being walked.
     struct Directory {
         std::int64_t id;
