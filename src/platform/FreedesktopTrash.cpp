@@ -73,9 +73,11 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-bool isSameOrInside(const QByteArray &path, const QByteArray &folder)
+// Whether a folder of a Trash may receive items: a real folder, and ours
+// when `mustBeOurs`.
+bool isTrustworthy(const struct stat &status, bool mustBeOurs)
 {
-    return folder == "/" || path == folder || path.startsWith(folder + '/');
+    return S_ISDIR(status.st_mode) && (!mustBeOurs || status.st_uid == ::geteuid());
 }
 
 // Opens (making it first when missing) a folder of a Trash that we are about
@@ -92,7 +94,7 @@ OpenedFolder openTrashFolder(int base, const QByteArray &name, bool mustBeOurs)
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
         return systemFailure(errno);
-    if (!S_ISDIR(status.st_mode) || (mustBeOurs && status.st_uid != ::geteuid()))
+    if (!isTrustworthy(status, mustBeOurs))
         return unsafeTrashFailure();
     return folder;
 }
@@ -103,7 +105,7 @@ bool isUntrustedTrashFolder(int base, const char *name, bool mustBeOurs)
     struct stat status;
     if (::fstatat(base, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return !S_ISDIR(status.st_mode) || (mustBeOurs && status.st_uid != ::geteuid());
+    return !isTrustworthy(status, mustBeOurs);
 }
 
 // files/ and info/ of the Trash folder `trash`, on the item's device.

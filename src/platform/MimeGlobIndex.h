@@ -9,6 +9,12 @@
 #include <unordered_set>
 #include <vector>
 
+// Hashes std::string keys and looks them up by std::string_view without a copy.
+struct TransparentStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 // Which file extensions some glob of the shared-mime-info database could
 // match, so that the many extensions it knows nothing about (hashes, version
 // numbers, cache keys) are refused without QMimeDatabase's much slower
@@ -35,10 +41,6 @@ public:
     bool mayDeclare(std::string_view lowerCaseExtension) const { return match(lowerCaseExtension) != Match::none; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
     // A glob other than "*.ext", with the last characters a name can have to
     // match it, which rules most globs out before fnmatch runs.
     struct OtherGlob {
@@ -48,7 +50,7 @@ private:
 
     void add(const QByteArray &glob);
 
-    std::unordered_set<std::string, Hash, std::equal_to<>> m_suffixes;
+    std::unordered_set<std::string, TransparentStringHash, std::equal_to<>> m_suffixes;
     std::vector<OtherGlob> m_otherGlobs;
     bool m_unknownDatabase = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,6 +30,6 @@ Q_SIGNALS:
     void mountsChanged();
 
 private:
-    int m_descriptor = -1;
+    FileDescriptor m_descriptor;
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -14,19 +14,13 @@ QByteArray unescaped(const QByteArray &field)
     QByteArray result;
     result.reserve(field.size());
     for (qsizetype at = 0; at < field.size(); ++at) {
-        const char c = field[at];
-        if (c == '\\' && at + 3 < field.size()) {
-            const QByteArray digits = field.mid(at + 1, 3);
-            bool ok = digits.size() == 3;
-            for (char digit : digits)
-                ok = ok && digit >= '0' && digit <= '7';
-            if (ok) {
-                result.append(static_cast<char>(digits.toInt(nullptr, 8)));
-                at += 3;
-                continue;
-            }
+        const auto isOctal = [&field](qsizetype i) { return field[i] >= '0' && field[i] <= '7'; };
+        if (field[at] == '\\' && at + 3 < field.size() && isOctal(at + 1) && isOctal(at + 2) && isOctal(at + 3)) {
+            result.append(static_cast<char>((field[at + 1] - '0') * 64 + (field[at + 2] - '0') * 8 + (field[at + 3] - '0')));
+            at += 3;
+            continue;
         }
-        result.append(c);
+        result.append(field[at]);
     }
     return result;
 }
@@ -89,4 +83,10 @@ bool isMountPoint(const QByteArray &path, const QList<MountEntry> &table)
             return true;
     }
     return false;
+}
+
+bool isSameOrInside(QByteArrayView path, QByteArrayView folder)
+{
+    return folder == "/" || path == folder
+        || (path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == '/');
 }

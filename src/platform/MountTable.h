@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -24,5 +25,7 @@ struct MountEntry {
 QList<MountEntry> parseMountInfo(const QByteArray &text);
 // The mount table of this process; empty when it cannot be read.
 QList<MountEntry> readMountTable();
+// Whether `path` is `folder` or lies below it; every absolute path lies below "/".
+bool isSameOrInside(QByteArrayView path, QByteArrayView folder);
 // Whether a path (as the file system spells it) is a mount point of this process.
 bool isMountPoint(const QByteArray &path, const QList<MountEntry> &table);

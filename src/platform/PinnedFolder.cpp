@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <optional>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 
 namespace {
@@ -30,18 +29,6 @@ std::optional<QList<QByteArray>> plainComponents(const QByteArray &path)
     return components;
 }
 
-// O_DIRECTORY already refuses anything but a folder; checking the opened
-// descriptor as well costs one call and does not rely on that alone.
-std::variant<FileDescriptor, int> checkedFolder(FileDescriptor fd)
-{
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0)
-        return errno;
-    if (!S_ISDIR(status.st_mode))
-        return ENOTDIR;
-    return fd;
-}
-
 } // namespace
 
 std::variant<FileDescriptor, int> openFolderStepByStep(const QByteArray &path)
@@ -58,7 +45,7 @@ std::variant<FileDescriptor, int> openFolderStepByStep(const QByteArray &path)
             return errno;
         folder = std::move(next);
     }
-    return checkedFolder(std::move(folder));
+    return folder;
 }
 
 std::variant<FileDescriptor, int> openFolderWithoutLinks(const QByteArray &path)
@@ -71,7 +58,7 @@ std::variant<FileDescriptor, int> openFolderWithoutLinks(const QByteArray &path)
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     FileDescriptor folder(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.constData(), &how, sizeof how)));
     if (folder.isValid())
-        return checkedFolder(std::move(folder));
+        return folder;
     // Older kernels do not know the call, and some sandboxes filter it out.
     if (errno != ENOSYS && errno != EPERM)
         return errno;

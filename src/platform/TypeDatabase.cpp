@@ -164,7 +164,7 @@ std::optional<DeclaredType> askDatabase(std::string_view lowerCaseExtension)
 
     MimeFacts facts{chosen.name(), chosen.allAncestors(), chosen.genericIconName()};
     facts.lineage.prepend(chosen.name());
-    return DeclaredType(chosen.name(), conformancesOf(facts));
+    return DeclaredType(conformancesOf(facts));
 }
 
 // Answers for the extensions "*.ext" globs name. There are only as many as
@@ -187,12 +187,8 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::optional<DeclaredType>, Hash, std::equal_to<>> m_answers;
+    std::unordered_map<std::string, std::optional<DeclaredType>, TransparentStringHash, std::equal_to<>> m_answers;
 };
 
 } // namespace

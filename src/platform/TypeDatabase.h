@@ -33,17 +33,14 @@ enum class StandardType : std::uint8_t {
 class DeclaredType
 {
 public:
-    DeclaredType(QString mimeType, std::uint32_t conformances)
-        : m_mimeType(std::move(mimeType))
-        , m_conformances(conformances)
+    explicit DeclaredType(std::uint32_t conformances)
+        : m_conformances(conformances)
     {
     }
 
-    const QString &mimeType() const { return m_mimeType; }
     bool conformsTo(StandardType type) const { return m_conformances & (1u << static_cast<unsigned>(type)); }
 
 private:
-    QString m_mimeType;
     std::uint32_t m_conformances;
 };
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isAtOrBelow(QByteArrayView path, QByteArrayView place)
-{
-    return path == place || (path.startsWith(place) && path.size() > place.size() && path[place.size()] == '/');
-}
-
 // Among mounts sharing one mount point, the one no other of them was mounted
 // on; when the chain cannot be told (it should not happen), the last listed.
 qsizetype topOfStack(const QList<MountEntry> &table, const QList<qsizetype> &stack)
@@ -60,7 +55,7 @@ bool isSystemMountPoint(QByteArrayView mountPoint)
     if (mountPoint.startsWith("/run/media/"))
         return false;
     return std::any_of(systemPlaces.begin(), systemPlaces.end(),
-                       [mountPoint](QByteArrayView place) { return isAtOrBelow(mountPoint, place); });
+                       [mountPoint](QByteArrayView place) { return isSameOrInside(mountPoint, place); });
 }
 
 QList<MountEntry> visibleMounts(const QList<MountEntry> &table)

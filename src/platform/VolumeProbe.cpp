@@ -44,8 +44,7 @@ QString rootVolumeLabel(const QList<MountEntry> &table, const BlockDevices &devi
 {
     for (const MountEntry &mount : topmostMounts(table)) {
         if (mount.mountPoint == "/") {
-            const QString device = devices.deviceOf(mount);
-            return device.isEmpty() ? QString() : devices.labelOf(device);
+            return devices.labelOf(devices.deviceOf(mount));
         }
     }
     return {};

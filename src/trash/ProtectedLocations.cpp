@@ -160,7 +160,7 @@ constexpr Rule protectionRules[] = {
     // The running application, everything in it and every folder containing it.
     [](const Location &at, const Places &places) {
         return !places.executable.isEmpty()
-            && (isSameOrInside(at.folded, places.executable) || places.executable.startsWith(at.folded + u'/'));
+            && (isSameOrInside(at.folded, places.executable) || isSameOrInside(places.executable, at.folded));
     },
 
     // The same intent on Linux.
@@ -186,9 +186,7 @@ constexpr Rule protectionRules[] = {
     // The user's home folder and standard folders, wherever they are, and
     // every folder containing one of them: moving that would take them along.
     [](const Location &at, const Places &places) {
-        const auto isOrContains = [&at](const QString &place) {
-            return place == at.folded || place.startsWith(at.folded + u'/');
-        };
+        const auto isOrContains = [&at](const QString &place) { return isSameOrInside(place, at.folded); };
         return std::any_of(places.homes.begin(), places.homes.end(), isOrContains)
             || std::any_of(places.userFolders.begin(), places.userFolders.end(), isOrContains);
     },

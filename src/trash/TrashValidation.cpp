@@ -19,12 +19,6 @@ struct PinnedItem {
     struct stat status = {};
 };
 
-FileIdentity identityOf(const struct stat &status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0,
-            static_cast<std::int64_t>(status.st_ctim.tv_sec), static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
-}
-
 std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
 {
     const QStringList components = candidate.url.split(u'/', Qt::SkipEmptyParts);
@@ -48,15 +42,14 @@ std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
         return TrashError::changed;
     item.parent = std::move(std::get<FileDescriptor>(parent));
 
-    const QByteArray resolved = item.parentPath == "/" ? '/' + item.name : item.parentPath + '/' + item.name;
-    if (isProtectedLocation(QFile::decodeName(resolved)))
+    if (isProtectedLocation(u'/' + components.join(u'/')))
         return TrashError::protectedLocation;
 
     if (::fstatat(item.parent.get(), item.name.constData(), &item.status, AT_SYMLINK_NOFOLLOW) != 0)
         return TrashError::changed;
     // Any change of the item's status since the scan (a rename, a write, a new
     // owner or mode) changes its change time.
-    if (identityOf(item.status) != candidate.identity)
+    if (fileIdentityOf(item.status) != candidate.identity)
         return TrashError::changed;
 
     // Only ordinary files and folders are ever candidates, and a folder on a
