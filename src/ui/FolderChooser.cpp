@@ -22,7 +22,7 @@ QFileDialog *showFolderChooser(WorkspaceModel &model, QWidget *window)
 
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [model = QPointer<WorkspaceModel>(&model)](const QString &folder) {
-                         if (model && !folder.isEmpty())
+                         if (model)
                              model->scanChosenFolder(folder);
                      });
     dialog->show();

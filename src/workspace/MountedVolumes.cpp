@@ -1,10 +1,10 @@
 #include "MountedVolumes.h"
 
+#include "PlaceSources.h"
 #include "platform/VisibleMounts.h"
 #include "platform/VolumeProbe.h"
 
 #include <QCollator>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ std::optional<ScanSource> makeVolumeSource(const MountEntry &mount, const Volume
     source.url = location;
     source.name = properties.name.value_or(QString());
     if (source.name.isEmpty()) // an empty label would show as a blank row
-        source.name = QFileInfo(location).fileName();
+        source.name = lastPathComponent(location);
     if (isNetwork) {
         source.subtitle = u"网络磁盘"_s;
         source.icon = u"network"_s;
@@ -51,7 +51,7 @@ std::optional<ScanSource> makeVolumeSource(const MountEntry &mount, const Volume
         source.icon = u"internaldrive"_s;
     } else {
         source.subtitle = u"外接磁盘"_s;
-        source.icon = externalVolumeIcon;
+        source.icon = u"externaldrive"_s;
     }
     return source;
 }

@@ -11,9 +11,6 @@
 
 class VolumeProbe;
 
-// The icon of a volume that is neither internal nor on the network.
-inline constexpr QLatin1StringView externalVolumeIcon{"externaldrive"};
-
 // The other mounted volumes a user may scan (not the startup disk), one
 // source each, sorted by name. Reads the system's mount table; runnable on
 // any thread, touches no model state.

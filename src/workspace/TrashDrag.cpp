@@ -1,7 +1,6 @@
 #include "TrashDrag.h"
 
-#include <QString>
-#include <QStringDecoder>
+#include <QLatin1StringView>
 
 namespace {
 
@@ -12,9 +11,9 @@ bool isHyphenPosition(qsizetype at)
     return at == 8 || at == 13 || at == 18 || at == 23;
 }
 
-bool isHexDigit(char16_t c)
+bool isHexDigit(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 } // namespace
@@ -26,18 +25,15 @@ QByteArray trashDragPayload(const QUuid &token)
 
 std::optional<QUuid> parseTrashDragPayload(const QByteArray &payload)
 {
-    // Decode first, as the receiver of any text would: bytes that are not
-    // UTF-8, a cut-off sequence at the end included, are refused outright. A
-    // byte-order mark is kept as a character, so it fails the form check below.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(payload);
-    if (decoder.hasError() || text.size() != payloadLength)
+    // Only ASCII of the exact form passes, so nothing needs decoding: bytes
+    // that are not UTF-8, a cut-off sequence or a byte-order mark fail the
+    // form check as they stand.
+    if (payload.size() != payloadLength)
         return std::nullopt;
     for (qsizetype at = 0; at < payloadLength; ++at) {
-        const char16_t c = text[at].unicode();
-        if (isHyphenPosition(at) ? c != u'-' : !isHexDigit(c))
+        const char c = payload[at];
+        if (isHyphenPosition(at) ? c != '-' : !isHexDigit(c))
             return std::nullopt;
     }
-    return QUuid::fromString(text);
+    return QUuid::fromString(QLatin1StringView(payload));
 }

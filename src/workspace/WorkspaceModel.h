@@ -265,6 +265,8 @@ private:
     void finishMove(const std::optional<QString> &failure, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id);
     void applyRemoval(EntryId id);
+    // The item as it would go to the Trash, when a move of it may start now.
+    std::optional<TrashCandidate> movableCandidate(EntryId id) const;
     void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
 
     void setFolderID(EntryId id);

@@ -66,13 +66,7 @@ FileSpectrumUsage WorkspaceModel::displayUsage(EntryId id) const
     const FileSpectrum spectrum = m_scan->spectrum(id);
     if (m_scan->kind(id) != EntryKind::directory || spectrum != FileSpectrum::unknown)
         return FileSpectrumUsage::single(spectrum, bytes);
-    // An ordinary folder: what its children hold, and its own allocation,
-    // which no child accounts for, as unknown.
-    FileSpectrumUsage usage = folderUsage(id);
-    const std::int64_t own = bytes - usage.total();
-    if (own > 0)
-        usage[FileSpectrum::unknown] += own;
-    return usage;
+    return FileSpectrumUsage::ofPlainFolder(folderUsage(id), bytes);
 }
 
 void WorkspaceModel::openFolder(EntryId id)
@@ -145,15 +139,17 @@ void WorkspaceModel::clampPage()
 
 std::int64_t WorkspaceModel::lastPage() const
 {
-    // Only removals make the list differ from its source; without them the
-    // list need not be built to be counted.
+    // What visibleIDs() would hold, counted without building the list.
+    const auto visibleCount = [this](const auto &ids) -> std::int64_t {
+        if (m_removed.empty())
+            return static_cast<std::int64_t>(ids.size());
+        return std::count_if(ids.begin(), ids.end(), [this](EntryId id) { return !isRemoved(id); });
+    };
     std::int64_t count = 0;
-    if (!m_removed.empty())
-        count = static_cast<std::int64_t>(visibleIDs().size());
-    else if (m_scan && hasQuery())
-        count = m_matches ? static_cast<std::int64_t>(m_matches->ids.size()) : 0;
+    if (m_scan && hasQuery())
+        count = m_matches ? visibleCount(m_matches->ids) : 0;
     else if (m_scan)
-        count = static_cast<std::int64_t>(m_scan->children(m_folderID).size());
+        count = visibleCount(m_scan->children(m_folderID));
     return count == 0 ? 0 : (count - 1) / pageSize;
 }
 

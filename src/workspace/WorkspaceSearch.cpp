@@ -2,19 +2,7 @@
 
 #include "WorkspaceModel.h"
 
-#include <algorithm>
 #include <utility>
-
-namespace {
-
-// Whether the text is empty once white space and line ends are trimmed from
-// both ends; like QString::trimmed() without making the copy.
-bool isBlank(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
-}
-
-} // namespace
 
 void WorkspaceModel::setQuery(const QString &query)
 {
@@ -29,7 +17,8 @@ void WorkspaceModel::setQuery(const QString &query)
 
 bool WorkspaceModel::hasQuery() const
 {
-    return !isBlank(m_query);
+    // A view trims without copying the text.
+    return !QStringView(m_query).trimmed().isEmpty();
 }
 
 void WorkspaceModel::restartSearch()

@@ -21,24 +21,29 @@ std::optional<TrashCandidate> candidateOf(const DiskScan &scan, EntryId id)
 
 } // namespace
 
+std::optional<TrashCandidate> WorkspaceModel::movableCandidate(EntryId id) const
+{
+    if (isBusy() || !m_scan || !m_scan->contains(id) || isRemoved(id))
+        return std::nullopt;
+    return candidateOf(*m_scan, id);
+}
+
 bool WorkspaceModel::canMoveToTrash(EntryId id) const
 {
-    return !isBusy() && m_scan && m_scan->contains(id) && !isRemoved(id) && candidateOf(*m_scan, id);
+    return movableCandidate(id).has_value();
 }
 
 void WorkspaceModel::moveSelectionToTrash()
 {
-    if (!m_selection || !m_scan || !canMoveToTrash(*m_selection))
+    if (!m_selection)
         return;
-    if (const std::optional<TrashCandidate> candidate = candidateOf(*m_scan, *m_selection))
+    if (const std::optional<TrashCandidate> candidate = movableCandidate(*m_selection))
         beginMove(*candidate);
 }
 
 std::optional<QByteArray> WorkspaceModel::dragPayload(EntryId id)
 {
-    if (!canMoveToTrash(id))
-        return std::nullopt;
-    std::optional<TrashCandidate> candidate = candidateOf(*m_scan, id);
+    std::optional<TrashCandidate> candidate = movableCandidate(id);
     if (!candidate)
         return std::nullopt;
     const QUuid token = QUuid::createUuid();
