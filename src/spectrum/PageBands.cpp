@@ -27,10 +27,13 @@ QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<Ent
                 remaining.add(model.displayUsage(visibleIDs[position]));
         } else {
             // Everything in the folder but what this and the earlier pages show,
-            // which spares adding up a folder of many thousand items.
+            // which spares adding up a folder of many thousand items. This
+            // page's usage is already in its bands.
             FileSpectrumUsage shown;
-            for (std::int64_t position = 0; position < range->end; ++position)
+            for (std::int64_t position = 0; position < range->start; ++position)
                 shown.add(model.displayUsage(visibleIDs[static_cast<std::size_t>(position)]));
+            for (const SpectrumBand &band : bands)
+                shown.add(band.usage);
             remaining = model.folderUsage(model.folderID()).subtractingClamped(shown);
         }
         bands.append(remainderBand(range->remainingCount, remaining, locale));

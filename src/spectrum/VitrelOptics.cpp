@@ -35,11 +35,6 @@ struct Vector3 {
 // The light's direction: 26° below +x on screen, tilted into the screen.
 constexpr Vector3 lightDirection{0.815677261874515, 0.39783238236837126, 0.42};
 
-double dot(QPointF a, QPointF b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
 double dot(const Vector3 &v, QPointF screenVector)
 {
     return v.x * screenVector.x() + v.y * screenVector.y();
@@ -110,13 +105,14 @@ VitrelOptics VitrelOptics::forCanvas(QSizeF canvas, const std::array<double, 6> 
     // Entry face P0–P1: the light enters a little past its middle.
     const QPointF entryPoint = p0 + 0.51 * (p1 - p0);
     const QPointF entryEdge = p1 - p0;
-    const QPointF entryNormal = QPointF(entryEdge.y(), -entryEdge.x()) / std::hypot(entryEdge.x(), entryEdge.y());
-    const QPointF facingNormal = dot(lightDirection, entryNormal) > 0 ? -entryNormal : entryNormal;
+    const QPointF entryNormal = normalised(QPointF(entryEdge.y(), -entryEdge.x()));
+    const double normalComponent = dot(lightDirection, entryNormal);
+    const QPointF facingNormal = normalComponent > 0 ? -entryNormal : entryNormal;
     const double cosIncidence = -dot(lightDirection, facingNormal);
 
     // Back face: the vertical plane through P1 and P5.
     const QPointF backEdge = p5 - p1;
-    const QPointF backNormal = QPointF(backEdge.y(), -backEdge.x()) / std::hypot(backEdge.x(), backEdge.y());
+    const QPointF backNormal = normalised(QPointF(backEdge.y(), -backEdge.x()));
     const double backSlope = backEdge.y() / backEdge.x();
     const double backOffset = (entryPoint.x() - p1.x()) * backSlope + p1.y() - entryPoint.y();
 
@@ -175,7 +171,6 @@ VitrelOptics VitrelOptics::forCanvas(QSizeF canvas, const std::array<double, 6> 
     const QPointF source = entry - std::max(std::min(backY, backX), 0.0) * beam;
 
     // The short reflection off the entry face (mirrored about the unflipped normal).
-    const double normalComponent = dot(lightDirection, entryNormal);
     const Vector3 reflected{lightDirection.x - 2 * normalComponent * entryNormal.x(),
                             lightDirection.y - 2 * normalComponent * entryNormal.y(), lightDirection.z};
     const QPointF entryReflection = entry + std::min(0.29 * scale, 42.0) * normalised(onScreen(reflected));
@@ -198,7 +193,8 @@ VitrelOptics VitrelOptics::forCanvas(QSizeF canvas, const std::array<double, 6> 
     for (const TracedRay &ray : traced) {
         const QPointF rayExit = exitPoint(ray);
         const QPointF direction = normalised(onScreen(ray.outgoing));
-        const double along = dot(receiver - rayExit, receiverNormal) / dot(receiverNormal, direction);
+        const double along =
+            QPointF::dotProduct(receiver - rayExit, receiverNormal) / QPointF::dotProduct(receiverNormal, direction);
         optics.rays.append({rayExit, rayExit + along * direction});
     }
     return optics;
