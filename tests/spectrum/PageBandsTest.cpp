@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const ScanSource place = folderSource(u"/data/root"_s, u"root"_s);
+const ScanSource place = makeFolderSource(u"/data/root"_s);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 // root ─ many ─ 1 300 files: m0000 … m1299 (sizes 512 × (1300 − i), images for even i)

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uid_t nobodyId = 65534;
-
 std::string systemError(const std::string &what)
 {
     return what + ": " + std::strerror(errno);

@@ -2,6 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
+
+// The user and group id of "nobody" on Debian.
+inline constexpr uid_t nobodyId = 65534;
 
 // Some fixtures need a process of their own: a walk as an unprivileged user
 // (root reads every folder whatever its mode), or a private mount namespace

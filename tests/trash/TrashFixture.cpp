@@ -17,6 +17,8 @@
 
 void TrashScratch::SetUp()
 {
+    if (const char *data = std::getenv("XDG_DATA_HOME"))
+        m_oldDataHome = data;
     const char *home = std::getenv("HOME");
     if (!home || std::strlen(home) < 2)
         GTEST_SKIP() << "no home folder to make a scratch folder in";
@@ -24,6 +26,14 @@ void TrashScratch::SetUp()
     if (isProtectedLocation(QFile::decodeName(QByteArray::fromStdString(tree->root()))))
         GTEST_SKIP() << "the scratch folder " << tree->root() << " is in a protected place";
     ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+}
+
+void TrashScratch::TearDown()
+{
+    if (m_oldDataHome)
+        ::setenv("XDG_DATA_HOME", m_oldDataHome->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TrashCandidate candidateFor(const std::string &path)
@@ -36,8 +46,7 @@ TrashCandidate candidateFor(const std::string &path)
     candidate.name = candidate.url.section(QLatin1Char('/'), -1);
     candidate.bytes = std::int64_t(status.st_blocks) * 512;
     candidate.kind = S_ISDIR(status.st_mode) ? EntryKind::directory : EntryKind::file;
-    candidate.identity = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), 0,
-                          std::int64_t(status.st_ctim.tv_sec), std::int64_t(status.st_ctim.tv_nsec)};
+    candidate.identity = fileIdentityOf(status);
     return candidate;
 }
 
@@ -78,6 +87,12 @@ bool exists(const std::string &path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
+}
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 std::string readFile(const std::string &path)

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 // Tests that touch the disk work in a scratch folder in the user's home, a
 // place no rule protects ("/tmp" and "/var" are), with the home Trash pointed
@@ -18,12 +20,17 @@ class TrashScratch : public testing::Test
 {
 protected:
     void SetUp() override;
+    // Gives XDG_DATA_HOME back the value it had before.
+    void TearDown() override;
 
     std::string path(const std::string &relative) const { return tree->path(relative); }
     std::string dataHome() const { return tree->path("data"); }
     std::string homeTrash() const { return tree->path("data/Trash"); }
 
     std::unique_ptr<TemporaryTree> tree;
+
+private:
+    std::optional<std::string> m_oldDataHome;
 };
 
 // The candidate for a real item, with the identity lstat() gives it now.
@@ -36,6 +43,8 @@ using TreeSnapshot = std::map<std::string, std::string>;
 TreeSnapshot snapshotOf(const std::string &root);
 
 bool exists(const std::string &path);
+// The permission bits of an item, or 0 when it is not there.
+mode_t modeOf(const std::string &path);
 std::string readFile(const std::string &path);
 
 // Changes an item's status (by `change`, repeated) until its change time

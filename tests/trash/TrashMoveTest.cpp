@@ -76,12 +76,6 @@ std::set<std::string> namesIn(const std::string &folder)
     return names;
 }
 
-mode_t modeOf(const std::string &path)
-{
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 // The entry whose location is `path`, or -1.
 EntryId entryAt(const DiskScan &scan, const std::string &path)
 {
@@ -292,7 +286,6 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
             return "skip: " + error;
         if (const std::string error = mountScratchVolume("/mnt"); !error.empty())
             return "skip: " + error;
-        constexpr uid_t nobody = 65534;
         TemporaryTree tree("/mnt");
         tree.setMode("", 0755);
         tree.folder("data", 0700);
@@ -303,7 +296,7 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
         tree.file("items/box/locked/secret.txt", 3000);
         tree.setMode("items/box/locked", 0000);
         for (const char *own : {"data", "items", "items/box", "items/box/notes.txt"}) {
-            if (::chown(tree.path(own).c_str(), nobody, nobody) != 0)
+            if (::chown(tree.path(own).c_str(), nobodyId, nobodyId) != 0)
                 return std::string("chown failed for ") + own;
         }
         ::setenv("XDG_DATA_HOME", tree.path("data").c_str(), 1);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uid_t nobody = 65534;
-
 // Each test runs on a tmpfs of its own mounted at "volume" in the scratch
 // folder, in a child process; the home Trash stays on the scratch folder's
 // volume. Checks in the child are collected with ChildChecks.
@@ -48,12 +46,6 @@ std::string recordedPathLine(const std::string &record)
     if (start == std::string::npos)
         return {};
     return record.substr(start + 1, record.find('\n', start + 1) - start - 1);
-}
-
-mode_t modeOf(const std::string &path)
-{
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 void checkEqual(ChildChecks &checks, const std::string &actual, const std::string &expected, const std::string &what)
@@ -133,7 +125,7 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
          [&] {
              tree->folder("volume/.Trash", 01777);
              tree->folder("volume/.Trash/" + uid, 0777);
-             if (::chown((volume + "/.Trash/" + uid).c_str(), nobody, nobody) != 0)
+             if (::chown((volume + "/.Trash/" + uid).c_str(), nobodyId, nobodyId) != 0)
                  throw std::runtime_error("chown");
          },
          fallback},
@@ -147,7 +139,7 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
         {".Trash-$uid owned by someone else is refused",
          [&] {
              tree->folder("volume/" + own, 0777);
-             if (::chown((volume + "/" + own).c_str(), nobody, nobody) != 0)
+             if (::chown((volume + "/" + own).c_str(), nobodyId, nobodyId) != 0)
                  throw std::runtime_error("chown");
          },
          {}},
@@ -163,7 +155,7 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
          [&] {
              tree->folder("volume/" + own, 0700);
              tree->folder("volume/" + own + "/info", 0777);
-             if (::chown((volume + "/" + own + "/info").c_str(), nobody, nobody) != 0)
+             if (::chown((volume + "/" + own + "/info").c_str(), nobodyId, nobodyId) != 0)
                  throw std::runtime_error("chown");
          },
          {}},

@@ -258,8 +258,3 @@ bool HeldModel::settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return true;
 }
-
-ScanSource folderSource(const QString &path, const QString &name)
-{
-    return {path, name, QStringLiteral("文件夹"), QStringLiteral("folder")};
-}

@@ -5,6 +5,7 @@
 // answers it, so that each intermediate state can be looked at without races.
 
 #include "scan/DiskScanBuilder.h"
+#include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"
 #include "workspace/WorkspaceServices.h"
 
@@ -200,5 +201,3 @@ public:
         std::make_shared<HeldCalls<int, QList<ScanSource>>>();
     std::unique_ptr<WorkspaceModel> model;
 };
-
-ScanSource folderSource(const QString &path, const QString &name);

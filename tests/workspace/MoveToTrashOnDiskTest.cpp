@@ -3,47 +3,29 @@
 
 #include "ModelTestSupport.h"
 
-#include "support/TemporaryTree.h"
-#include "trash/TrashCandidate.h"
+#include "trash/TrashFixture.h"
 #include "workspace/EntryLookup.h"
 #include "workspace/PlaceSources.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool exists(const std::string &path)
-{
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-// A scratch folder in the home folder, a place no rule protects ("/tmp" and
-// "/var" are), with the home Trash pointed into it so that nothing reaches the
-// user's own Trash.
-class MoveToTrashOnDisk : public testing::Test
+// A scratch folder in the home folder, with the home Trash pointed into it.
+class MoveToTrashOnDisk : public TrashScratch
 {
 protected:
     void SetUp() override
     {
-        const char *home = std::getenv("HOME");
-        if (!home || std::strlen(home) < 2)
-            GTEST_SKIP() << "no home folder to make a scratch folder in";
-        tree = std::make_unique<TemporaryTree>(home);
-        if (isProtectedLocation(QFile::decodeName(QByteArray::fromStdString(tree->root()))))
-            GTEST_SKIP() << tree->root() << " lies in a protected place";
-        if (const char *data = std::getenv("XDG_DATA_HOME"))
-            oldDataHome = data;
-        ::setenv("XDG_DATA_HOME", tree->path("data").c_str(), 1);
+        TrashScratch::SetUp();
+        if (IsSkipped())
+            return;
 
         tree->folder("data");
         tree->folder("place");
@@ -65,10 +47,7 @@ protected:
     void TearDown() override
     {
         model.reset();
-        if (oldDataHome)
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
+        TrashScratch::TearDown();
     }
 
     EntryId idAt(const std::string &relative) const
@@ -85,8 +64,6 @@ protected:
         return payload && model->acceptDrop(*payload);
     }
 
-    std::unique_ptr<TemporaryTree> tree;
-    std::optional<std::string> oldDataHome;
     ScanSource place;
     std::unique_ptr<WorkspaceModel> model;
 };

@@ -13,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const ScanSource place = folderSource(u"/data/root"_s, u"root"_s);
-const ScanSource elsewhere = folderSource(u"/data/elsewhere"_s, u"elsewhere"_s);
+const ScanSource place = makeFolderSource(u"/data/root"_s);
+const ScanSource elsewhere = makeFolderSource(u"/data/elsewhere"_s);
 
 // root ─ A ─ B ─ photo.jpg (3000 image), notes.txt (1000 document)
 //      │   └ big.mov (50000 video)

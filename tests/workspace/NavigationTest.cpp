@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const ScanSource place = folderSource(u"/data/root"_s, u"root"_s);
+const ScanSource place = makeFolderSource(u"/data/root"_s);
 
 // root ─ wide ─ f00 … f14 (15 files, f00 largest)
 //      ├ parent ─ d00 … d11 (12 folders, d00 largest; d08 is the 9th)

@@ -2,6 +2,8 @@
 
 #include "ModelTestSupport.h"
 
+#include "workspace/EntryLookup.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -12,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const ScanSource photos = folderSource(u"/data/root"_s, u"root"_s);
-const ScanSource music = folderSource(u"/data/music"_s, u"music"_s);
+const ScanSource photos = makeFolderSource(u"/data/root"_s);
+const ScanSource music = makeFolderSource(u"/data/music"_s);
 
 // root ─ A ─ B ─ photo.jpg, notes.txt
 //      │   └ big.mov
@@ -46,13 +48,9 @@ DiskScan musicScan()
 
 EntryId idAt(const WorkspaceModel &model, const QString &path)
 {
-    const DiskScan &scan = *model.scan();
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entryURL(id) == path)
-            return id;
-    }
-    ADD_FAILURE() << "no entry at " << path.toStdString();
-    return -1;
+    const std::optional<EntryId> id = findEntry(path, *model.scan());
+    EXPECT_TRUE(id) << "no entry at " << path.toStdString();
+    return id.value_or(-1);
 }
 
 ScanProgress report(std::int64_t items, double fraction, bool organizing = false, std::int64_t bytes = 0)

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const ScanSource place = folderSource(u"/data/root"_s, u"root"_s);
+const ScanSource place = makeFolderSource(u"/data/root"_s);
 
 DiskScan tenFiles()
 {

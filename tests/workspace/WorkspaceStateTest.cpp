@@ -120,7 +120,7 @@ TEST(WorkspaceState, PlaceNamesAndLocations)
 TEST(WorkspaceState, WritingTheSameQueryNotifiesNobodyAndKeepsTheSearch)
 {
     HeldModel held;
-    held.publish(folderSource(u"/data/root"_s, u"root"_s), deepScan);
+    held.publish(makeFolderSource(u"/data/root"_s), deepScan);
     held->setQuery(u"abc"_s);
     ASSERT_TRUE(held.searches->waitForCalls(1));
 
@@ -145,7 +145,7 @@ TEST(WorkspaceState, WritingTheSameQueryNotifiesNobodyAndKeepsTheSearch)
 TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
 {
     HeldModel held;
-    held.publish(folderSource(u"/data/root"_s, u"root"_s), deepScan);
+    held.publish(makeFolderSource(u"/data/root"_s), deepScan);
     held->openFolder(3); // root/A/B/deep
     ASSERT_EQ(held->folderID(), 3);
 
@@ -161,7 +161,7 @@ TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
     QObject::connect(held.model.get(), &WorkspaceModel::scanChanged, check);
     QObject::connect(held.model.get(), &WorkspaceModel::sourceChanged, check);
     QObject::connect(held.model.get(), &WorkspaceModel::folderIDChanged, check);
-    held.publish(folderSource(u"/data/other"_s, u"other"_s), flatScan);
+    held.publish(makeFolderSource(u"/data/other"_s), flatScan);
     EXPECT_EQ(checks, 3);
     EXPECT_EQ(held->folderID(), 0);
 }
@@ -169,7 +169,7 @@ TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
 TEST(WorkspaceState, DismissingTheNoticeClearsIt)
 {
     HeldModel held;
-    held->startScan(folderSource(u"/data/gone"_s, u"gone"_s));
+    held->startScan(makeFolderSource(u"/data/gone"_s));
     ASSERT_TRUE(held.walk.waitForCalls(1));
     held.walk.fail(0, ENOENT);
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
