@@ -1,5 +1,6 @@
 #include "platform/MountMonitor.h"
 
+#include "support/ChildProcess.h"
 #include "support/PrivateMountNamespace.h"
 #include "support/TemporaryTree.h"
 
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/mount.h>
 
 namespace {
@@ -50,11 +49,6 @@ private:
     int m_count = 0;
     int m_awaited = 0;
 };
-
-std::string systemError(const char *what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
 
 } // namespace
 

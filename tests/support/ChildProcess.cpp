@@ -8,14 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
 std::string systemError(const std::string &what)
 {
     return what + ": " + std::strerror(errno);
 }
-
-} // namespace
 
 ChildOutcome runInChild(const std::function<std::string()> &body)
 {
@@ -83,10 +79,15 @@ std::string dropToNobody()
     return {};
 }
 
-std::string enterPrivateMountNamespace()
+std::string enterPrivateMountNamespace(bool orInNewUserNamespace)
 {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return systemError("unshare(CLONE_NEWNS)");
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const std::string plain = systemError("unshare(CLONE_NEWNS)");
+        if (!orInNewUserNamespace)
+            return plain;
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return plain + "; " + systemError("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
+    }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return systemError("making mounts private");
     return {};

@@ -39,8 +39,13 @@ private:
 
 // In a child: becomes the user and group "nobody"; an error text, or empty.
 std::string dropToNobody();
-// In a child: enters a mount namespace of its own whose mounts do not propagate back.
-std::string enterPrivateMountNamespace();
+// What failed, with the text of errno: "what: reason".
+std::string systemError(const std::string &what);
+
+// In a child: enters a mount namespace of its own whose mounts do not propagate
+// back. Where a plain one is refused (not root) and `orInNewUserNamespace`,
+// tries one inside a new user namespace.
+std::string enterPrivateMountNamespace(bool orInNewUserNamespace = false);
 // In a child, inside its own mount namespace: mounts a small tmpfs at a folder.
 std::string mountScratchVolume(const std::string &folder);
 

@@ -16,8 +16,8 @@ struct NamespaceOutcome {
     static NamespaceOutcome skip(std::string why) { return {skipped, std::move(why)}; }
 };
 
-// Runs `body` in a forked child with a mount namespace of its own in which
-// every mount is private, so the body may mount and unmount freely: none of
+// Runs `body` in a forked child (see runInChild) with a mount namespace of its
+// own in which every mount is private, so the body may mount and unmount freely: none of
 // it reaches the test process or the machine, and all of it ends with the
 // child. The body reports through its outcome and must not use gtest
 // assertions. The outcome is `skipped` when the kernel refuses the namespace.
