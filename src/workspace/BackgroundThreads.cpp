@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include <pthread.h>
@@ -28,6 +30,17 @@ void applyPriority(TaskPriority priority)
 
 } // namespace
 
+// Where the threads say that their work has ended.
+struct BackgroundThreads::Ending {
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+BackgroundThreads::BackgroundThreads()
+    : m_ending(std::make_shared<Ending>())
+{
+}
+
 BackgroundThreads::~BackgroundThreads()
 {
     stopAll();
@@ -36,36 +49,67 @@ BackgroundThreads::~BackgroundThreads()
 std::stop_source BackgroundThreads::start(const char *name, TaskPriority priority, Work work)
 {
     joinFinished();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([name, priority, work = std::move(work), finished](std::stop_token stop) {
+    std::stop_source stop;
+    auto finished = std::make_shared<bool>(false);
+    std::thread thread([name, priority, work = std::move(work), token = stop.get_token(), finished,
+                        ending = m_ending]() mutable {
         ::pthread_setname_np(::pthread_self(), name);
         applyPriority(priority);
-        work(std::move(stop));
-        finished->store(true, std::memory_order_release);
+        work(std::move(token));
+        // The work and what it captured are gone before the task counts as
+        // finished, so a task that is waited for has released everything.
+        work = nullptr;
+        {
+            const std::lock_guard lock(ending->mutex);
+            *finished = true;
+        }
+        ending->changed.notify_all();
     });
-    std::stop_source source = thread.get_stop_source();
-    m_workers.push_back({std::move(thread), std::move(finished)});
-    return source;
+    m_workers.push_back({std::move(thread), stop, std::move(finished)});
+    return stop;
+}
+
+bool BackgroundThreads::isFinished(const Worker &worker) const
+{
+    const std::lock_guard lock(m_ending->mutex);
+    return *worker.finished;
 }
 
 int BackgroundThreads::runningCount() const
 {
-    return static_cast<int>(std::count_if(m_workers.begin(), m_workers.end(), [](const Worker &worker) {
-        return !worker.finished->load(std::memory_order_acquire);
-    }));
+    return static_cast<int>(
+        std::count_if(m_workers.begin(), m_workers.end(), [this](const Worker &worker) { return !isFinished(worker); }));
 }
 
-void BackgroundThreads::stopAll()
+void BackgroundThreads::stopAll(std::chrono::milliseconds patience)
 {
-    // Ask all first, so they wind down side by side, then wait for each.
+    // Ask all first, so they wind down side by side, then wait for them together.
     for (Worker &worker : m_workers)
-        worker.thread.request_stop();
+        worker.stop.request_stop();
+    {
+        std::unique_lock lock(m_ending->mutex);
+        m_ending->changed.wait_for(lock, patience, [this] {
+            return std::all_of(m_workers.begin(), m_workers.end(), [](const Worker &worker) { return *worker.finished; });
+        });
+    }
+    for (Worker &worker : m_workers) {
+        if (isFinished(worker))
+            worker.thread.join();
+        else
+            worker.thread.detach();
+    }
     m_workers.clear();
 }
 
 void BackgroundThreads::joinFinished()
 {
     // A finished task's thread has left its work and is about to end, so
-    // joining it here costs next to nothing.
-    std::erase_if(m_workers, [](const Worker &worker) { return worker.finished->load(std::memory_order_acquire); });
+    // joining it here costs next to nothing. Its stop state is left alone: a
+    // step it posted may still look at it.
+    std::erase_if(m_workers, [this](Worker &worker) {
+        if (!isFinished(worker))
+            return false;
+        worker.thread.join();
+        return true;
+    });
 }

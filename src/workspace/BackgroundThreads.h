@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -18,37 +18,53 @@ enum class TaskPriority {
 // Runs background tasks, one thread each, with cooperative cancellation.
 //
 // Tasks are detached from their caller: a task that was cancelled or
-// superseded runs on until it notices, and nobody waits for it. Only the
-// owner's destruction waits: it asks every task still running to stop and
-// joins them all, so no task outlives the object whose steps it posts.
+// superseded runs on until it notices, and nobody waits for it. Each task's
+// stop state belongs to the task alone; only an explicit request through the
+// source start() returned, or stopAll(), sets it, never the clean-up of a
+// finished thread.
+//
+// Stopping waits a short while only. A task stuck in the kernel (a walk or a
+// statfs on a dead network share) is left behind to end on its own; it must
+// therefore own, through shared pointers or copies, everything it touches.
 // Used from one thread (the main thread) only.
 class BackgroundThreads
 {
 public:
     using Work = std::function<void(std::stop_token)>;
 
-    BackgroundThreads() = default;
+    // How long stopAll() waits for the tasks to notice before leaving them behind.
+    static constexpr std::chrono::milliseconds stopPatience{1000};
+
+    BackgroundThreads();
+    // Stops every task, as stopAll() does.
     ~BackgroundThreads();
     BackgroundThreads(const BackgroundThreads &) = delete;
     BackgroundThreads &operator=(const BackgroundThreads &) = delete;
 
-    // Starts `work` on a new thread named `name` (at most 15 characters) and
-    // returns the source that asks it to stop.
+    // Starts `work` on a new thread named `name` (a string literal of at most
+    // 15 characters) and returns the source that asks it to stop.
     std::stop_source start(const char *name, TaskPriority priority, Work work);
 
     // Tasks whose threads have not finished yet, cancelled ones included.
+    // Tasks left behind by stopAll() are no longer counted.
     int runningCount() const;
 
-    // Asks every task to stop and waits until all threads have ended.
-    void stopAll();
+    // Asks every task to stop and waits until they have all ended, or until
+    // `patience` has passed; the threads still running then are detached.
+    void stopAll(std::chrono::milliseconds patience = stopPatience);
 
 private:
+    struct Ending;
     struct Worker {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
+        std::thread thread;
+        std::stop_source stop;
+        std::shared_ptr<bool> finished; // guarded by Ending::mutex
     };
 
+    bool isFinished(const Worker &worker) const;
     void joinFinished();
 
+    // Shared with every thread, so that one left behind can still report its end.
+    std::shared_ptr<Ending> m_ending;
     std::vector<Worker> m_workers;
 };

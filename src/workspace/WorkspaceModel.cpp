@@ -17,8 +17,8 @@ WorkspaceModel::WorkspaceModel(ScanSource startup, WorkspaceServices services, Q
 
 WorkspaceModel::~WorkspaceModel()
 {
-    // The tasks post their steps to m_mainThread and read nothing else of
-    // ours; once they have all ended nothing can reach this object any more.
+    // A task that has not ended by the time this returns posts into a closed
+    // queue once the members are gone, and its step is dropped unrun.
     m_threads.stopAll();
 }
 

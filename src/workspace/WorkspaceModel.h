@@ -66,7 +66,9 @@ public:
 
     explicit WorkspaceModel(ScanSource startup, WorkspaceServices services = defaultWorkspaceServices(),
                             QObject *parent = nullptr);
-    // Asks the background tasks still running to stop and waits for them.
+    // Asks the background tasks still running to stop and waits a moment for
+    // them; one stuck in the kernel (a dead network share) is left behind and
+    // its result goes nowhere, so quitting never hangs.
     ~WorkspaceModel() override;
 
     // --- Places. startup and home never change.
@@ -306,8 +308,11 @@ private:
     std::uint32_t m_changedFields = 0;
     bool m_busyBeforeBatch = false;
 
-    // Declared last: the threads are stopped and joined before the queue
-    // their steps go to is destroyed.
+    // The tasks post their results through the queue's poster and touch
+    // nothing else of ours: the `this` they carry is only for the steps they
+    // post, which run on the main thread while the queue, and so the model,
+    // lives. A task left running when the model goes may therefore outlive it.
+    // Declared last: the threads are stopped first.
     MainThreadQueue m_mainThread;
     BackgroundThreads m_threads;
 };

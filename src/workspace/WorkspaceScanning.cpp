@@ -5,8 +5,6 @@
 #include "EntryLookup.h"
 #include "PlaceSources.h"
 
-#include <QPointer>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +56,8 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
     ScanProgressHandler handler = afterMove ? ScanProgressHandler() : progressHandler(scanId);
     m_scanTask = m_threads.start(
         "orvella-walk", TaskPriority::userInitiated,
-        [this, walk = m_services.walk, handler = std::move(handler), source, scanId](std::stop_token stop) {
+        [this, poster = m_mainThread.poster(), walk = m_services.walk, handler = std::move(handler), source,
+         scanId](std::stop_token stop) {
             ScanResult result = walk(source.url, stop, handler);
             // A scan cancelled or superseded meanwhile is dropped here, so that
             // a large table is freed on this thread; the main thread checks
@@ -70,9 +69,7 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
                 outcome = std::make_shared<const DiskScan>(std::move(*scan));
             else
                 outcome = std::get<ScanFailure>(result);
-            // The model outlives this thread (its destruction joins it), so
-            // the step may hold it strongly.
-            m_mainThread.post([this, outcome = std::move(outcome), source, scanId]() mutable {
+            poster.post([this, outcome = std::move(outcome), source, scanId]() mutable {
                 publishScan(std::move(outcome), source, scanId);
             });
         });
@@ -94,11 +91,8 @@ ScanProgressHandler WorkspaceModel::progressHandler(const QUuid &scanId)
     // Called on the walk's thread. It only queues the report for the main
     // thread and returns; the report counts there only while this scan is
     // still the current one.
-    return [model = QPointer<WorkspaceModel>(this), queue = &m_mainThread, scanId](const ScanProgress &report) {
-        queue->post([model, scanId, report] {
-            if (model)
-                model->publishProgress(scanId, report);
-        });
+    return [this, poster = m_mainThread.poster(), scanId](const ScanProgress &report) {
+        poster.post([this, scanId, report] { publishProgress(scanId, report); });
     };
 }
 

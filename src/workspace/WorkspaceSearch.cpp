@@ -36,14 +36,14 @@ void WorkspaceModel::restartSearch()
     // The task reads its own copies: the scan as it is now and the query.
     m_searchTask = m_threads.start(
         "orvella-search", TaskPriority::userInitiated,
-        [this, pause = m_services.searchPause, search = m_services.search, scan = m_scan,
-         trimmed](std::stop_token stop) {
+        [this, poster = m_mainThread.poster(), pause = m_services.searchPause, search = m_services.search,
+         scan = m_scan, trimmed](std::stop_token stop) {
             std::optional<SearchMatches> result;
             if (pause(stop))
                 result = search(*scan, trimmed, searchLimit, stop);
             // The step gets this task's own stop state, to see on the main
             // thread whether this very search was cancelled meanwhile.
-            m_mainThread.post([this, task = stop, result = std::move(result)]() mutable {
+            poster.post([this, task = stop, result = std::move(result)]() mutable {
                 publishMatches(task, std::move(result));
             });
         });

@@ -78,15 +78,15 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     assign(m_lastMove, std::optional<QString>(), Field::lastMove);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
-                    [this, move = m_services.move, candidate, source = *m_source, scan = m_scan,
-                     id = *id](std::stop_token) {
+                    [this, poster = m_mainThread.poster(), move = m_services.move, candidate,
+                     source = *m_source, scan = m_scan, id = *id](std::stop_token) {
                         // A move is never cancelled: once the checks have passed
                         // it runs to its end, and its outcome is always applied.
                         auto result = move(candidate);
                         std::optional<QString> failure;
                         if (const auto *refusal = std::get_if<TrashFailure>(&result))
                             failure = refusal->message;
-                        m_mainThread.post([this, failure = std::move(failure), candidate, source, scan, id] {
+                        poster.post([this, failure = std::move(failure), candidate, source, scan, id] {
                             finishMove(failure, candidate, source, scan, id);
                         });
                     });

@@ -11,9 +11,10 @@ void WorkspaceModel::refreshVolumes()
     // The listing itself is not interrupted; a superseded one runs to its end
     // and its list is dropped on the main thread.
     m_volumesTask = m_threads.start("orvella-volumes", TaskPriority::utility,
-                                    [this, list = m_services.listVolumes](std::stop_token stop) {
+                                    [this, poster = m_mainThread.poster(),
+                                     list = m_services.listVolumes](std::stop_token stop) {
                                         QList<ScanSource> volumes = list();
-                                        m_mainThread.post([this, task = stop, volumes = std::move(volumes)]() mutable {
+                                        poster.post([this, task = stop, volumes = std::move(volumes)]() mutable {
                                             publishVolumes(task, std::move(volumes));
                                         });
                                     });

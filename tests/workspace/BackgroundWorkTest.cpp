@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 TEST(SearchPause, RunsItsCourseOnTheMonotonicClock)
@@ -66,15 +68,48 @@ TEST(MainThreadQueue, RunsStepsOnItsThreadInPostingOrder)
         EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
 }
 
-TEST(MainThreadQueue, DropsStepsLeftWhenDestroyed)
+TEST(MainThreadQueue, DropsStepsLeftWhenDestroyedAndPostedLater)
 {
     auto ran = std::make_shared<std::atomic<bool>>(false);
+    std::optional<MainThreadPoster> poster;
     {
         MainThreadQueue queue;
+        poster = queue.poster();
         queue.post([ran] { *ran = true; });
     }
+    // A task that outlived the queue posts once more, from its own thread;
+    // the step is dropped there with what it holds.
+    std::thread([&poster, ran] { poster->post([ran] { *ran = true; }); }).join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(*ran);
+    EXPECT_EQ(ran.use_count(), 1);
+}
+
+TEST(BackgroundThreads, CleaningUpAFinishedTaskDoesNotCancelIt)
+{
+    BackgroundThreads threads;
+    const std::stop_source finished = threads.start("test-task", TaskPriority::userInitiated, [](std::stop_token) {});
+    ASSERT_TRUE(waitWithoutEvents([&] { return threads.runningCount() == 0; }));
+    // Starting the next task cleans up the finished thread; a step the first
+    // task posted may still ask whether it was cancelled.
+    threads.start("test-task", TaskPriority::userInitiated, [](std::stop_token) {});
+    EXPECT_FALSE(finished.stop_requested());
+}
+
+TEST(BackgroundThreads, StoppingLeavesAStuckTaskBehind)
+{
+    auto stuck = std::make_shared<StuckTask>();
+    const Watchdog watchdog(stuck);
+    auto threads = std::make_unique<BackgroundThreads>();
+    threads->start("test-task", TaskPriority::userInitiated, [stuck](std::stop_token) { stuck->work(); });
+    ASSERT_TRUE(stuck->waitUntilWaiting(1));
+
+    threads.reset();
+    EXPECT_FALSE(watchdog.fired()) << "stopping waited for a task that never looks";
+
+    // The task ends on its own once released, and lets go of what it holds.
+    stuck->release();
+    EXPECT_TRUE(waitWithoutEvents([&] { return stuck.use_count() == 1; }));
 }
 
 TEST(BackgroundThreads, StoppingWaitsForEveryTask)

@@ -36,6 +36,50 @@ bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseco
     return true;
 }
 
+// --- StuckTask and Watchdog
+
+void StuckTask::work()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_waiting;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_released; });
+}
+
+bool StuckTask::waitUntilWaiting(int count)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, 30s, [&] { return m_waiting >= count; });
+}
+
+bool StuckTask::waitForRelease(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [this] { return m_released; });
+}
+
+void StuckTask::release()
+{
+    const std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+}
+
+Watchdog::Watchdog(std::shared_ptr<StuckTask> stuck)
+    : m_thread([this, stuck = std::move(stuck)] {
+        if (!stuck->waitForRelease(30s)) {
+            m_fired = true;
+            stuck->release();
+        }
+    })
+{
+}
+
+Watchdog::~Watchdog()
+{
+    m_thread.join();
+}
+
 // --- ScanMaker
 
 ScanMaker::ScanMaker(std::string rootPath, std::int64_t rootBytes)

@@ -9,6 +9,7 @@
 #include "workspace/WorkspaceModel.h"
 #include "workspace/WorkspaceServices.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 using namespace std::chrono_literals;
@@ -157,6 +159,42 @@ public:
 private:
     struct State;
     std::shared_ptr<State> m_state;
+};
+
+// Work that ignores every stop request until the test releases it, as a
+// walk or a statfs stuck on a dead network share would.
+class StuckTask
+{
+public:
+    // On the worker: waits for the release.
+    void work();
+    bool waitUntilWaiting(int count);
+    // False when `timeout` passed first.
+    bool waitForRelease(std::chrono::milliseconds timeout);
+    void release();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_waiting = 0;
+    bool m_released = false;
+};
+
+// Releases a stuck task after a long timeout, so that a stop that waits for
+// it fails the test instead of hanging it.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::shared_ptr<StuckTask> stuck);
+    ~Watchdog();
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+    // The timeout released the task: whoever waited for it never gave up.
+    bool fired() const { return m_fired; }
+
+private:
+    std::atomic<bool> m_fired = false;
+    std::thread m_thread;
 };
 
 struct SearchRequest {

@@ -143,6 +143,20 @@ TEST_F(SearchLifecycle, AStaleSearchIsNeverShown)
         EXPECT_NE(matches, (SearchMatches{{1, 2, 3}, 3}));
 }
 
+TEST_F(SearchLifecycle, AFinishedSearchIsShownWhenOtherWorkStartsFirst)
+{
+    held->setQuery(u"abc"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    held.searches->answer(0, SearchMatches{{1, 2}, 2});
+    // The search has ended and posted its matches, but the main thread has
+    // not looked at them yet when a mount change starts a volume listing.
+    ASSERT_TRUE(waitWithoutEvents([&] { return held->backgroundTaskCount() == 0; }));
+    held->refreshVolumes();
+    ASSERT_TRUE(held.listings->waitForCalls(1));
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    EXPECT_EQ(held->matches(), (SearchMatches{{1, 2}, 2}));
+}
+
 TEST_F(SearchLifecycle, AFailedSearchLeavesNoMatches)
 {
     held->setQuery(u"abc"_s);

@@ -66,6 +66,20 @@ TEST(VolumeRefresh, OnlyTheLatestListingCounts)
     }
 }
 
+TEST(VolumeRefresh, AFinishedListingArrivesWhenOtherWorkStartsFirst)
+{
+    HeldModel held;
+    held->refreshVolumes();
+    ASSERT_TRUE(held.listings->waitForCalls(1));
+    held.listings->answer(0, {volume(u"Backup"_s)});
+    // The listing has ended and posted its list, but the main thread has not
+    // looked at it yet when the user starts a scan.
+    ASSERT_TRUE(waitWithoutEvents([&] { return held->backgroundTaskCount() == 0; }));
+    held->startScan(makeFolderSource(u"/data/root"_s));
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    EXPECT_TRUE(waitUntil([&] { return held->mounted() == QList<ScanSource>{volume(u"Backup"_s)}; }));
+}
+
 TEST(VolumeRefresh, TheListingYieldsToOtherWork)
 {
     HeldModel held;

@@ -180,3 +180,37 @@ TEST(WorkspaceState, DismissingTheNoticeClearsIt)
     held->dismissNotice();
     EXPECT_EQ(noticeChanged.count(), 1);
 }
+
+TEST(WorkspaceState, QuittingLeavesTasksStuckInTheKernelBehind)
+{
+    // A walk and a volume listing that never look at their stop request, as
+    // on a dead network share. The walk still reports progress and returns a
+    // table once it is let go, long after the model is gone.
+    auto stuck = std::make_shared<StuckTask>();
+    auto model = [&stuck] {
+        WorkspaceServices services = defaultWorkspaceServices();
+        services.walk = [stuck](const QString &, std::stop_token, const ScanProgressHandler &progress) -> ScanResult {
+            stuck->work();
+            progress(ScanProgress{});
+            return ScanMaker().take();
+        };
+        services.listVolumes = [stuck] {
+            stuck->work();
+            return QList<ScanSource>{makeFolderSource(u"/media/late"_s)};
+        };
+        return std::make_unique<WorkspaceModel>(makeFolderSource(u"/"_s), std::move(services));
+    }();
+    model->startScan(makeFolderSource(u"/net/share"_s));
+    model->refreshVolumes();
+    ASSERT_TRUE(stuck->waitUntilWaiting(2));
+
+    {
+        const Watchdog watchdog(stuck);
+        model.reset();
+        EXPECT_FALSE(watchdog.fired()) << "the model waited for tasks that never end";
+        stuck->release();
+    }
+    // Both tasks run to their end and let go of everything they held; what
+    // they post for the model that is gone is dropped.
+    EXPECT_TRUE(waitUntil([&] { return stuck.use_count() == 1; }));
+}
