@@ -27,8 +27,10 @@ bool WorkspaceModel::isBusy() const
     return m_movingItem || (m_pendingSource && !m_refreshingAfterMove);
 }
 
-void WorkspaceModel::dismissNotice()
+void WorkspaceModel::dismissNotice(const QUuid &id)
 {
+    if (!m_notice || m_notice->id != id)
+        return;
     const ChangeBatch batch(*this);
     assign(m_notice, std::optional<WorkspaceNotice>(), Field::notice);
 }

@@ -123,8 +123,9 @@ public:
 
     // --- The alert to show.
     const std::optional<WorkspaceNotice> &notice() const { return m_notice; }
-    // The alert was dismissed.
-    void dismissNotice();
+    // The alert with this id was dismissed. A view passes the id of the
+    // notice it showed, so a newer notice that arrived meanwhile stays.
+    void dismissNotice(const QUuid &id);
 
     // A move is in flight, or a scan the user started. Navigation, drags,
     // drops and the menu commands wait meanwhile; the quiet refresh after a

@@ -166,18 +166,33 @@ TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
     EXPECT_EQ(held->folderID(), 0);
 }
 
-TEST(WorkspaceState, DismissingTheNoticeClearsIt)
+TEST(WorkspaceState, DismissingClearsOnlyTheNoticeThatWasShown)
 {
     HeldModel held;
-    held->startScan(makeFolderSource(u"/data/gone"_s));
+    const ScanSource gone = makeFolderSource(u"/data/gone"_s);
+    held->startScan(gone);
     ASSERT_TRUE(held.walk.waitForCalls(1));
     held.walk.fail(0, ENOENT);
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+    const WorkspaceNotice shown = *held->notice();
+
+    // Another failure with the same text arrives before the view dismisses
+    // the alert it showed: the newer one stays to be shown.
+    held->startScan(gone);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held.walk.fail(1, ENOENT);
+    ASSERT_TRUE(waitUntil([&] { return held->notice()->id != shown.id; }));
+    const WorkspaceNotice newer = *held->notice();
+    EXPECT_EQ(newer.title, shown.title);
 
     QSignalSpy noticeChanged(held.model.get(), &WorkspaceModel::noticeChanged);
-    held->dismissNotice();
+    held->dismissNotice(shown.id);
+    EXPECT_EQ(held->notice(), newer);
+    EXPECT_EQ(noticeChanged.count(), 0);
+
+    held->dismissNotice(newer.id);
     EXPECT_FALSE(held->notice());
-    held->dismissNotice();
+    held->dismissNotice(newer.id);
     EXPECT_EQ(noticeChanged.count(), 1);
 }
 
