@@ -4,7 +4,6 @@
 #include "VisibleMounts.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <utility>
 
@@ -13,14 +12,10 @@ SystemVolumeProbe::SystemVolumeProbe(BlockDevices devices)
 {
 }
 
-bool SystemVolumeProbe::isReady(const MountEntry &mount) const
+bool SystemVolumeProbe::isFileMount(const MountEntry &mount) const
 {
-    // Files bind-mounted over files (containers do this to /etc/hosts) are no volumes.
     struct stat status;
-    if (::stat(mount.mountPoint.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return false;
-    struct statvfs figures;
-    return ::statvfs(mount.mountPoint.constData(), &figures) == 0;
+    return ::stat(mount.mountPoint.constData(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 std::optional<VolumeProperties> SystemVolumeProbe::properties(const MountEntry &mount) const

@@ -23,9 +23,11 @@ class VolumeProbe
 public:
     virtual ~VolumeProbe() = default;
 
-    // Whether the volume answers now: its mount point is a folder whose file
-    // system reports its figures.
-    virtual bool isReady(const MountEntry &mount) const = 0;
+    // Whether a file is mounted there rather than a folder: containers
+    // bind-mount files such as /etc/hosts, and those are no volumes. A mount
+    // point that does not answer is not a file mount; a volume whose facts
+    // cannot be read is still a volume.
+    virtual bool isFileMount(const MountEntry &mount) const = 0;
 
     // The volume's facts; nothing when they cannot be read.
     virtual std::optional<VolumeProperties> properties(const MountEntry &mount) const = 0;
@@ -37,7 +39,7 @@ class SystemVolumeProbe final : public VolumeProbe
 public:
     explicit SystemVolumeProbe(BlockDevices devices = BlockDevices());
 
-    bool isReady(const MountEntry &mount) const override;
+    bool isFileMount(const MountEntry &mount) const override;
     std::optional<VolumeProperties> properties(const MountEntry &mount) const override;
 
 private:

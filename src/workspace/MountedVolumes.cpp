@@ -60,7 +60,7 @@ QList<ScanSource> listMountedVolumes(const QList<MountEntry> &table, const Volum
 {
     QList<ScanSource> sources;
     for (const MountEntry &mount : visibleMounts(table)) {
-        if (!probe.isReady(mount))
+        if (probe.isFileMount(mount))
             continue;
         if (std::optional<ScanSource> source = makeVolumeSource(mount, probe))
             sources.append(std::move(*source));

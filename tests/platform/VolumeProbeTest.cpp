@@ -49,14 +49,15 @@ TEST_F(VolumeProbeTest, AMountPointThatIsGoneHasNoProperties)
     EXPECT_FALSE(probe.properties(mountAt("mnt/gone", "/dev/sda1", 8, 1, "ext4")));
 }
 
-TEST_F(VolumeProbeTest, OnlyFoldersThatAnswerAreReady)
+TEST_F(VolumeProbeTest, OnlyAFileMountedOverAFileIsAFileMount)
 {
     makeFolder("mnt/disk");
     write("hosts", "127.0.0.1 localhost\n");
     const SystemVolumeProbe probe(devices());
-    EXPECT_TRUE(probe.isReady(mountAt("mnt/disk", "/dev/sda1", 8, 1, "ext4")));
-    EXPECT_FALSE(probe.isReady(mountAt("hosts", "/dev/sda1", 8, 1, "ext4"))); // a file bind-mounted over a file
-    EXPECT_FALSE(probe.isReady(mountAt("mnt/gone", "/dev/sda1", 8, 1, "ext4")));
+    EXPECT_FALSE(probe.isFileMount(mountAt("mnt/disk", "/dev/sda1", 8, 1, "ext4")));
+    EXPECT_TRUE(probe.isFileMount(mountAt("hosts", "/dev/sda1", 8, 1, "ext4")));
+    // A mount point that does not answer is still a volume's.
+    EXPECT_FALSE(probe.isFileMount(mountAt("mnt/gone", "/dev/sda1", 8, 1, "ext4")));
 }
 
 TEST_F(VolumeProbeTest, RootLabelComesFromTheTopMountAtRoot)

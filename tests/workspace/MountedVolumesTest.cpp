@@ -20,27 +20,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Answers for the mounts of a fixed table, keyed by mount source. Mounts it
-// has no answer for are ready and have no readable properties.
+// has no answer for are folders and have no readable properties.
 class TableProbe final : public VolumeProbe
 {
 public:
     struct Answer {
         std::optional<VolumeProperties> properties = VolumeProperties{};
-        bool ready = true;
+        bool fileMount = false;
     };
 
     QHash<QByteArray, Answer> answers;
     mutable QList<QByteArray> asked; // mount points whose properties were read
 
-    bool isReady(const MountEntry &mount) const override
+    bool isFileMount(const MountEntry &mount) const override
     {
-        return answers.value(mount.source, Answer{std::nullopt, true}).ready;
+        return answers.value(mount.source, Answer{std::nullopt, false}).fileMount;
     }
 
     std::optional<VolumeProperties> properties(const MountEntry &mount) const override
     {
         asked.append(mount.mountPoint);
-        return answers.value(mount.source, Answer{std::nullopt, true}).properties;
+        return answers.value(mount.source, Answer{std::nullopt, false}).properties;
     }
 };
 
@@ -125,8 +125,9 @@ TEST(MountedVolumes, ListsTheVolumesOfADesktopMountTable)
         "46 22 259:2 /srv /srv/export rw - ext4 /dev/nvme0n1p2 rw\n"
         "47 22 8:33 / /System/Volumes/Data rw - ext4 /dev/sdc1 rw\n"
         "48 22 0:35 / /mnt/sshfs rw - fuse.sshfs ana@host: rw\n"
-        "49 27 8:49 / /run/keys rw - ext4 /dev/sdd1 rw\n");
-    ASSERT_EQ(table.size(), 28);
+        "49 27 8:49 / /run/keys rw - ext4 /dev/sdd1 rw\n"
+        "50 22 254:1 /etc/hostname /etc/hostname rw - ext4 /dev/vdb1 rw\n");
+    ASSERT_EQ(table.size(), 29);
 
     TableProbe probe;
     probe.answers = {
@@ -137,7 +138,9 @@ TEST(MountedVolumes, ListsTheVolumesOfADesktopMountTable)
         {"//server/share", {VolumeProperties{std::nullopt, false, true}}},
         {"/dev/sda1", {VolumeProperties{u"Disk 10"_s, true, true}}},
         {"/dev/sda2", {VolumeProperties{u"disk 2"_s, true, true}}},
-        {"nas:/old", {VolumeProperties{std::nullopt, false, std::nullopt}, false}},
+        // A share that stopped answering: nothing can be read, yet it is mounted.
+        {"nas:/old", {std::nullopt}},
+        {"/dev/vdb1", {VolumeProperties{u"host"_s, true, true}, true}}, // a file, not a folder
         {"/dev/sda3", {VolumeProperties{u"LOWER"_s, true, true}}},
         {"/dev/sda4", {VolumeProperties{u"STICK"_s, true, false}}},
         {"/dev/sdc1", {VolumeProperties{u"Data"_s, true, true}}},
@@ -152,6 +155,7 @@ TEST(MountedVolumes, ListsTheVolumesOfADesktopMountTable)
         network("/mnt/nas", "nas"),
         network("/mnt/share", "share"), // on the network whatever it says about being internal
         external("/mnt/sshfs", "sshfs"),
+        external("/mnt/stale", "stale"),
         external("/mnt/stack", "STICK"), // the mount on top is what the path shows
         internal("/srv/export", "system"),
     };
