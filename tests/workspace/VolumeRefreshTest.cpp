@@ -2,13 +2,21 @@
 
 #include "ModelTestSupport.h"
 
-#include "workspace/MountedVolumes.h"
+#include "platform/FileSystemTypes.h"
+#include "platform/MountTable.h"
+#include "support/PrivateMountNamespace.h"
+#include "support/TemporaryTree.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,12 +101,37 @@ TEST(VolumeRefresh, TheListingYieldsToOtherWork)
     EXPECT_GT(held.listings->request(0), mainNiceness);
 }
 
+// The whole road on the running system: a folder mounted in a private
+// namespace reaches the model's list through the real listing.
 TEST(VolumeRefresh, TheRealListingReachesTheModel)
 {
-    WorkspaceModel model(ScanSource{u"/"_s, u"Root"_s, u"启动磁盘"_s, u"internaldrive"_s});
-    model.refreshVolumes();
-    ASSERT_TRUE(waitUntil([&] { return model.backgroundTaskCount() == 0; }));
-    QCoreApplication::processEvents();
-    // Nothing is mounted or unmounted while the test runs.
-    EXPECT_EQ(model.mounted(), listMountedVolumes());
+    TemporaryTree tree;
+    tree.folder("content");
+    tree.folder("Volume 7");
+    const std::string content = tree.path("content");
+    const std::string point = tree.path("Volume 7");
+
+    EXPECT_PASSED_IN_NAMESPACE(runInPrivateMountNamespace([&] {
+        if (::mount(content.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return NamespaceOutcome::skip(std::string("bind mount: ") + std::strerror(errno));
+        const QString url = QFile::decodeName(QByteArray::fromStdString(point));
+        for (const MountEntry &mount : readMountTable()) {
+            // Temporary folders on a memory or container file system are hidden by design.
+            if (mount.mountPointPath() == url && isPseudoFileSystem(mount.fileSystemType))
+                return NamespaceOutcome::skip("the temporary folder is on " + mount.fileSystemType.toStdString());
+        }
+
+        WorkspaceModel model(ScanSource{u"/"_s, u"Root"_s, u"启动磁盘"_s, u"internaldrive"_s});
+        model.refreshVolumes();
+        const auto listed = [&] {
+            return std::any_of(model.mounted().begin(), model.mounted().end(),
+                               [&](const ScanSource &volume) { return volume.url == url; });
+        };
+        if (!waitUntil(listed))
+            return NamespaceOutcome::fail("the mounted folder never reached the model");
+        if (std::any_of(model.mounted().begin(), model.mounted().end(),
+                        [](const ScanSource &volume) { return volume.url == "/"_L1; }))
+            return NamespaceOutcome::fail("the startup disk is listed");
+        return NamespaceOutcome::pass();
+    }));
 }
