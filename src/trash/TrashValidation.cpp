@@ -1,10 +1,12 @@
 #include "TrashCandidate.h"
 
 #include "platform/FreedesktopTrash.h"
+#include "platform/MountTable.h"
 #include "platform/PinnedFolder.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -18,6 +20,17 @@ struct PinnedItem {
     QByteArray name;
     struct stat status = {};
 };
+
+// Whether a volume is mounted at the folder or anywhere below it, as this
+// process sees it now. Mounting changes neither the folder's status nor its
+// device, so only the mount table tells; and a bind mount of the same file
+// system does not even change the device of what lies below it.
+bool holdsMountPoint(const QByteArray &folder)
+{
+    const QList<MountEntry> mounts = readMountTable();
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&](const MountEntry &mount) { return isSameOrInside(mount.mountPoint, folder); });
+}
 
 std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
 {
@@ -60,6 +73,10 @@ std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
     if (!S_ISREG(item.status.st_mode) && !S_ISDIR(item.status.st_mode))
         return TrashError::protectedLocation;
     if (item.status.st_dev != parentStatus.st_dev)
+        return TrashError::protectedLocation;
+    // A folder with another volume mounted inside would take that volume
+    // along, and emptying the Trash would delete its files.
+    if (S_ISDIR(item.status.st_mode) && holdsMountPoint(QFile::encodeName(u'/' + components.join(u'/'))))
         return TrashError::protectedLocation;
     return item;
 }

@@ -99,3 +99,10 @@ std::string mountScratchVolume(const std::string &folder)
         return systemError("mounting a tmpfs at " + folder);
     return {};
 }
+
+std::string bindMount(const std::string &source, const std::string &target)
+{
+    if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return systemError("bind-mounting " + source + " at " + target);
+    return {};
+}

@@ -48,6 +48,9 @@ std::string systemError(const std::string &what);
 std::string enterPrivateMountNamespace(bool orInNewUserNamespace = false);
 // In a child, inside its own mount namespace: mounts a small tmpfs at a folder.
 std::string mountScratchVolume(const std::string &folder);
+// In a child, inside its own mount namespace: makes the folder or file at
+// `source` appear at `target` too (a bind mount).
+std::string bindMount(const std::string &source, const std::string &target);
 
 // Expands to the gtest verdict for an outcome.
 #define EXPECT_CHILD_PASSED(outcome)                                                                                   \

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,4 +195,60 @@ TEST_F(TrashValidation, ProtectedPlacesOnDisk)
     const QString programFolder = QFileInfo(runningExecutablePath()).path();
     EXPECT_EQ(validateForTrash(candidateFor(QFile::encodeName(programFolder).toStdString())),
               TrashError::protectedLocation);
+}
+
+TEST_F(TrashValidation, FolderWithAVolumeMountedSinceTheScan)
+{
+    // Mounting changes neither the folder's status nor (for a bind mount of
+    // the same file system) the device of anything in it. Each case mounts in
+    // a mount namespace of its own, after the candidate was taken.
+    struct Case {
+        const char *what;
+        const char *source; // relative to the case's folder; nullptr for a tmpfs
+        const char *target;
+        std::optional<TrashError> expected;
+    };
+    const Case cases[] = {
+        {"a tmpfs deep inside", nullptr, "box/a/b", TrashError::protectedLocation},
+        {"the same file system bound inside", "spare", "box/a", TrashError::protectedLocation},
+        {"a file bound over a file inside", "spare.txt", "box/notes.txt", TrashError::protectedLocation},
+        {"the folder bound onto itself", "box", "box", TrashError::protectedLocation},
+        {"a volume beside it whose name begins alike", nullptr, "box2", std::nullopt},
+    };
+    int number = 0;
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.what);
+        const std::string folder = "case-" + std::to_string(++number);
+        tree->folder(folder);
+        tree->folder(folder + "/box");
+        tree->folder(folder + "/box/a");
+        tree->folder(folder + "/box/a/b");
+        tree->file(folder + "/box/notes.txt", 100);
+        tree->folder(folder + "/box2");
+        tree->folder(folder + "/spare");
+        tree->file(folder + "/spare.txt", 100);
+        const TrashCandidate candidate = candidateFor(path(folder + "/box"));
+        const std::string target = path(folder + "/" + sample.target);
+        EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+            if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+                return "skip: " + error;
+            const std::string error = sample.source ? bindMount(path(folder + "/" + sample.source), target)
+                                                    : mountScratchVolume(target);
+            if (!error.empty())
+                return "skip: " + error;
+            ChildChecks checks;
+            checks.check(candidateFor(path(folder + "/box")).identity == candidate.identity,
+                         "the folder's identity changed, so this case shows nothing");
+            checks.check(validateForTrash(candidate) == sample.expected, "validation did not answer as expected");
+            if (sample.expected) {
+                const auto result = moveToTrash(candidate);
+                checks.check(std::holds_alternative<TrashFailure>(result)
+                                 && std::get<TrashFailure>(result).refusal == sample.expected,
+                             "the move was not refused");
+                checks.check(exists(path(folder + "/box/notes.txt")), "the folder is gone");
+                checks.check(!exists(homeTrash()), "the Trash was made");
+            }
+            return checks.failures();
+        }));
+    }
 }
