@@ -3,14 +3,17 @@
 #include "MountTable.h"
 #include "PinnedFolder.h"
 #include "TrashInfo.h"
+#include "UserHome.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -20,6 +23,9 @@ namespace {
 constexpr mode_t privateFolderMode = 0700;
 constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int mostNameAttempts = 10000;
+
+// Empty in the application; see setTrashRenameGapHookForTesting.
+std::function<void()> renameGapHook;
 
 // The folders of one Trash, open for the move.
 struct TrashFolders {
@@ -73,18 +79,18 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-// Whether a folder of a Trash may receive items: a real folder, and ours
-// when `mustBeOurs`.
-bool isTrustworthy(const struct stat &status, bool mustBeOurs)
+// Whether a folder of a Trash may receive items: a real folder of ours that
+// nobody else may write to, so that nobody else can take or delete what it holds.
+bool isTrustworthy(const struct stat &status)
 {
-    return S_ISDIR(status.st_mode) && (!mustBeOurs || status.st_uid == ::geteuid());
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Opens (making it first when missing) a folder of a Trash that we are about
-// to write into. Only a real folder is accepted, never a link; when
-// `mustBeOurs`, it must belong to us too, since anyone who can write to a
-// volume's top could have made it beforehand.
-OpenedFolder openTrashFolder(int base, const QByteArray &name, bool mustBeOurs)
+// to write into. Only a real folder is accepted, never a link, and it must be
+// ours alone: anyone who can write to a volume's top could have made it
+// beforehand, and a home Trash can have been made or opened up by others too.
+OpenedFolder openTrashFolder(int base, const QByteArray &name)
 {
     if (::mkdirat(base, name.constData(), privateFolderMode) != 0 && errno != EEXIST)
         return noTrashFailure(errno);
@@ -94,30 +100,30 @@ OpenedFolder openTrashFolder(int base, const QByteArray &name, bool mustBeOurs)
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
         return systemFailure(errno);
-    if (!isTrustworthy(status, mustBeOurs))
+    if (!isTrustworthy(status))
         return unsafeTrashFailure();
     return folder;
 }
 
 // Whether a folder of a Trash already exists and cannot be trusted.
-bool isUntrustedTrashFolder(int base, const char *name, bool mustBeOurs)
+bool isUntrustedTrashFolder(int base, const char *name)
 {
     struct stat status;
     if (::fstatat(base, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return !isTrustworthy(status, mustBeOurs);
+    return !isTrustworthy(status);
 }
 
 // files/ and info/ of the Trash folder `trash`, on the item's device.
-PreparedTrash openTrashParts(int trash, QByteArray location, QByteArray volumeTop, bool mustBeOurs, dev_t device)
+PreparedTrash openTrashParts(int trash, QByteArray location, QByteArray volumeTop, dev_t device)
 {
     // Refuse before making either part when the other one is already untrustworthy.
-    if (isUntrustedTrashFolder(trash, "files", mustBeOurs) || isUntrustedTrashFolder(trash, "info", mustBeOurs))
+    if (isUntrustedTrashFolder(trash, "files") || isUntrustedTrashFolder(trash, "info"))
         return unsafeTrashFailure();
-    OpenedFolder files = openTrashFolder(trash, QByteArrayLiteral("files"), mustBeOurs);
+    OpenedFolder files = openTrashFolder(trash, QByteArrayLiteral("files"));
     if (auto *failure = std::get_if<TrashMoveFailure>(&files))
         return *failure;
-    OpenedFolder info = openTrashFolder(trash, QByteArrayLiteral("info"), mustBeOurs);
+    OpenedFolder info = openTrashFolder(trash, QByteArrayLiteral("info"));
     if (auto *failure = std::get_if<TrashMoveFailure>(&info))
         return *failure;
     struct stat status;
@@ -127,6 +133,27 @@ PreparedTrash openTrashParts(int trash, QByteArray location, QByteArray volumeTo
         return otherVolumeFailure();
     return TrashFolders{std::move(std::get<FileDescriptor>(files)), std::move(std::get<FileDescriptor>(info)),
                         std::move(location), std::move(volumeTop)};
+}
+
+// The path with every link in it resolved as far as it exists, the missing
+// rest appended as spelled (a folder still to be made is no link). The path
+// as given when it cannot be resolved.
+QByteArray resolvedAsFarAsItExists(const QByteArray &path)
+{
+    QByteArray existing = path;
+    QByteArray missing;
+    for (;;) {
+        if (char *resolved = ::realpath(existing.constData(), nullptr)) {
+            const QByteArray found(resolved);
+            std::free(resolved);
+            return missing.isEmpty() ? found : joined(found, missing);
+        }
+        if (errno != ENOENT || existing == "/")
+            return path;
+        const QByteArray last = existing.mid(existing.lastIndexOf('/') + 1);
+        missing = missing.isEmpty() ? last : last + '/' + missing;
+        existing = parentOf(existing);
+    }
 }
 
 // The device a path lies on, or would lie on once made: that of its nearest existing folder.
@@ -156,14 +183,18 @@ int makeFolders(const QByteArray &path)
 
 PreparedTrash homeTrash(const QByteArray &location, dev_t device)
 {
-    if (const int error = makeFolders(location))
+    const QByteArray dataHome = parentOf(location);
+    if (const int error = makeFolders(dataHome))
         return noTrashFailure(error);
-    // The home Trash lies in the user's own data folder, where nobody else can
-    // plant anything; a link the user made there is the user's choice.
-    FileDescriptor trash(::open(location.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!trash.isValid())
+    // A link on the way to the user's data folder is the user's choice; the
+    // Trash itself and its parts must be real folders of the user's alone.
+    FileDescriptor dataFolder(::open(dataHome.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dataFolder.isValid())
         return noTrashFailure(errno);
-    return openTrashParts(trash.get(), location, {}, false, device);
+    OpenedFolder trash = openTrashFolder(dataFolder.get(), location.mid(location.lastIndexOf('/') + 1));
+    if (auto *failure = std::get_if<TrashMoveFailure>(&trash))
+        return *failure;
+    return openTrashParts(std::get<FileDescriptor>(trash).get(), location, {}, device);
 }
 
 // The top folder of the volume holding `folder` (a path without links), as far
@@ -188,8 +219,15 @@ QByteArray volumeTopOf(const QByteArray &folder, dev_t device)
     return top;
 }
 
-PreparedTrash volumeTrash(const QByteArray &top, dev_t device)
+PreparedTrash volumeTrash(const QByteArray &top, const QByteArray &originalPath, dev_t device)
 {
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray ownName = ".Trash-" + uid;
+    const QByteArray sharedLocation = joined(top, ".Trash/" + uid);
+    const QByteArray ownLocation = joined(top, ownName);
+    if (isSameOrInside(sharedLocation, originalPath) || isSameOrInside(ownLocation, originalPath))
+        return containsTrashFailure();
+
     auto opened = openFolderWithoutLinks(top);
     if (const int *error = std::get_if<int>(&opened))
         return systemFailure(*error);
@@ -200,34 +238,43 @@ PreparedTrash volumeTrash(const QByteArray &top, dev_t device)
     if (status.st_dev != device)
         return otherVolumeFailure();
 
-    const QByteArray uid = QByteArray::number(::geteuid());
     // First choice: $top/.Trash/$uid, when an administrator made $top/.Trash a
     // shared folder with the sticky bit, so that no user can take another's.
     FileDescriptor shared(::openat(topFolder.get(), ".Trash", folderFlags));
     if (shared.isValid() && ::fstat(shared.get(), &status) == 0 && S_ISDIR(status.st_mode)
         && (status.st_mode & S_ISVTX)) {
-        OpenedFolder own = openTrashFolder(shared.get(), uid, true);
+        OpenedFolder own = openTrashFolder(shared.get(), uid);
         if (auto *folder = std::get_if<FileDescriptor>(&own)) {
-            PreparedTrash prepared =
-                openTrashParts(folder->get(), joined(top, ".Trash/" + uid), top, true, device);
+            PreparedTrash prepared = openTrashParts(folder->get(), sharedLocation, top, device);
             if (std::holds_alternative<TrashFolders>(prepared))
                 return prepared;
         }
     }
     // Otherwise $top/.Trash-$uid.
-    const QByteArray ownName = ".Trash-" + uid;
-    OpenedFolder own = openTrashFolder(topFolder.get(), ownName, true);
+    OpenedFolder own = openTrashFolder(topFolder.get(), ownName);
     if (auto *failure = std::get_if<TrashMoveFailure>(&own))
         return *failure;
-    return openTrashParts(std::get<FileDescriptor>(own).get(), joined(top, ownName), top, true, device);
+    return openTrashParts(std::get<FileDescriptor>(own).get(), ownLocation, top, device);
 }
 
-PreparedTrash trashFor(const QByteArray &parentPath, dev_t device)
+// Opens the Trash that serves the item at `originalPath`, in the folder
+// `parentPath`, making what is missing of it. Whether the item holds that
+// Trash is decided first, on folders free of links, so that a refused move
+// makes nothing.
+PreparedTrash trashFor(const QByteArray &parentPath, const QByteArray &originalPath, dev_t device)
 {
     const QByteArray home = QFile::encodeName(homeTrashLocation());
-    if (deviceOfNearestFolder(home) == device)
+    // Never a Trash relative to whatever the working folder is.
+    if (!home.startsWith('/'))
+        return noTrashFailure(ENOENT);
+    const QByteArray resolvedHome = resolvedAsFarAsItExists(home);
+    if (deviceOfNearestFolder(resolvedHome) == device) {
+        // The kernel would refuse to move a folder into itself, with a less telling error.
+        if (isSameOrInside(resolvedHome, originalPath))
+            return containsTrashFailure();
         return homeTrash(home, device);
-    return volumeTrash(volumeTopOf(parentPath, device), device);
+    }
+    return volumeTrash(volumeTopOf(parentPath, device), originalPath, device);
 }
 
 // 0 or the errno of the failed write.
@@ -276,6 +323,15 @@ std::tm localTimeNow()
     return local;
 }
 
+// What the Trash received under `trashedAs` is the item whose status was
+// taken: same device and inode (the rename itself renews the change time).
+bool receivedTheItem(int filesFolder, const QByteArray &trashedAs, const struct stat &item)
+{
+    struct stat received;
+    return ::fstatat(filesFolder, trashedAs.constData(), &received, AT_SYMLINK_NOFOLLOW) == 0
+        && received.st_dev == item.st_dev && received.st_ino == item.st_ino;
+}
+
 // The name in `parent` still holds the item whose status was taken: same
 // device, inode and change time.
 bool stillTheSameItem(int parent, const QByteArray &name, const struct stat &item)
@@ -313,22 +369,28 @@ QString homeTrashLocation()
 {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     // A relative value is invalid and ignored, as for every XDG folder variable.
-    if (!dataHome.startsWith(QLatin1Char('/')))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    if (!dataHome.startsWith(QLatin1Char('/'))) {
+        const QString home = userHomeFolder();
+        if (home.isEmpty())
+            return {};
+        dataHome = home + QStringLiteral("/.local/share");
+    }
     return QDir::cleanPath(dataHome + QStringLiteral("/Trash"));
+}
+
+void setTrashRenameGapHookForTesting(std::function<void()> hook)
+{
+    renameGapHook = std::move(hook);
 }
 
 std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
                                                       const QByteArray &name, const struct stat &item)
 {
-    PreparedTrash prepared = trashFor(parentPath, item.st_dev);
+    const QByteArray originalPath = joined(parentPath, name);
+    PreparedTrash prepared = trashFor(parentPath, originalPath, item.st_dev);
     if (auto *failure = std::get_if<TrashMoveFailure>(&prepared))
         return *failure;
     const TrashFolders &trash = std::get<TrashFolders>(prepared);
-    const QByteArray originalPath = joined(parentPath, name);
-    // The kernel would refuse to move a folder into itself, with a less telling error.
-    if (isSameOrInside(trash.location, originalPath))
-        return containsTrashFailure();
 
     // A volume's Trash records the path relative to the volume's top, so the
     // record stays right wherever the volume is mounted next time.
@@ -352,8 +414,21 @@ std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArr
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
             return TrashMoveFailure{TrashMoveProblem::itemChanged, 0};
         }
-        if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0)
-            return QFile::decodeName(trash.location + "/files/" + trashedAs);
+        if (renameGapHook)
+            renameGapHook();
+        // The rename goes by name: another item put there since the check
+        // would be moved instead, so what arrived is checked too.
+        if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0) {
+            if (receivedTheItem(trash.files.get(), trashedAs, item))
+                return QFile::decodeName(trash.location + "/files/" + trashedAs);
+            // It goes back without replacing whatever took its name since;
+            // failing that it stays in the Trash, where its record tells
+            // where it came from.
+            if (::renameat2(trash.files.get(), trashedAs.constData(), parent, name.constData(), RENAME_NOREPLACE) == 0
+                || errno == ENOENT)
+                ::unlinkat(trash.info.get(), recordName.constData(), 0);
+            return TrashMoveFailure{TrashMoveProblem::itemChanged, 0};
+        }
         const int error = errno;
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
         if (error == EEXIST)

@@ -5,13 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <variant>
 
 // Why a move into the Trash did not happen.
 enum class TrashMoveProblem {
     systemError,   // a call failed; the message is the system's text for its error number
     noTrash,       // the item's volume has no Trash and none could be made
-    unsafeTrash,   // the volume's Trash folder is a link or belongs to someone else
+    unsafeTrash,   // a Trash folder is a link, belongs to someone else or others may write to it
     otherVolume,   // the only Trash is on another volume: moving there would mean copying
     containsTrash, // the item is a folder that holds the Trash it would go to
     noFreeName,    // every name tried in the Trash is taken
@@ -28,19 +29,27 @@ struct TrashMoveFailure {
 };
 
 // The user's own Trash: $XDG_DATA_HOME/Trash, by default ~/.local/share/Trash.
+// Empty when there is no absolute home folder to put it in (see userHomeFolder).
 QString homeTrashLocation();
 
 // Moves the item `name` of the open folder `parent` into the Trash that
 // serves its volume, with the freedesktop.org layout of Trash folders that
 // desktop file managers share: the home Trash for items on its device, otherwise
-// $top/.Trash/$uid or $top/.Trash-$uid on the item's own volume. Trash
-// folders of a volume are used only when they are real folders (and, for the
-// per-user ones, ours). The .trashinfo record is written first, under a free
-// name, and the item renamed after it without replacing anything; a failed
-// rename takes the record back. Nothing is ever copied.
+// $top/.Trash/$uid or $top/.Trash-$uid on the item's own volume. A Trash and
+// its files/ and info/ are used only when they are real folders of the user's
+// that nobody else may write to. The .trashinfo record is written first,
+// under a free name, and the item renamed after it without replacing
+// anything; a failed rename takes the record back. What arrives in the Trash
+// is checked to be the item: anything else that took its name meanwhile is
+// put back. Nothing is ever copied, and an item that holds its Trash is
+// refused before any folder is made.
 //
 // `parentPath` is the folder's path free of links (as it was opened),
 // `item` the item's status as just checked. Returns where the item now lies.
 // Safe to call from any thread.
 std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
                                                       const QByteArray &name, const struct stat &item);
+
+// For tests only: runs between the last check of the item and its rename,
+// so that a test can change the folder in that gap. Empty in the application.
+void setTrashRenameGapHookForTesting(std::function<void()> hook);

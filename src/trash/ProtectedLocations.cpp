@@ -4,6 +4,7 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/MountTable.h"
 #include "platform/RunningExecutable.h"
+#include "platform/UserHome.h"
 #include "scan/VolumeUsage.h"
 
 #include <QDir>
@@ -214,7 +215,7 @@ void appendWithResolved(QStringList &list, const QString &path)
 ProtectedPlaces ProtectedPlaces::current()
 {
     ProtectedPlaces places;
-    appendWithResolved(places.homes, QDir::homePath());
+    appendWithResolved(places.homes, userHomeFolder());
     for (const auto folder : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
                               QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
                               QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,

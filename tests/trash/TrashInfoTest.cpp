@@ -2,10 +2,48 @@
 #include "platform/TrashInfo.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Gives an environment variable a value, or unsets it, for as long as it
+// lives; then gives it back what it had.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const std::optional<std::string> &value)
+        : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(m_old); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+    void set(const std::optional<std::string> &value) const
+    {
+        if (value)
+            ::setenv(m_name, value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
 
 TEST(TrashedName, NumbersClashesAndKeepsTheExtension)
 {
@@ -83,4 +121,35 @@ TEST(HomeTrash, FollowsTheDataHome)
     EXPECT_EQ(homeTrashLocation(), home + QStringLiteral("/.local/share/Trash"));
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(homeTrashLocation(), home + QStringLiteral("/.local/share/Trash"));
+}
+
+TEST(HomeTrash, TakesTheHomeFromTheUserDatabaseWhenHomeIsNotAbsolute)
+{
+    const struct passwd *user = ::getpwuid(::geteuid());
+    if (!user || !user->pw_dir || user->pw_dir[0] != '/')
+        GTEST_SKIP() << "the user database gives this user no absolute home folder";
+    const QString databaseTrash = QDir::cleanPath(QFile::decodeName(user->pw_dir)) + QStringLiteral("/.local/share/Trash");
+    struct Case {
+        std::optional<std::string> home;
+        std::optional<std::string> dataHome;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/srv/ann", std::nullopt, QStringLiteral("/srv/ann/.local/share/Trash")},
+        {"ann", std::nullopt, databaseTrash},
+        {".", std::nullopt, databaseTrash},
+        {"", std::nullopt, databaseTrash},
+        {std::nullopt, std::nullopt, databaseTrash},
+        {"ann", "", databaseTrash},
+        {"ann", "data", databaseTrash},
+        {"ann", "/srv/data/ann", QStringLiteral("/srv/data/ann/Trash")},
+    };
+    const ScopedVariable home("HOME", std::nullopt);
+    const ScopedVariable dataHome("XDG_DATA_HOME", std::nullopt);
+    for (const Case &sample : cases) {
+        SCOPED_TRACE("HOME " + sample.home.value_or("unset") + ", XDG_DATA_HOME " + sample.dataHome.value_or("unset"));
+        home.set(sample.home);
+        dataHome.set(sample.dataHome);
+        EXPECT_EQ(homeTrashLocation().toStdString(), sample.expected.toStdString());
+    }
 }

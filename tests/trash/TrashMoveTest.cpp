@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -93,6 +98,26 @@ ino_t inodeOf(const std::string &path)
     return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
+// The inode of every item below a folder, by relative path: what each name holds.
+std::map<std::string, ino_t> inodesIn(const std::string &folder)
+{
+    std::map<std::string, ino_t> inodes;
+    for (const auto &[relative, status] : snapshotOf(folder))
+        inodes[relative] = inodeOf(folder + relative);
+    return inodes;
+}
+
+// Runs `change` between the mover's last check of the item and its rename,
+// for as long as it lives.
+class RenameGap
+{
+public:
+    explicit RenameGap(std::function<void()> change) { setTrashRenameGapHookForTesting(std::move(change)); }
+    ~RenameGap() { setTrashRenameGapHookForTesting({}); }
+    RenameGap(const RenameGap &) = delete;
+    RenameGap &operator=(const RenameGap &) = delete;
+};
+
 } // namespace
 
 TEST_F(TrashMove, FileAndFolderLandInTheHomeTrashWithTheirRecords)
@@ -172,6 +197,83 @@ TEST_F(TrashMove, RefusesAFolderThatHoldsTheTrash)
     expectFailsUntouched("data", TrashMoveProblem::containsTrash, EINVAL);
 }
 
+TEST_F(TrashMove, RefusingAFolderThatHoldsTheTrashMakesNothing)
+{
+    // The Trash is not made yet; the data folder is spelled plainly or
+    // through a link, and lies inside the folder either way.
+    struct Case {
+        const char *what;
+        std::string dataHome;
+    };
+    tree->folder("box");
+    tree->file("box/notes.txt", 10);
+    tree->symlink("box", "alias");
+    const Case cases[] = {
+        {"spelled plainly", path("box/data")},
+        {"spelled through a link", path("alias/data")},
+    };
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.what);
+        ::setenv("XDG_DATA_HOME", sample.dataHome.c_str(), 1);
+        expectFailsUntouched("box", TrashMoveProblem::containsTrash, EINVAL);
+    }
+}
+
+TEST_F(TrashMove, AnotherItemTakingTheNameBeforeTheRenameIsPutBack)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &folder)> change; // what happens in the gap, in a relative folder
+    };
+    const auto exchange = [this](const std::string &first, const std::string &second) {
+        if (::renameat2(AT_FDCWD, path(first).c_str(), AT_FDCWD, path(second).c_str(), RENAME_EXCHANGE) != 0)
+            ADD_FAILURE() << "cannot exchange " << first << " and " << second << ": " << std::strerror(errno);
+    };
+    const Case cases[] = {
+        {"swapped with another file of the folder",
+         [&](const std::string &folder) { exchange(folder + "/report.pdf", folder + "/other.pdf"); }},
+        {"swapped with a folder",
+         [&](const std::string &folder) { exchange(folder + "/report.pdf", folder + "/Photos"); }},
+        {"renamed away and made anew",
+         [&](const std::string &folder) {
+             if (::rename(path(folder + "/report.pdf").c_str(), path(folder + "/old.pdf").c_str()) != 0)
+                 ADD_FAILURE() << "cannot rename " << folder << "/report.pdf";
+             tree->file(folder + "/report.pdf", 100);
+         }},
+    };
+    tree->folder("items");
+    tree->file("items/first.txt", 10);
+    moved("items/first.txt"); // makes the Trash
+    int number = 0;
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.what);
+        const std::string folder = "items/" + std::to_string(++number);
+        tree->folder(folder);
+        tree->file(folder + "/report.pdf", 100);
+        tree->file(folder + "/other.pdf", 200);
+        tree->folder(folder + "/Photos");
+        tree->file(folder + "/Photos/beach.jpg", 300);
+        const TrashCandidate candidate = candidateFor(path(folder + "/report.pdf"));
+        const std::set<std::string> trashedBefore = namesIn(homeTrash());
+
+        std::map<std::string, ino_t> afterTheChange;
+        const auto result = [&] {
+            const RenameGap gap([&] {
+                sample.change(folder);
+                afterTheChange = inodesIn(path(folder));
+            });
+            return moveToTrash(candidate);
+        }();
+        ASSERT_TRUE(std::holds_alternative<TrashFailure>(result)) << "the move went ahead";
+        EXPECT_EQ(std::get<TrashFailure>(result),
+                  (TrashFailure{TrashError::changed, localizedDescription(TrashError::changed)}));
+        // What held the name is back under it, and the Trash holds neither it nor a record.
+        EXPECT_EQ(inodesIn(path(folder)), afterTheChange);
+        EXPECT_NE(afterTheChange.at("/report.pdf"), ino_t(candidate.identity.inode));
+        EXPECT_EQ(namesIn(homeTrash()), trashedBefore);
+    }
+}
+
 TEST_F(TrashMove, RefusesHomeTrashFoldersThatAreLinks)
 {
     tree->folder("items");
@@ -181,6 +283,66 @@ TEST_F(TrashMove, RefusesHomeTrashFoldersThatAreLinks)
     tree->folder("data/Trash", 0700);
     tree->symlink(path("elsewhere"), "data/Trash/files");
     expectFailsUntouched("items/report.pdf", TrashMoveProblem::unsafeTrash);
+}
+
+TEST_F(TrashMove, RefusesAHomeTrashThatIsNotTheUsersAlone)
+{
+    // Each case has a data folder of its own; the Trash or a part of it is
+    // already there, as someone made or changed it.
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &data)> setUp; // relative data folder, already made
+    };
+    const Case cases[] = {
+        {"Trash is a link to a folder of the user's",
+         [&](const std::string &data) {
+             tree->folder(data + "-elsewhere", 0700);
+             tree->symlink(path(data + "-elsewhere"), data + "/Trash");
+         }},
+        {"Trash is writable by others", [&](const std::string &data) { tree->folder(data + "/Trash", 0777); }},
+        {"Trash is writable by the group", [&](const std::string &data) { tree->folder(data + "/Trash", 0770); }},
+        {"files/ is writable by others",
+         [&](const std::string &data) {
+             tree->folder(data + "/Trash", 0700);
+             tree->folder(data + "/Trash/files", 0703);
+         }},
+        {"info/ is writable by the group",
+         [&](const std::string &data) {
+             tree->folder(data + "/Trash", 0700);
+             tree->folder(data + "/Trash/info", 0730);
+         }},
+    };
+    tree->folder("items");
+    int number = 0;
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.what);
+        const std::string data = "data-" + std::to_string(++number);
+        tree->folder(data, 0700);
+        sample.setUp(data);
+        ::setenv("XDG_DATA_HOME", path(data).c_str(), 1);
+        tree->file("items/report-" + std::to_string(number) + ".pdf", 10);
+        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashMoveProblem::unsafeTrash);
+    }
+}
+
+TEST_F(TrashMove, RefusesAHomeTrashOwnedBySomeoneElse)
+{
+    const char *parts[] = {"Trash", "Trash/files", "Trash/info"};
+    tree->folder("items");
+    int number = 0;
+    for (const char *part : parts) {
+        SCOPED_TRACE(part);
+        const std::string data = "data-" + std::to_string(++number);
+        tree->folder(data, 0700);
+        tree->folder(data + "/Trash", 0700);
+        if (std::string(part) != "Trash")
+            tree->folder(data + "/" + part, 0700);
+        if (::chown(path(data + "/" + part).c_str(), nobodyId, nobodyId) != 0)
+            GTEST_SKIP() << "cannot give a folder to another user here: " << std::strerror(errno);
+        ::setenv("XDG_DATA_HOME", path(data).c_str(), 1);
+        tree->file("items/report-" + std::to_string(number) + ".pdf", 10);
+        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashMoveProblem::unsafeTrash);
+    }
 }
 
 TEST_F(TrashMove, ConcurrentMovesClaimDistinctNames)
@@ -333,6 +495,49 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
                          "the readable file did not land in the Trash");
             checks.check(!exists(tree.path("items/box/notes.txt")), "the readable file is still in place");
         }
+        return checks.failures();
+    }));
+}
+
+// A user the user database does not know, with a relative HOME: there is no
+// home folder to put the Trash in, and none may be made below the working
+// folder. Runs on a tmpfs over /mnt in a private mount namespace.
+TEST(TrashWithoutHome, RefusesRatherThanMakeATrashRelativeToTheWorkingFolder)
+{
+    constexpr uid_t unknownUser = 54321;
+    EXPECT_CHILD_PASSED(runInChild([]() -> std::string {
+        if (::getpwuid(unknownUser))
+            return "skip: the user database knows the user " + std::to_string(unknownUser);
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: " + error;
+        if (const std::string error = mountScratchVolume("/mnt"); !error.empty())
+            return "skip: " + error;
+        TemporaryTree tree("/mnt");
+        tree.setMode("", 0755);
+        tree.folder("work");
+        tree.folder("items");
+        tree.file("items/notes.txt", 100);
+        for (const char *own : {"", "work", "items", "items/notes.txt"}) {
+            if (::chown(tree.path(own).c_str(), unknownUser, unknownUser) != 0)
+                return "skip: " + systemError(std::string("giving ") + own + " to another user");
+        }
+        if (::chdir(tree.path("work").c_str()) != 0)
+            return systemError("chdir");
+        ::setenv("HOME", "home", 1);
+        ::unsetenv("XDG_DATA_HOME");
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(unknownUser, unknownUser, unknownUser) != 0
+            || ::setresuid(unknownUser, unknownUser, unknownUser) != 0)
+            return "skip: " + systemError("becoming another user");
+
+        ChildChecks checks;
+        checks.check(homeTrashLocation().isEmpty(), "a home Trash was located");
+        const TreeSnapshot before = snapshotOf(tree.root());
+        const auto result = moveToTrash(candidateFor(tree.path("items/notes.txt")));
+        checks.check(std::holds_alternative<TrashFailure>(result)
+                         && std::get<TrashFailure>(result)
+                             == TrashFailure{std::nullopt, TrashMoveFailure{TrashMoveProblem::noTrash, ENOENT}.message()},
+                     "the move was not refused for want of a Trash");
+        checks.check(snapshotOf(tree.root()) == before, "something was made or moved");
         return checks.failures();
     }));
 }
