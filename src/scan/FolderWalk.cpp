@@ -4,6 +4,7 @@
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
 #include "HardLinkRegistry.h"
+#include "InnerMountPoints.h"
 #include "ScanEstimate.h"
 #include "Utf8.h"
 #include "VolumeUsage.h"
@@ -71,12 +72,14 @@ bool isTrouble(int info)
 class FolderWalk
 {
 public:
-    FolderWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress, const ScanClock &clock)
+    FolderWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress, const ScanClock &clock,
+               const ScanTestSeams::StatusRewrite &rewriteStatus)
         : m_rootPath(std::move(rootPath))
         , m_rootURL(QFile::decodeName(QByteArray::fromStdString(m_rootPath)))
         , m_stop(std::move(stop))
         , m_progress(progress)
         , m_clock(clock)
+        , m_rewriteStatus(rewriteStatus)
         , m_builder(m_rootPath)
     {
     }
@@ -109,12 +112,15 @@ private:
     std::stop_token m_stop;
     const ScanProgressHandler &m_progress;
     const ScanClock &m_clock;
+    const ScanTestSeams::StatusRewrite &m_rewriteStatus;
+    struct stat m_rewrittenStatus {}; // the rewritten copy of the current node's status
     DiskScanBuilder m_builder;
     ExtensionMemo m_memo;
     HardLinkRegistry m_hardLinks;
     std::optional<ScanVolumeUsage> m_volume;
     std::optional<ScanEstimate> m_estimate; // only with a progress handler
     std::optional<dev_t> m_rootDevice;
+    InnerMountPoints m_innerMounts; // volume tops on the root's device, which the walker's check misses
     std::int64_t m_entryCount = 0; // the builder's, kept for reports once it has handed the table over
     std::int64_t m_runningTotal = 0;
     Clock::time_point m_lastReport;
@@ -245,15 +251,24 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
     }
 
     const struct stat *status = trouble || node->fts_info == FTS_NSOK ? nullptr : node->fts_statp;
+    if (status && m_rewriteStatus) [[unlikely]] {
+        m_rewrittenStatus = *status;
+        m_rewriteStatus(std::string_view(node->fts_path, node->fts_pathlen), m_rewrittenStatus);
+        status = &m_rewrittenStatus;
+    }
     if (isRoot) {
         if (node->fts_info != FTS_D || !status)
             return fail(ScanFailure::posix(ENOTDIR));
         m_rootDevice = status->st_dev;
+        m_innerMounts = InnerMountPoints(m_rootPath, status->st_dev, readMountTable());
     }
 
     EntryKind kind;
     std::int64_t bytes = 0;
-    if (!status || !m_rootDevice || status->st_dev != *m_rootDevice) {
+    if (!status || !m_rootDevice || status->st_dev != *m_rootDevice
+        || (!isRoot && m_innerMounts.contains(*status, std::string_view(node->fts_path, node->fts_pathlen)))) {
+        // No status, or the top of another volume: one on another device, or
+        // a mount of the root's own file system that only the table tells apart.
         kind = EntryKind::unavailable;
     } else {
         switch (node->fts_info) {
@@ -283,6 +298,11 @@ bool FolderWalk::record(FTS *fts, FTSENT *node, bool trouble)
                 bytes = 0;
         }
     }
+
+    // A folder that is trouble or another volume's is recorded, never entered:
+    // the table has no folder for its contents to go in.
+    if (kind == EntryKind::unavailable && node->fts_info == FTS_D)
+        ::fts_set(fts, node, FTS_SKIP);
 
     FileIdentity identity;
     if (status)
@@ -332,11 +352,17 @@ bool FolderWalk::countItemsAndEnter(FTS *fts, EntryId id)
 
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)
 {
-    return scanFolder(location, std::move(stop), progress, [] { return Clock::now(); });
+    return scanFolder(location, std::move(stop), progress, ScanTestSeams{});
 }
 
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
                       const ScanClock &clock)
+{
+    return scanFolder(location, std::move(stop), progress, ScanTestSeams{clock, {}});
+}
+
+ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
+                      const ScanTestSeams &seams)
 {
     try {
         // The root made absolute and standard, with every symbolic link on the way resolved.
@@ -349,7 +375,10 @@ ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanP
         std::string rootPath(resolved);
         std::free(resolved);
 
-        ScanResult result = FolderWalk(std::move(rootPath), std::move(stop), progress, clock).run();
+        const ScanClock steadyClock = [] { return Clock::now(); };
+        ScanResult result = FolderWalk(std::move(rootPath), std::move(stop), progress,
+                                       seams.clock ? seams.clock : steadyClock, seams.rewriteStatus)
+                                .run();
         // The walker's many small node allocations are free now; give them back.
         ::malloc_trim(0);
         return result;

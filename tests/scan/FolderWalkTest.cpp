@@ -298,6 +298,71 @@ TEST(FolderWalk, StopsAtAVolumeMountedInside)
     }));
 }
 
+TEST(FolderWalk, StopsAtABindMountOfTheSameFileSystem)
+{
+    // Bind mounts keep the device number of what they show, so only the
+    // mount table tells them from plain folders. Counting them would count
+    // their contents twice, or count what lies outside the tree.
+    TemporaryTree tree;
+    tree.folder("data");
+    tree.folder("data/a");
+    tree.file("data/a/big", 1024 * 1024);
+    tree.folder("data/b");
+    tree.file("data/f", 100000);
+    tree.file("data/g", 0);
+    tree.folder("data/c");
+    TemporaryTree elsewhere;
+    elsewhere.file("outside", 200000);
+
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: no private mount namespace here: " + error;
+        for (const auto &[source, target] : {std::pair{tree.path("data/a"), tree.path("data/b")},
+                                             std::pair{tree.path("data/f"), tree.path("data/g")},
+                                             std::pair{elsewhere.root(), tree.path("data/c")}}) {
+            if (const std::string error = bindMount(source, target); !error.empty())
+                return "skip: " + error;
+        }
+
+        ChildChecks checks;
+        for (const bool withProgress : {false, true}) {
+            const std::string how = withProgress ? " (with progress)" : "";
+            const DiskScan scan = walk(tree.root(), withProgress ? [](const ScanProgress &) {} : ScanProgressHandler());
+            for (const char *mountPoint : {"data/b", "data/g", "data/c"}) {
+                const EntryId id = entryAt(scan, mountPoint);
+                const std::string what = std::string(mountPoint) + how;
+                checks.check(id >= 0, what + ": no entry");
+                if (id < 0)
+                    continue;
+                checks.check(scan.kind(id) == EntryKind::unavailable, what + ": not unavailable");
+                checks.check(scan.bytes(id) == 0, what + ": has bytes");
+                checks.check(scan.skipped(id) == 1, what + ": skipped != 1");
+                checks.check(scan.identity(id).has_value(), what + ": no identity");
+                checks.check(scan.children(id).empty(), what + ": the walk went into the mount");
+            }
+            // What they show is counted once, where it lies, and only inside the tree.
+            checks.check(scan.kind(entryAt(scan, "data/a")) == EntryKind::directory, "data/a is not a folder" + how);
+            checks.check(scan.kind(entryAt(scan, "data/f")) == EntryKind::file, "data/f is not a file" + how);
+            checks.check(scan.bytes(entryAt(scan, "data/f")) == allocatedBytes(tree.path("data/f")), "data/f size" + how);
+            const std::int64_t expected = allocatedBytes(tree.root()) + allocatedBytes(tree.path("data"))
+                + allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big"))
+                + allocatedBytes(tree.path("data/f"));
+            checks.check(scan.bytes(0) == expected,
+                         "root bytes " + std::to_string(scan.bytes(0)) + " != " + std::to_string(expected) + how);
+            checks.check(scan.entryCount() == 8, "entry count " + std::to_string(scan.entryCount()) + how);
+            checks.check(scan.skipped(0) == 3, "root skipped != 3" + how);
+        }
+
+        // A mount point scanned itself is the root, never another volume.
+        const DiskScan mountPoint = walk(tree.path("data/b"));
+        checks.check(mountPoint.kind(0) == EntryKind::directory, "a mounted root is not a folder");
+        checks.check(mountPoint.entryCount() == 2 && mountPoint.skipped(0) == 0, "a mounted root was not read");
+        checks.check(mountPoint.bytes(0) == allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big")),
+                     "a mounted root has the wrong size");
+        return checks.failures();
+    }));
+}
+
 TEST(FolderWalk, SameTableWithAndWithoutProgress)
 {
     TemporaryTree tree;
@@ -389,6 +454,71 @@ TEST(FolderWalk, SizesNoDiskHoldsAreTrouble)
     EXPECT_FALSE(allocatedBytesOf(std::numeric_limits<std::int64_t>::max()));
 }
 
+TEST(FolderWalk, AFolderOfImpossibleSizeIsTroubleAndNotDescended)
+{
+    // A broken file system may report block counts no disk holds, or counts
+    // whose sum no byte count can hold. Such a folder is recorded as trouble
+    // and nothing below it is read, with or without progress reports.
+    constexpr std::int64_t largestBlockCount = 0x3FFFFFFFFFFFFF;
+    struct Case {
+        const char *what;
+        std::int64_t rootBlocks; // -1: as read
+        std::int64_t folderBlocks;
+    };
+    const Case cases[] = {
+        {"more blocks than any disk holds", -1, largestBlockCount + 1},
+        {"the largest count", -1, std::numeric_limits<std::int64_t>::max()},
+        {"a total that would overflow", largestBlockCount, 1},
+    };
+
+    TemporaryTree tree;
+    tree.folder("broken");
+    tree.folder("broken/inner");
+    tree.file("broken/inner/deep", 4096);
+    tree.file("broken/data", 4096);
+    tree.file("after", 0);
+
+    for (const Case &testCase : cases) {
+        for (const bool withProgress : {false, true}) {
+            SCOPED_TRACE(std::string(testCase.what) + (withProgress ? ", with progress" : ""));
+            ScanTestSeams seams;
+            seams.rewriteStatus = [&](std::string_view path, struct stat &status) {
+                if (path == tree.root() && testCase.rootBlocks >= 0)
+                    status.st_blocks = testCase.rootBlocks;
+                if (path == tree.path("broken"))
+                    status.st_blocks = testCase.folderBlocks;
+            };
+            std::vector<ScanProgress> reports;
+            ScanProgressHandler progress;
+            if (withProgress)
+                progress = [&](const ScanProgress &report) { reports.push_back(report); };
+
+            const ScanResult result = scanFolder(location(tree.root()), {}, progress, seams);
+            ASSERT_TRUE(std::holds_alternative<DiskScan>(result))
+                << failureOf(result).localizedDescription().toStdString();
+            const DiskScan &scan = std::get<DiskScan>(result);
+            EXPECT_EQ(scan.entryCount(), 3); // root, broken, after
+            const EntryId broken = entryAt(scan, "broken");
+            ASSERT_GE(broken, 0);
+            EXPECT_EQ(scan.kind(broken), EntryKind::unavailable);
+            EXPECT_EQ(scan.bytes(broken), 0);
+            EXPECT_EQ(scan.skipped(broken), 1);
+            EXPECT_TRUE(scan.identity(broken).has_value());
+            EXPECT_TRUE(scan.children(broken).empty());
+            EXPECT_GE(entryAt(scan, "after"), 0);
+            EXPECT_EQ(scan.skipped(0), 1);
+            if (testCase.rootBlocks >= 0) {
+                EXPECT_EQ(scan.bytes(0), testCase.rootBlocks * 512);
+            }
+            if (withProgress) {
+                ASSERT_FALSE(reports.empty());
+                EXPECT_EQ(reports.back().fraction, 1.0);
+                EXPECT_EQ(reports.back().items, 2);
+            }
+        }
+    }
+}
+
 TEST(FolderWalk, CancellationIsAnOutcomeOfItsOwn)
 {
     TemporaryTree tree;
@@ -433,14 +563,36 @@ TEST(VolumeUsage, FiguresOnlyForTheTopOfAVolume)
     EXPECT_GT(root->capacity, 0);
     EXPECT_LE(root->used, root->capacity);
     EXPECT_FALSE(readVolumeUsage(QStringLiteral("/no/such/place")));
+    TemporaryTree tree; // a folder just made is never the top of a volume
+    EXPECT_FALSE(readVolumeUsage(location(tree.root())));
 
-    TemporaryTree tree;
-    struct stat self, parent;
-    ASSERT_EQ(::stat(tree.root().c_str(), &self), 0);
-    ASSERT_EQ(::stat((tree.root() + "/..").c_str(), &parent), 0);
-    if (self.st_dev == parent.st_dev) {
-        EXPECT_FALSE(readVolumeUsage(location(tree.root())));
-    }
+    // Tops found by their device number, and by the mount table alone.
+    tree.folder("volume");
+    tree.folder("plain");
+    tree.folder("bound");
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: no private mount namespace here: " + error;
+        if (const std::string error = mountScratchVolume(tree.path("volume")); !error.empty())
+            return "skip: " + error;
+        if (const std::string error = bindMount(tree.path("plain"), tree.path("bound")); !error.empty())
+            return "skip: " + error;
+        TemporaryTree onVolume(tree.path("volume"));
+        onVolume.folder("inside");
+
+        ChildChecks checks;
+        for (const char *top : {"volume", "volume/", "bound"}) {
+            const auto figures = readVolumeUsage(location(tree.path(top)));
+            checks.check(figures.has_value(), std::string("no figures for the top ") + top);
+            if (figures)
+                checks.check(figures->capacity > 0 && figures->used <= figures->capacity,
+                             std::string("inconsistent figures for ") + top);
+        }
+        checks.check(!readVolumeUsage(location(onVolume.root())), "figures below the top of a tmpfs");
+        checks.check(!readVolumeUsage(location(onVolume.path("inside"))), "figures two levels below a top");
+        checks.check(!readVolumeUsage(location(tree.path("plain"))), "figures for the source of a bind mount");
+        return checks.failures();
+    }));
 }
 
 TEST(VolumeUsage, NormalizedPathFoldsTheDataVolumePrefix)
