@@ -1,7 +1,7 @@
 // The bands of the page the model shows, with the remainder band standing for
 // the items on later pages.
 
-#include "spectrum/PageBands.h"
+#include "ui/plot/PageBands.h"
 
 #include "workspace/ModelTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpectrumBand.h"
+#include "spectrum/SpectrumBand.h"
 
 #include "scan/DiskScan.h"
 
