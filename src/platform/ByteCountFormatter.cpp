@@ -75,3 +75,10 @@ QString formatByteCount(std::int64_t bytes, const QLocale &locale)
         value = -value;
     return locale.toString(value, 'f', decimals) + QLatin1Char(' ') + units[unitIndex].symbol;
 }
+
+QString formatShownSize(std::int64_t bytes, const QLocale &locale)
+{
+    if (bytes == 0)
+        return QStringLiteral("0 KB");
+    return formatByteCount(bytes, locale);
+}

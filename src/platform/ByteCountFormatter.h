@@ -11,3 +11,6 @@
 // written in bytes ("512 bytes", "512 字节" in Chinese). Zero comes out as
 // bytes too; views that want "0 KB" write it themselves.
 QString formatByteCount(std::int64_t bytes, const QLocale &locale = QLocale::system());
+
+// A size as every view shows it: "0 KB" for nothing, else formatByteCount.
+QString formatShownSize(std::int64_t bytes, const QLocale &locale = QLocale::system());

@@ -59,3 +59,11 @@ TEST(ByteCountFormatter, ChineseLocaleWritesBytesInChinese)
     EXPECT_EQ(formatByteCount(12'345'678, chinese), QStringLiteral("12.3 MB"));
     EXPECT_EQ(formatByteCount(1'234'567'890, chinese), QStringLiteral("1.23 GB"));
 }
+
+TEST(ByteCountFormatter, ShownSizesWriteNothingAsZeroKilobytes)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(formatShownSize(0, chinese), QStringLiteral("0 KB"));
+    EXPECT_EQ(formatShownSize(512, chinese), QStringLiteral("512 字节"));
+    EXPECT_EQ(formatShownSize(1'234'567'890, chinese), QStringLiteral("1.23 GB"));
+}
