@@ -1,0 +1,60 @@
+#include "BandDragImage.h"
+
+#include "spectrum/FileSpectrumAppearance.h"
+#include "spectrum/SharedColors.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cmath>
+
+namespace {
+
+const QSizeF imageSize(184, 35);
+constexpr double cornerRadius = 9;
+const QRectF swatchRect(11, 14, 7, 7);
+const QRectF nameRect(25, 9, 149, 18);
+
+// The system font, semibold, 12 units high in the image's own points, so the
+// name fits its line whatever the screen's dots per inch.
+QFont nameFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+QPixmap bandDragImage(const SpectrumRay &ray, qreal devicePixelRatio)
+{
+    if (!std::isfinite(devicePixelRatio) || devicePixelRatio <= 0)
+        devicePixelRatio = 1;
+    QPixmap image(std::ceil(imageSize.width() * devicePixelRatio), std::ceil(imageSize.height() * devicePixelRatio));
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setPen(Qt::NoPen);
+
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(QPointF(), imageSize).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(panel, panelColor());
+
+    painter.setBrush(spectrumColor(ray.type));
+    painter.drawEllipse(swatchRect);
+
+    const QFont font = nameFont();
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QString name = QFontMetricsF(font).elidedText(ray.band.name, Qt::ElideMiddle, nameRect.width());
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    return image;
+}
