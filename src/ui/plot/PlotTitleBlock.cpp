@@ -1,0 +1,90 @@
+#include "PlotTitleBlock.h"
+
+#include "spectrum/SharedColors.h"
+
+#include <QLabel>
+#include <QRectF>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Sizes are in points of the plot, which are the widget's logical pixels.
+QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont::Weight weight, const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+PlotTitleBlock::PlotTitleBlock(QWidget *parent)
+    : QWidget(parent)
+    , m_titleLabel(makeLabel(this, "spectrum-scope-title", 12, QFont::Medium, mutedInkColor()))
+    , m_captionLabel(makeLabel(this, "scanned-bytes", 25, QFont::Medium, inkColor()))
+    , m_noteLabel(makeLabel(this, "spectrum-caption-note", 11, QFont::Normal, mutedInkColor()))
+{
+    // The block is a picture of text over the plot: the pointer goes through it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_captionLabel);
+    layout->addWidget(m_noteLabel);
+    layout->addStretch();
+}
+
+void PlotTitleBlock::setTexts(const QString &title, const std::optional<QString> &caption,
+                              const std::optional<QString> &captionNote)
+{
+    m_title = title;
+    m_titleLabel->setAccessibleName(title);
+    m_captionLabel->setText(caption.value_or(QString()));
+    m_captionLabel->setVisible(caption.has_value());
+    m_noteLabel->setText(captionNote.value_or(QString()));
+    m_noteLabel->setVisible(captionNote.has_value());
+    elideTitle();
+}
+
+QPointF PlotTitleBlock::corner(QPointF receiver, QSizeF plotSize)
+{
+    const double x = std::min(std::max(plotSize.width() - 155, 12.0), receiver.x());
+    const double y = std::min(std::max(plotSize.height() - 60, 13.0), std::max(receiver.y() - 65, 13.0));
+    return {x, y};
+}
+
+double PlotTitleBlock::widthLimit(double cornerX, QSizeF plotSize)
+{
+    return std::max(plotSize.width() - cornerX - 14, 85.0);
+}
+
+void PlotTitleBlock::place(QPointF receiver, QSizeF plotSize, bool zoomed)
+{
+    const bool visible = !zoomed || QRectF(QPointF(0, 0), plotSize).contains(receiver);
+    const QPointF at = corner(receiver, plotSize);
+    const int width = static_cast<int>(std::floor(widthLimit(at.x(), plotSize)));
+    setFixedWidth(width);
+    adjustSize();
+    move(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+    elideTitle();
+    // Hidden widgets leave the accessibility tree too.
+    setVisible(visible && !m_title.isEmpty());
+}
+
+void PlotTitleBlock::elideTitle()
+{
+    const int room = width() > 0 ? width() : 85;
+    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideMiddle, room));
+}

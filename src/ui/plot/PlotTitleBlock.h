@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+// The title block the plot shows beside the glass: the scope's name, a large
+// byte total and a small note, one line each.
+class PlotTitleBlock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlotTitleBlock(QWidget *parent);
+
+    void setTexts(const QString &title, const std::optional<QString> &caption,
+                  const std::optional<QString> &captionNote);
+
+    // Places the block by the receiver point `receiver` (already mapped
+    // through the camera) in a plot of `plotSize`. Shown at scale 1 always,
+    // zoomed only while the receiver lies in the plot.
+    void place(QPointF receiver, QSizeF plotSize, bool zoomed);
+
+    // Where the block's top-left corner goes, and how wide it may be.
+    static QPointF corner(QPointF receiver, QSizeF plotSize);
+    static double widthLimit(double cornerX, QSizeF plotSize);
+
+private:
+    void elideTitle();
+
+    QString m_title;
+    QLabel *m_titleLabel;
+    QLabel *m_captionLabel;
+    QLabel *m_noteLabel;
+};

@@ -1,0 +1,314 @@
+#include "VitrelPlot.h"
+
+#include "BandButton.h"
+#include "PlotTitleBlock.h"
+#include "VitrelGlass.h"
+#include "VitrelPointer.h"
+
+#include "platform/ByteCountFormatter.h"
+#include "spectrum/SharedColors.h"
+#include "spectrum/SpectrumHitTest.h"
+#include "spectrum/SpectrumHover.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QPainter>
+#include <QSet>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QList<std::int64_t> bandIdsOf(const SpectrumLayout &layout)
+{
+    QList<std::int64_t> ids;
+    ids.reserve(layout.rays.size());
+    for (const SpectrumRay &ray : layout.rays)
+        ids.append(ray.band.id);
+    return ids;
+}
+
+QString accessibleHintOf(const SpectrumBand &band)
+{
+    return band.kind == EntryKind::directory || band.isRemainder() ? u"打开"_s : u"选中文件"_s;
+}
+
+} // namespace
+
+VitrelPlot::VitrelPlot(QWidget *parent)
+    : QWidget(parent)
+    , m_titleBlock(new PlotTitleBlock(this))
+    , m_upButton(new BandButton(36, this))
+{
+    // A click on the plot gives it the focus, so that the zoom keys work.
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(1, 1);
+
+    m_upButton->setObjectName(u"vitrel-up"_s);
+    m_upButton->setAccessibleName(u"棱镜，返回上一级"_s);
+    m_upButton->hide();
+    connect(m_upButton, &QAbstractButton::clicked, this, [this] {
+        if (onUp)
+            onUp();
+    });
+    m_titleBlock->hide();
+
+    const auto addZoomKeys = [this](const QList<QKeySequence> &keys, std::function<void()> action) {
+        for (const QKeySequence &key : keys) {
+            auto *shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    const auto centre = [this] { return QRectF(rect()).center(); };
+    addZoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                [this, centre] { zoomBy(keyboardZoomFactor, centre()); });
+    addZoomKeys({QKeySequence::ZoomOut}, [this, centre] { zoomBy(1 / keyboardZoomFactor, centre()); });
+    addZoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
+        setCamera(SpectrumCamera());
+        clearBandHover();
+    });
+
+    rebuildLayout();
+    syncPointer();
+}
+
+VitrelPlot::~VitrelPlot() = default;
+
+void VitrelPlot::setContent(const VitrelPlotContent &content)
+{
+    const bool placeChanged = m_hasContent && (content.scope != m_content.scope || content.revision != m_content.revision);
+    const QList<std::int64_t> shownIds = bandIdsOf(m_layout);
+    m_content = content;
+    rebuildLayout();
+    // A new place, scan state or set of bands leaves nothing pointed at or
+    // focused; the zoom stays.
+    if (m_hasContent && (placeChanged || bandIdsOf(m_layout) != shownIds)) {
+        if (m_hover && m_hover->target())
+            m_hover->setTarget(std::nullopt);
+        if (m_focusedBand) {
+            m_focusedBand.reset();
+            if (focusWidget() && focusWidget() != this && isAncestorOf(focusWidget()))
+                setFocus(Qt::OtherFocusReason);
+        }
+    }
+    m_hasContent = true;
+    m_titleBlock->setTexts(content.title, content.caption, content.captionNote);
+    placeChildren();
+    update();
+}
+
+void VitrelPlot::setHover(SpectrumHover *hover)
+{
+    if (m_hover == hover)
+        return;
+    if (m_hover)
+        disconnect(m_hover, nullptr, this, nullptr);
+    m_hover = hover;
+    if (m_hover)
+        connect(m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+void VitrelPlot::setCamera(const SpectrumCamera &camera)
+{
+    if (camera == m_camera)
+        return;
+    m_camera = camera;
+    m_artworkStale = true;
+    placeChildren();
+    update();
+}
+
+std::optional<SpectrumRay> VitrelPlot::outlinedRay() const
+{
+    const std::optional<SpectrumHover::Target> target = m_hover ? m_hover->target() : std::nullopt;
+    return highlightedRay(m_layout, target, m_focusedBand, m_content.selected);
+}
+
+void VitrelPlot::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_artworkStale || m_artworkPixmap.devicePixelRatio() != ratio
+        || m_artworkPixmap.deviceIndependentSize() != QSizeF(size()))
+        paintArtwork();
+
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_artworkPixmap);
+
+    const std::optional<SpectrumRay> ray = outlinedRay();
+    if (!ray)
+        return;
+    // Drawn in layout coordinates; the widths are divided by the zoom so that
+    // the outline stays 4 and 1.5 points wide on screen.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(m_camera.transform());
+    QColor shadow(Qt::black);
+    shadow.setAlphaF(0.84f);
+    for (const auto &[colour, width] : {std::pair{shadow, 4.0}, std::pair{inkColor(), 1.5}}) {
+        QPen pen(colour, width / m_camera.scale, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        painter.strokePath(ray->path, pen);
+    }
+}
+
+void VitrelPlot::paintArtwork()
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        VitrelArtwork{m_layout, m_camera, vitrelGlassImage()}.paint(painter);
+    }
+    m_artworkPixmap = std::move(pixmap);
+    m_artworkStale = false;
+    ++m_artworkPaints;
+}
+
+void VitrelPlot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rebuildLayout();
+    placeChildren();
+}
+
+void VitrelPlot::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        syncPointer();
+}
+
+void VitrelPlot::rebuildLayout()
+{
+    SpectrumLayout layout = SpectrumLayout::build(m_content.bands, QSizeF(size()));
+    if (layout == m_layout)
+        return;
+    m_layout = std::move(layout);
+    m_artworkStale = true;
+}
+
+void VitrelPlot::placeChildren()
+{
+    syncBandButtons();
+
+    const VitrelOptics &optics = m_layout.geometry.optics;
+    const QPointF glassCentre = m_camera.toScreen(optics.glassBounds.center());
+    m_upButton->centreOn(glassCentre);
+    // Screen readers only find the up button while it shows on the plot.
+    m_upButton->setVisible(m_content.canGoUp && QRectF(rect()).contains(glassCentre));
+
+    m_titleBlock->place(m_camera.toScreen(optics.receiver), QSizeF(size()), m_camera.isZoomed());
+    syncPointer();
+}
+
+void VitrelPlot::syncBandButtons()
+{
+    const QList<SpectrumRay> rays = accessibleRays(m_layout, m_camera, QSizeF(size()));
+    QSet<std::int64_t> shown;
+    QWidget *previous = nullptr;
+    for (const SpectrumRay &ray : rays) {
+        const SpectrumBand &band = ray.band;
+        shown.insert(band.id);
+        BandButton *&button = m_bandButtons[band.id];
+        if (!button) {
+            button = new BandButton(18, this);
+            const std::int64_t id = band.id;
+            connect(button, &QAbstractButton::clicked, this, [this, id] {
+                const auto ray = std::find_if(m_layout.rays.cbegin(), m_layout.rays.cend(),
+                                              [id](const SpectrumRay &candidate) { return candidate.band.id == id; });
+                if (ray != m_layout.rays.cend() && onActivate)
+                    onActivate(ray->band);
+            });
+            connect(button, &BandButton::focusChanged, this,
+                    [this, id](bool focused) { bandFocusChanged(id, focused); });
+        }
+        button->setObjectName(u"spectrum-band-"_s + band.name);
+        button->setAccessibleName(band.name);
+        button->setAccessibleValueAndHint(formatShownSize(band.size()), accessibleHintOf(band));
+        button->centreOn(m_camera.toScreen(ray.anchor));
+        button->show();
+        // Tab goes from the plot through the fan, then to the glass.
+        QWidget::setTabOrder(previous ? previous : this, button);
+        previous = button;
+    }
+    if (previous)
+        QWidget::setTabOrder(previous, m_upButton);
+
+    for (auto it = m_bandButtons.begin(); it != m_bandButtons.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        BandButton *button = it.value();
+        // A band that left the view cannot keep the focus; the plot takes it.
+        if (button->hasFocus())
+            setFocus(Qt::OtherFocusReason);
+        if (m_focusedBand == it.key())
+            m_focusedBand.reset();
+        it = m_bandButtons.erase(it);
+        delete button;
+    }
+}
+
+void VitrelPlot::syncPointer()
+{
+    if (!isEnabled()) {
+        // A pan cut short leaves no closed hand behind.
+        m_pointer.reset();
+        unsetCursor();
+        return;
+    }
+    if (!m_pointer) {
+        m_pointer = std::make_unique<VitrelPointer>(this);
+        m_pointer->activate = [this](const SpectrumBand &band) {
+            if (onActivate)
+                onActivate(band);
+        };
+        m_pointer->up = [this] {
+            if (onUp)
+                onUp();
+        };
+        m_pointer->hover = [this](const std::optional<SpectrumRay> &ray) {
+            if (m_hover)
+                hoverRay(*m_hover, ray);
+        };
+        m_pointer->drag = [this](std::int64_t bandId) -> std::optional<QByteArray> {
+            return onDrag ? onDrag(bandId) : std::nullopt;
+        };
+        m_pointer->magnify = [this](double factor, QPointF anchor) { zoomBy(factor, anchor); };
+        m_pointer->pan = [this](double dx, double dy) {
+            setCamera(pan(m_camera, dx, dy));
+            clearBandHover();
+        };
+    }
+    m_pointer->setLayout(m_layout);
+    m_pointer->setCamera(m_camera);
+    m_pointer->setVitrel(m_content.canGoUp ? std::optional(m_layout.geometry.optics.outline) : std::nullopt);
+}
+
+void VitrelPlot::zoomBy(double factor, QPointF anchor)
+{
+    setCamera(zoom(m_camera, factor, anchor));
+    clearBandHover();
+}
+
+void VitrelPlot::clearBandHover()
+{
+    if (m_hover && m_hover->target() && std::holds_alternative<SpectrumHover::Band>(*m_hover->target()))
+        m_hover->setTarget(std::nullopt);
+}
+
+void VitrelPlot::bandFocusChanged(std::int64_t bandId, bool focused)
+{
+    if (focused)
+        m_focusedBand = bandId;
+    else if (m_focusedBand == bandId)
+        m_focusedBand.reset();
+    update();
+}
