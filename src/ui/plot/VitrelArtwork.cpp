@@ -95,6 +95,27 @@ struct Canvas {
     double pixelsPerPoint = 1;
 };
 
+// A brush of `gradient` over `area` of the layer's target, worked out at half
+// the layer's resolution and stretched back with bilinear filtering. The
+// fan's colours change slowly across it, and a conic gradient costs an arc
+// tangent per pixel, a quarter of which are enough; the sector it fills is
+// still drawn at full resolution.
+QBrush halfResolutionBrush(TransparencyLayer &layer, const QRectF &area, const QGradient &gradient)
+{
+    const QSize full = layer.image().size();
+    QImage shades((full.width() + 1) / 2, (full.height() + 1) / 2, QImage::Format_ARGB32_Premultiplied);
+    shades.fill(Qt::transparent);
+    const QTransform toShades = layer.transform() * QTransform::fromScale(0.5, 0.5);
+    {
+        QPainter painter(&shades);
+        painter.setTransform(toShades);
+        painter.fillRect(area, gradient);
+    }
+    QBrush brush(shades);
+    brush.setTransform(toShades.inverted());
+    return brush;
+}
+
 // Step 1: one conic gradient over the main rays, the remainder ray in its
 // flat colour, then the whole fan faded in from its inner edge and out at
 // its outer edge.
@@ -119,10 +140,12 @@ void paintFan(QPainter &painter, const SpectrumLayout &layout, const Canvas &can
     if (layer.isNull())
         return;
     QPainter fan(&layer.image());
-    fan.setRenderHint(QPainter::Antialiasing);
+    fan.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     fan.setTransform(layer.transform());
     if (!mainRays.empty())
-        fan.fillPath(mainFan, clockwiseConicalGradient(geometry.origin, fanAngle(0), fanColorStops(mainRays)));
+        fan.fillPath(mainFan, halfResolutionBrush(layer, mainFan.boundingRect(),
+                                                  clockwiseConicalGradient(geometry.origin, fanAngle(0),
+                                                                           fanColorStops(mainRays))));
     if (remainder)
         fan.fillPath(remainder->path, spectrumColor(remainder->type));
 
