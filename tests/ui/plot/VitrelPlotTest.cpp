@@ -73,7 +73,10 @@ class PlotWindow
 public:
     explicit PlotWindow(QSize size = {760, 560})
     {
-        window.setStyleSheet(u"background: black;"_s);
+        QPalette black = window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window.setPalette(black);
+        window.setAutoFillBackground(true);
         window.resize(size);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -441,9 +444,9 @@ TEST(VitrelPlot, SavesTheWelcomeViewAndAFolderPage)
     });
     PlotWindow folder({1120, 720});
     VitrelPlotContent page = contentOf(pageBands(*held, held->visibleIDs(), QLocale(QLocale::Chinese, QLocale::China)));
-    page.title = u"ana"_s;
+    page.title = u"ana 的个人文件夹"_s;
     page.caption = formatShownSize(held->scan()->bytes(0));
-    page.captionNote.reset();
+    page.captionNote = u"21 项"_s;
     folder.plot->setContent(page);
     folder.hover.setTarget(SpectrumHover::Band{page.bands.first().id, FileSpectrum::video});
     EXPECT_TRUE(folder.window.grab().save(outputPath(u"plot-folder.png"_s)));
