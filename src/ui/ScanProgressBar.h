@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+// The thin bar of the scan progress panel: a capsule track in white at 14 %
+// opacity, six pixels high and as wide as the layout makes it, with a sage
+// capsule over it whose width is the fraction done of the whole width.
+//
+// Screen readers see a progress bar. Qt's AT-SPI bridge carries the name and
+// the description of an element but not its value text, so the value text
+// (what the panel shows for the fraction) is also the description.
+class ScanProgressBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 6;
+
+    explicit ScanProgressBar(QWidget *parent = nullptr);
+
+    double fraction() const { return m_fraction; }
+    // Clamped to 0 … 1; anything else (NaN included) draws an empty bar.
+    void setFraction(double fraction);
+
+    const QString &valueText() const { return m_valueText; }
+    void setValueText(const QString &text);
+
+    // The sage capsule in the bar's coordinates; empty when nothing is done.
+    QRectF fillRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_fraction = 0.0;
+    QString m_valueText;
+};

@@ -1,0 +1,305 @@
+#include "ScanProgressPanel.h"
+
+#include "CoalescedRefresh.h"
+#include "ScanProgressBar.h"
+#include "platform/ByteCountFormatter.h"
+#include "spectrum/SharedColors.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int insets = 22;
+constexpr int rowSpacing = 12;
+constexpr int headingSpacing = 16;
+constexpr int footerSpacing = 12;
+constexpr int countsSpacing = 3;
+constexpr qreal cornerRadius = 16.0;
+
+// Font sizes in logical pixels, the panel's points.
+constexpr int headlinePixels = 13;
+constexpr int percentPixels = 16;
+constexpr int subheadlinePixels = 11;
+constexpr int smallControlPixels = 11;
+
+QFont fontOf(const QFont &base, int pixelSize, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// "约 N%" with N the whole percent done, truncated and never above 99, so
+// that the panel claims 100 % only with the final report.
+QString percentText(double fraction)
+{
+    if (fraction == 1.0)
+        return u"100%"_s;
+    // A fraction written as a decimal such as 0.29 is stored a hair below
+    // it, and times 100 lands just under 29; the tolerance gives it back the
+    // percent it stands for and is far below anything a percent can show.
+    const double percent = std::floor(fraction * 100.0 + 1e-9);
+    const int shown = percent > 0.0 ? static_cast<int>(std::min(percent, 99.0)) : 0;
+    return u"约 "_s + QString::number(shown) + u"%"_s;
+}
+
+QString itemsText(std::int64_t items, const QLocale &locale)
+{
+    return u"已读取 "_s + locale.toString(static_cast<qlonglong>(items)) + u" 项"_s;
+}
+
+// The volume's used and total space while the walk covers a whole volume,
+// else what the walk has counted so far.
+QString bytesText(const ScanProgress &progress, const QLocale &locale)
+{
+    if (progress.volume)
+        return u"卷已用 "_s + formatShownSize(progress.volume->used, locale) + u" / "_s
+            + formatShownSize(progress.volume->capacity, locale);
+    return u"文件计入 "_s + formatShownSize(progress.bytes, locale);
+}
+
+QString headingText(const ScanProgress &progress, const QString &sourceName)
+{
+    if (progress.organizing)
+        return u"正在整理扫描结果"_s;
+    return u"正在扫描“"_s + sourceName + u"”"_s;
+}
+
+// The panel keeps the dark scheme whatever the desktop's: ink on the panel,
+// and controls a step lighter than it.
+QPalette darkPanelPalette(QPalette palette)
+{
+    const QColor control(52, 55, 62);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, panelColor());
+        palette.setColor(group, QPalette::WindowText, inkColor());
+        palette.setColor(group, QPalette::Base, panelColor().darker(120));
+        palette.setColor(group, QPalette::Text, inkColor());
+        palette.setColor(group, QPalette::Button, control);
+        palette.setColor(group, QPalette::ButtonText, inkColor());
+        palette.setColor(group, QPalette::Light, control.lighter(150));
+        palette.setColor(group, QPalette::Midlight, control.lighter(125));
+        palette.setColor(group, QPalette::Mid, control.darker(125));
+        palette.setColor(group, QPalette::Dark, control.darker(150));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+        palette.setColor(group, QPalette::Highlight, sageColor());
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, mutedInkColor());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, mutedInkColor());
+    return palette;
+}
+
+QLabel *makeCountLabel(QWidget *parent, const char *objectName)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(fontOf(label->font(), subheadlinePixels, QFont::Normal));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, mutedInkColor());
+    label->setPalette(palette);
+    return label;
+}
+
+// The heading as screen readers see it: a line of text, the heading alone.
+class ScanProgressHeadingAccessible : public QAccessibleWidget
+{
+public:
+    explicit ScanProgressHeadingAccessible(ScanProgressHeading *heading)
+        : QAccessibleWidget(heading, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<ScanProgressHeading *>(widget())->heading();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *scanProgressHeadingAccessible(const QString &className, QObject *object)
+{
+    if (className == "ScanProgressHeading"_L1 && object && object->isWidgetType())
+        return new ScanProgressHeadingAccessible(static_cast<ScanProgressHeading *>(object));
+    return nullptr;
+}
+
+void installScanProgressHeadingAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(scanProgressHeadingAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+ScanProgressHeading::ScanProgressHeading(QWidget *parent)
+    : QWidget(parent)
+    , m_headingFont(fontOf(font(), headlinePixels, QFont::DemiBold))
+    , m_percentFont(fontOf(font(), percentPixels, QFont::DemiBold))
+{
+    installScanProgressHeadingAccessibility();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ScanProgressHeading::setTexts(const QString &heading, const QString &percent)
+{
+    if (heading == m_heading && percent == m_percent)
+        return;
+    const bool headingChanged = heading != m_heading;
+    m_heading = heading;
+    m_percent = percent;
+    updateGeometry();
+    update();
+    if (headingChanged) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+int ScanProgressHeading::percentWidth() const
+{
+    const QFontMetrics metrics(m_percentFont);
+    int widestDigit = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QChar::fromLatin1(digit)));
+    const int widestApproximate = metrics.horizontalAdvance(u"约 %"_s) + 2 * widestDigit;
+    return std::max(widestApproximate, metrics.horizontalAdvance(m_percent));
+}
+
+QRect ScanProgressHeading::percentRect() const
+{
+    const int percent = std::min(percentWidth(), width());
+    return {width() - percent, 0, percent, height()};
+}
+
+QRect ScanProgressHeading::headingRect() const
+{
+    return {0, 0, std::max(0, width() - percentWidth() - headingSpacing), height()};
+}
+
+QString ScanProgressHeading::shownHeading() const
+{
+    return QFontMetrics(m_headingFont).elidedText(m_heading, Qt::ElideMiddle, headingRect().width());
+}
+
+QSize ScanProgressHeading::sizeHint() const
+{
+    const QFontMetrics heading(m_headingFont);
+    const QFontMetrics percent(m_percentFont);
+    return {heading.horizontalAdvance(m_heading) + headingSpacing + percentWidth(),
+            std::max(heading.height(), percent.height())};
+}
+
+QSize ScanProgressHeading::minimumSizeHint() const
+{
+    // The heading may shrink to nothing; the percentage never does.
+    return {headingSpacing + percentWidth(), sizeHint().height()};
+}
+
+void ScanProgressHeading::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(m_headingFont);
+    painter.drawText(headingRect(), Qt::AlignLeft | Qt::AlignVCenter, shownHeading());
+    painter.setFont(m_percentFont);
+    painter.drawText(percentRect(), Qt::AlignRight | Qt::AlignVCenter, m_percent);
+}
+
+ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_heading(new ScanProgressHeading(this))
+    , m_bar(new ScanProgressBar(this))
+    , m_itemsLabel(makeCountLabel(this, "scan-progress-items"))
+    , m_bytesLabel(makeCountLabel(this, "scan-progress-bytes"))
+    , m_cancelButton(new QPushButton(u"取消扫描"_s, this))
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    setObjectName(u"scan-progress-panel"_s);
+    setPalette(darkPanelPalette(palette()));
+    setFixedWidth(panelWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    m_heading->setObjectName(u"scan-progress-heading"_s);
+    m_bar->setObjectName(u"scan-progress"_s);
+    m_bar->setAccessibleName(u"扫描进度"_s);
+    m_cancelButton->setObjectName(u"cancel-scan"_s);
+    m_cancelButton->setFont(fontOf(m_cancelButton->font(), smallControlPixels, QFont::Normal));
+
+    auto *counts = new QVBoxLayout;
+    counts->setSpacing(countsSpacing);
+    counts->addWidget(m_itemsLabel);
+    counts->addWidget(m_bytesLabel);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(footerSpacing);
+    footer->addLayout(counts);
+    footer->addStretch();
+    footer->addWidget(m_cancelButton, 0, Qt::AlignVCenter);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(insets, insets, insets, insets);
+    column->setSpacing(rowSpacing);
+    column->addWidget(m_heading);
+    column->addWidget(m_bar);
+    column->addLayout(footer);
+
+    connect(m_cancelButton, &QPushButton::clicked, &m_model, &WorkspaceModel::cancelScan);
+    // Escape cancels wherever the focus is in the window, as long as the
+    // panel is shown.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, &m_model, &WorkspaceModel::cancelScan);
+
+    connect(&m_model, &WorkspaceModel::pendingSourceChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::progressChanged, m_refresh, &CoalescedRefresh::request);
+    refresh();
+}
+
+void ScanProgressPanel::flushRefresh()
+{
+    m_refresh->flush();
+}
+
+void ScanProgressPanel::refresh()
+{
+    const ScanProgress &progress = m_model.progress();
+    const std::optional<ScanSource> &source = m_model.pendingSource();
+    const QString percent = percentText(progress.fraction);
+    const QLocale locale;
+
+    m_heading->setTexts(headingText(progress, source ? source->name : QString()), percent);
+    m_bar->setFraction(progress.fraction);
+    m_bar->setValueText(percent);
+    m_itemsLabel->setText(itemsText(progress.items, locale));
+    m_bytesLabel->setText(bytesText(progress, locale));
+}
+
+void ScanProgressPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(panelColor());
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
