@@ -1,0 +1,429 @@
+#include "SpectrumList.h"
+
+#include "CoalescedRefresh.h"
+#include "SpectrumRow.h"
+#include "SymbolIcon.h"
+#include "TrashWell.h"
+
+#include "spectrum/SharedColors.h"
+#include "spectrum/SpectrumHover.h"
+#include "ui/plot/PageBands.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void setForeground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QLabel *mutedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(pixelFont(label->font(), pixelSize, weight));
+    setForeground(label, mutedInkColor());
+    return label;
+}
+
+// A label that keeps to one line and shortens its text at the end rather
+// than widening the list.
+class OneLineLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+// The hairline under the header: white at 13 % over whatever is behind.
+class Hairline : public QWidget
+{
+public:
+    explicit Hairline(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, 33));
+    }
+};
+
+std::int64_t pageCountOf(std::int64_t itemCount)
+{
+    if (itemCount <= 0)
+        return 1;
+    return (itemCount + WorkspaceModel::pageSize - 1) / WorkspaceModel::pageSize;
+}
+
+} // namespace
+
+SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget *parent)
+    : QWidget(parent)
+    , startDrag([](QDrag *drag) { return drag->exec(Qt::MoveAction); })
+    , m_model(model)
+    , m_hover(hover)
+{
+    setObjectName(u"spectrum-list"_s);
+    setForeground(this, inkColor());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeader());
+    layout->addWidget(new Hairline(this));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rowBox = new QWidget(m_scroll);
+    m_rowBox->setAutoFillBackground(false);
+    m_rowLayout = new QVBoxLayout(m_rowBox);
+    m_rowLayout->setContentsMargins(8, 8, 8, 8);
+    m_rowLayout->setSpacing(2);
+    m_rowLayout->addStretch(1);
+    m_scroll->setWidget(m_rowBox);
+    layout->addWidget(m_scroll, 1);
+
+    m_emptyMessage = mutedLabel(QString(), 13, QFont::Normal, this);
+    m_emptyMessage->setObjectName(u"spectrum-empty-message"_s);
+    m_emptyMessage->setAlignment(Qt::AlignCenter);
+    m_emptyMessage->setWordWrap(true);
+    layout->addWidget(m_emptyMessage, 1);
+
+    layout->addWidget(makePager());
+    layout->addWidget(makeStatusLine());
+
+    auto *wellRow = new QHBoxLayout;
+    wellRow->setContentsMargins(0, 9, 2, 15);
+    wellRow->addStretch(1);
+    wellRow->addWidget(new TrashWell(m_model, this));
+    layout->addLayout(wellRow);
+
+    m_refresh = new CoalescedRefresh([this] { refresh(); }, this);
+    const auto request = [this] { m_refresh->request(); };
+    const auto returnToTop = [this] {
+        m_returnToTop = true;
+        m_refresh->request();
+    };
+    connect(&m_model, &WorkspaceModel::scanChanged, this, request);
+    connect(&m_model, &WorkspaceModel::folderIDChanged, this, returnToTop);
+    connect(&m_model, &WorkspaceModel::pageChanged, this, returnToTop);
+    connect(&m_model, &WorkspaceModel::queryChanged, this, request);
+    connect(&m_model, &WorkspaceModel::matchesChanged, this, request);
+    connect(&m_model, &WorkspaceModel::removedChanged, this, request);
+    connect(&m_model, &WorkspaceModel::removedUsageChanged, this, request);
+    connect(&m_model, &WorkspaceModel::lastMoveChanged, this, request);
+    connect(&m_model, &WorkspaceModel::busyChanged, this, request);
+    refresh();
+}
+
+QWidget *SpectrumList::makeHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(18, 11, 32, 11);
+    row->setSpacing(0);
+    row->addWidget(mutedLabel(u"名称"_s, 11, QFont::DemiBold, header));
+    row->addSpacing(12);
+    row->addStretch(1);
+    QLabel *size = mutedLabel(u"计入大小"_s, 11, QFont::DemiBold, header);
+    size->setToolTip(u"按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"_s);
+    row->addWidget(size);
+    return header;
+}
+
+QWidget *SpectrumList::makePager()
+{
+    m_pager = new QWidget(this);
+    m_pager->setObjectName(u"spectrum-pager"_s);
+    auto *row = new QHBoxLayout(m_pager);
+    row->setContentsMargins(0, 7, 0, 7);
+    row->setSpacing(10);
+
+    const auto pagerButton = [this](const QString &symbol, const QString &name, const QString &id) {
+        auto *button = new QToolButton(m_pager);
+        button->setObjectName(id);
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+        button->setAutoRaise(true);
+        button->setFixedSize(26, 23);
+        button->setIconSize({12, 12});
+        button->setIcon(symbolIcon(symbol, inkColor()));
+        return button;
+    };
+    m_previous = pagerButton(u"chevron.left"_s, u"上一组"_s, u"pager-previous"_s);
+    m_next = pagerButton(u"chevron.right"_s, u"下一组"_s, u"pager-next"_s);
+    connect(m_previous, &QToolButton::clicked, this, [this] { turnPage(-1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { turnPage(+1); });
+
+    m_counter = mutedLabel(QString(), 11, QFont::Normal, m_pager);
+    m_counter->setObjectName(u"pager-counter"_s);
+
+    row->addStretch(1);
+    row->addWidget(m_previous);
+    row->addWidget(m_counter);
+    row->addWidget(m_next);
+    row->addStretch(1);
+    return m_pager;
+}
+
+QWidget *SpectrumList::makeStatusLine()
+{
+    m_statusLine = new QWidget(this);
+    auto *status = m_statusLine;
+    auto *stack = new QVBoxLayout(status);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    m_moveResult = new QWidget(status);
+    m_moveResult->setObjectName(u"trash-result"_s);
+    auto *result = new QHBoxLayout(m_moveResult);
+    result->setContentsMargins(8, 3, 8, 0);
+    result->setSpacing(4);
+    auto *check = new QLabel(m_moveResult);
+    check->setPixmap(symbolIcon(u"checkmark.circle"_s, mutedInkColor()).pixmap(QSize(12, 12), devicePixelRatioF()));
+    check->setFixedSize(12, 12);
+    result->addWidget(check);
+    m_moveResultText = new OneLineLabel(m_moveResult);
+    m_moveResultText->setFont(pixelFont(m_moveResultText->font(), 11));
+    setForeground(m_moveResultText, mutedInkColor());
+    result->addWidget(m_moveResultText, 1);
+    stack->addWidget(m_moveResult);
+
+    m_skippedNote = new OneLineLabel(status);
+    m_skippedNote->setObjectName(u"skipped-note"_s);
+    m_skippedNote->setFont(pixelFont(m_skippedNote->font(), 11));
+    setForeground(m_skippedNote, mutedInkColor());
+    m_skippedNote->setContentsMargins(8, 0, 8, 0);
+    m_skippedNote->setToolTip(u"路径无法读取或位于其他卷"_s);
+    stack->addWidget(m_skippedNote);
+    return status;
+}
+
+QList<SpectrumRow *> SpectrumList::rows() const
+{
+    QList<SpectrumRow *> shown;
+    for (int index = 0; index < m_rowLayout->count(); ++index) {
+        if (auto *row = qobject_cast<SpectrumRow *>(m_rowLayout->itemAt(index)->widget()))
+            shown.append(row);
+    }
+    return shown;
+}
+
+void SpectrumList::flushRefresh()
+{
+    m_refresh->flush();
+}
+
+void SpectrumList::refresh()
+{
+    const std::vector<EntryId> ids = m_model.visibleIDs();
+    const QList<SpectrumBand> bands = pageBands(m_model, ids, QLocale());
+    updateRows(bands);
+    updateEmptyMessage(bands.isEmpty());
+    updatePager(static_cast<std::int64_t>(ids.size()));
+    updateStatusLine();
+    if (m_returnToTop) {
+        m_returnToTop = false;
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+}
+
+void SpectrumList::updateRows(const QList<SpectrumBand> &bands)
+{
+    // Take the rows out of the layout and put back those whose band stays,
+    // in the new order, with rows for the bands that are new.
+    QHash<std::int64_t, SpectrumRow *> kept;
+    kept.reserve(bands.size());
+    while (m_rowLayout->count() > 0)
+        delete m_rowLayout->takeAt(0);
+    for (const SpectrumBand &band : bands) {
+        SpectrumRow *row = m_rows.take(band.id);
+        if (row)
+            row->setBand(band);
+        else
+            row = makeRow(band);
+        kept.insert(band.id, row);
+        m_rowLayout->addWidget(row);
+        // Now rather than on the next turn, as the layout would: the focus
+        // may move to it below.
+        row->show();
+    }
+    m_rowLayout->addStretch(1);
+
+    // What is left went off screen. When it held the keyboard focus, the
+    // focus stays in the list, on its first row.
+    const bool focusGoes =
+        std::any_of(m_rows.cbegin(), m_rows.cend(), [](const SpectrumRow *gone) { return gone->hasFocus(); });
+    if (focusGoes && !bands.isEmpty())
+        kept.value(bands.constFirst().id)->setFocus(Qt::OtherFocusReason);
+    // A drag of one of them may still be running in a nested event loop, so
+    // they are deleted once it has returned.
+    for (SpectrumRow *gone : std::as_const(m_rows)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_rows = std::move(kept);
+
+    m_rowBox->setEnabled(!m_model.isBusy());
+}
+
+SpectrumRow *SpectrumList::makeRow(const SpectrumBand &band)
+{
+    auto *row = new SpectrumRow(band, m_model, m_hover, m_rowBox);
+    row->installEventFilter(this);
+    row->startDrag = [this](QDrag *drag) { return startDrag ? startDrag(drag) : Qt::IgnoreAction; };
+    connect(row, &SpectrumRow::clicked, this, [this, row] {
+        if (activate)
+            activate(row->band());
+    });
+    return row;
+}
+
+void SpectrumList::updateEmptyMessage(bool empty)
+{
+    m_scroll->setVisible(!empty);
+    m_emptyMessage->setVisible(empty);
+    if (!empty)
+        return;
+    if (!m_model.hasQuery())
+        m_emptyMessage->setText(u"这个文件夹是空的"_s);
+    else if (m_model.matches())
+        m_emptyMessage->setText(u"没有匹配的项目"_s);
+    else
+        m_emptyMessage->setText(u"正在搜索…"_s);
+}
+
+void SpectrumList::updatePager(std::int64_t itemCount)
+{
+    const std::int64_t pageCount = pageCountOf(itemCount);
+    m_pager->setVisible(pageCount >= 2);
+    const std::int64_t page = m_model.page();
+    const bool busy = m_model.isBusy();
+    m_counter->setText(QString::number(page + 1) + u" / "_s + QString::number(pageCount));
+    m_previous->setEnabled(!busy && page > 0);
+    m_next->setEnabled(!busy && page + 1 < pageCount);
+}
+
+void SpectrumList::updateStatusLine()
+{
+    const std::optional<QString> &lastMove = m_model.lastMove();
+    const std::shared_ptr<const DiskScan> &scan = m_model.scan();
+    const std::int64_t skipped =
+        !lastMove && scan && !m_model.hasQuery() ? scan->skipped(m_model.folderID()) : 0;
+
+    m_moveResult->setVisible(lastMove.has_value());
+    m_skippedNote->setVisible(skipped > 0);
+    // Without either, the line takes no room at all.
+    m_statusLine->setVisible(lastMove || skipped > 0);
+    if (lastMove) {
+        m_moveResultText->setText(*lastMove);
+        m_moveResult->setAccessibleName(*lastMove);
+    } else if (skipped > 0) {
+        m_skippedNote->setText(QLocale().toString(skipped) + u" 个路径未计入"_s);
+    }
+}
+
+void SpectrumList::turnPage(std::int64_t step)
+{
+    m_hover.setTarget(std::nullopt);
+    m_model.turnPage(step);
+}
+
+bool SpectrumList::focusNeighbour(SpectrumRow *row, int step)
+{
+    const QList<SpectrumRow *> shown = rows();
+    const qsizetype index = shown.indexOf(row) + step;
+    if (index < 0 || index >= shown.size())
+        return false;
+    SpectrumRow *neighbour = shown.at(index);
+    neighbour->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(neighbour, 0, 8);
+    return true;
+}
+
+bool SpectrumList::eventFilter(QObject *watched, QEvent *event)
+{
+    // The rows' arrow keys move between rows, not along the focus chain,
+    // and their page keys turn the page rather than scroll.
+    if (event->type() == QEvent::KeyPress) {
+        if (auto *row = qobject_cast<SpectrumRow *>(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+                focusNeighbour(row, -1);
+                return true;
+            case Qt::Key_Down:
+                focusNeighbour(row, +1);
+                return true;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                keyPressEvent(static_cast<QKeyEvent *>(event));
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpectrumList::keyPressEvent(QKeyEvent *event)
+{
+    // Page keys do what the pager's buttons do, when they could.
+    if (event->key() == Qt::Key_PageUp && !m_pager->isHidden() && m_previous->isEnabled()) {
+        turnPage(-1);
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown && !m_pager->isHidden() && m_next->isEnabled()) {
+        turnPage(+1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "spectrum/SpectrumBand.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class CoalescedRefresh;
+class QDrag;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class SpectrumHover;
+class SpectrumRow;
+class WorkspaceModel;
+
+// The list beside the plot: a header, the bands of the current page as rows,
+// the empty messages, the pager, the status line and the trash well. Shares
+// the hover target with the plot.
+//
+// Everything shown is read from the model by refresh(), which runs once per
+// model operation. Rows are kept by band id, so a band that stays on screen
+// keeps its row (and its focus). The rows scroll back to the top when the
+// folder or the page changes, and at no other time.
+//
+// Keyboard: Up and Down move between the rows, Return activates one, Page Up
+// and Page Down turn the page as the pager would.
+class SpectrumList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget *parent = nullptr);
+
+    // Activate a band: a click on its row, or Return on it.
+    std::function<void(const SpectrumBand &)> activate;
+
+    // Runs a drag of a row once it is set up. The platform's drag loop
+    // unless replaced (tests, where no pointer moves).
+    std::function<Qt::DropAction(QDrag *)> startDrag;
+
+    // The row showing a band now, if any.
+    SpectrumRow *rowForBand(std::int64_t bandId) const { return m_rows.value(bandId); }
+    // The rows in the order shown.
+    QList<SpectrumRow *> rows() const;
+
+    // Brings the list up to date at once instead of on the next turn of the
+    // event loop.
+    void flushRefresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    QWidget *makePager();
+    QWidget *makeStatusLine();
+
+    void refresh();
+    void updateRows(const QList<SpectrumBand> &bands);
+    void updateEmptyMessage(bool empty);
+    void updatePager(std::int64_t itemCount);
+    void updateStatusLine();
+
+    SpectrumRow *makeRow(const SpectrumBand &band);
+    // The pager's buttons and Page Up / Page Down: the hover goes first, as
+    // the bands under the pointer are about to change.
+    void turnPage(std::int64_t step);
+    bool focusNeighbour(SpectrumRow *row, int step);
+
+    WorkspaceModel &m_model;
+    SpectrumHover &m_hover;
+    CoalescedRefresh *m_refresh = nullptr;
+    // The folder or the page changed since the last refresh.
+    bool m_returnToTop = false;
+
+    QHash<std::int64_t, SpectrumRow *> m_rows;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_rowBox = nullptr;
+    QVBoxLayout *m_rowLayout = nullptr;
+    QLabel *m_emptyMessage = nullptr;
+    QWidget *m_pager = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QLabel *m_counter = nullptr;
+    QWidget *m_statusLine = nullptr;
+    QWidget *m_moveResult = nullptr;
+    QLabel *m_moveResultText = nullptr;
+    QLabel *m_skippedNote = nullptr;
+};

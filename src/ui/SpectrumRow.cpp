@@ -1,0 +1,330 @@
+#include "SpectrumRow.h"
+
+#include "SymbolIcon.h"
+
+#include "platform/ByteCountFormatter.h"
+#include "spectrum/FileSpectrumAppearance.h"
+#include "spectrum/SharedColors.h"
+#include "spectrum/SpectrumHover.h"
+#include "workspace/TrashDrag.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The row's label: insets, spacing and the fixed slots, in points.
+constexpr int horizontalInset = 9;
+constexpr int spacing = 8;
+constexpr int minimumSpacer = 4;
+constexpr int swatchSlotWidth = 17;
+constexpr int swatchHeight = 8;
+constexpr int chevronSlotWidth = 6;
+constexpr int chevronSize = 8;
+constexpr int nameToTypeSpacing = 2;
+constexpr qreal outlineRadius = 7;
+
+QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// The classes the band holds bytes in, as bar segments in spectrum order;
+// a band with none shows a dot in its own type's colour.
+void paintSwatch(QPainter &painter, const QRect &slot, const SpectrumBand &band)
+{
+    int laneCount = 0;
+    for (const FileSpectrum spectrum : allFileSpectra)
+        laneCount += band.usage[spectrum] > 0 ? 1 : 0;
+
+    const qreal width = laneCount < 2 ? swatchHeight : swatchSlotWidth;
+    const QRectF canvas(slot.x() + (slot.width() - width) / 2, slot.y() + (slot.height() - swatchHeight) / 2.0,
+                        width, swatchHeight);
+    QPainterPath capsule;
+    capsule.addRoundedRect(canvas, swatchHeight / 2.0, swatchHeight / 2.0);
+
+    painter.save();
+    painter.setClipPath(capsule);
+    if (laneCount == 0) {
+        painter.fillRect(canvas, spectrumColor(band.type));
+    } else {
+        const auto total = static_cast<qreal>(band.usage.total());
+        qreal x = canvas.x();
+        for (const FileSpectrum spectrum : allFileSpectra) {
+            const std::int64_t lane = band.usage[spectrum];
+            if (lane <= 0)
+                continue;
+            const qreal segment = static_cast<qreal>(lane) * width / total;
+            painter.fillRect(QRectF(x, canvas.y(), segment, canvas.height()), spectrumColor(spectrum));
+            x += segment;
+        }
+    }
+    painter.restore();
+}
+
+// A row as screen readers see it: a button named by its item, whose value
+// is the size and whose help text is the type.
+class SpectrumRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit SpectrumRowAccessible(SpectrumRow *row)
+        : QAccessibleWidget(row, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Value:
+            return row()->sizeText();
+        case QAccessible::Help:
+            return row()->typeText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && row()->isEnabled())
+            row()->click();
+    }
+
+private:
+    SpectrumRow *row() const { return static_cast<SpectrumRow *>(widget()); }
+};
+
+QAccessibleInterface *spectrumRowAccessible(const QString &className, QObject *object)
+{
+    if (className == "SpectrumRow"_L1 && object && object->isWidgetType())
+        return new SpectrumRowAccessible(static_cast<SpectrumRow *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, SpectrumHover &hover, QWidget *parent)
+    : QAbstractButton(parent)
+    , startDrag([](QDrag *drag) { return drag->exec(Qt::MoveAction); })
+    , m_band(band)
+    , m_model(model)
+    , m_hover(hover)
+{
+    installSpectrumRowAccessibility();
+    setFixedHeight(rowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    updateTexts();
+
+    // The outline follows what is hovered and what is selected.
+    connect(&m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_model, &WorkspaceModel::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+void SpectrumRow::setBand(const SpectrumBand &band)
+{
+    Q_ASSERT(band.id == m_band.id);
+    if (band == m_band)
+        return;
+    m_band = band;
+    updateTexts();
+    update();
+}
+
+void SpectrumRow::updateTexts()
+{
+    m_sizeText = formatShownSize(m_band.size(), QLocale());
+    const QString type = typeLabel(m_band);
+    setObjectName(u"spectrum-row-"_s + m_band.name);
+    setAccessibleName(m_band.name);
+    // Qt's AT-SPI bridge passes neither a value nor a hint: they go into the
+    // description too.
+    setAccessibleDescription(type.isEmpty() ? m_sizeText : m_sizeText + u"，"_s + type);
+    setToolTip(usageBreakdown(m_band, QLocale()));
+}
+
+double SpectrumRow::outlineOpacity() const
+{
+    const std::optional<SpectrumHover::Target> &target = m_hover.target();
+    if (target) {
+        if (const auto *row = std::get_if<SpectrumHover::Row>(&*target); row && row->id == m_band.id)
+            return 0.9;
+        if (const auto *ray = std::get_if<SpectrumHover::Band>(&*target); ray && ray->id == m_band.id)
+            return 0.55;
+        return 0;
+    }
+    return m_model.selection() == m_band.id ? 0.35 : 0;
+}
+
+QSize SpectrumRow::sizeHint() const
+{
+    return {240, rowHeight};
+}
+
+QSize SpectrumRow::minimumSizeHint() const
+{
+    return {horizontalInset * 2 + swatchSlotWidth + chevronSlotWidth + spacing * 3, rowHeight};
+}
+
+void SpectrumRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+
+    const QRect content = rect().adjusted(horizontalInset, 0, -horizontalInset, 0);
+
+    // Leading: the swatch.
+    const QRect swatchSlot(content.left(), 0, swatchSlotWidth, height());
+    paintSwatch(painter, swatchSlot, m_band);
+
+    // Trailing: the chevron keeps its place even where it is not drawn, so
+    // that the sizes of files and folders line up.
+    const QRect chevronSlot(content.right() + 1 - chevronSlotWidth, 0, chevronSlotWidth, height());
+    if (m_band.kind == EntryKind::directory || m_band.isRemainder()) {
+        const QIcon chevron = symbolIcon(u"chevron.right"_s, mutedInkColor());
+        const QRect chevronRect(chevronSlot.center().x() - chevronSize / 2 + 1, (height() - chevronSize) / 2,
+                                chevronSize, chevronSize);
+        chevron.paint(&painter, chevronRect);
+    }
+
+    // The size, never shortened.
+    const QFont sizeFont = pixelFont(font(), 12);
+    const int sizeWidth = QFontMetrics(sizeFont).horizontalAdvance(m_sizeText);
+    const QRect sizeRect(chevronSlot.left() - spacing - sizeWidth, 0, sizeWidth, height());
+    painter.setFont(sizeFont);
+    painter.setPen(mutedInkColor());
+    painter.drawText(sizeRect, Qt::AlignVCenter | Qt::AlignLeft, m_sizeText);
+
+    // The name column takes what is left, shortening the name in the middle.
+    const int nameLeft = swatchSlot.right() + 1 + spacing;
+    const int nameWidth = std::max(0, sizeRect.left() - spacing - minimumSpacer - spacing - nameLeft);
+    const QFont nameFont = pixelFont(font(), 13, QFont::Medium);
+    const QFontMetrics nameMetrics(nameFont);
+    const QString type = typeLabel(m_band);
+    const QFont typeFont = pixelFont(font(), 10);
+    const QFontMetrics typeMetrics(typeFont);
+    const int columnHeight =
+        nameMetrics.height() + (type.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
+    const int top = (height() - columnHeight) / 2;
+
+    painter.setFont(nameFont);
+    painter.setPen(inkColor());
+    painter.drawText(QRect(nameLeft, top, nameWidth, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     nameMetrics.elidedText(m_band.name, Qt::ElideMiddle, nameWidth));
+    if (!type.isEmpty()) {
+        painter.setFont(typeFont);
+        painter.setPen(mutedInkColor());
+        painter.drawText(QRect(nameLeft, top + nameMetrics.height() + nameToTypeSpacing, nameWidth,
+                               typeMetrics.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, typeMetrics.elidedText(type, Qt::ElideRight, nameWidth));
+    }
+
+    // The outline, drawn inside the edge.
+    const QRectF outlineRect = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double opacity = outlineOpacity();
+    if (opacity > 0) {
+        QColor white(Qt::white);
+        white.setAlphaF(static_cast<float>(opacity));
+        painter.setPen(QPen(white, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(outlineRect, outlineRadius, outlineRadius);
+    }
+    // Keyboard focus shows in the control tint, inside the outline.
+    if (hasFocus()) {
+        painter.setPen(QPen(sageColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(outlineRect.adjusted(1, 1, -1, -1), outlineRadius - 1, outlineRadius - 1);
+    }
+}
+
+void SpectrumRow::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    // Setting the target it already holds notifies nobody.
+    m_hover.setTarget(SpectrumHover::Row{m_band.id});
+}
+
+void SpectrumRow::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    // A newer target, set by another row or by the plot, stays.
+    const std::optional<SpectrumHover::Target> &target = m_hover.target();
+    if (!target)
+        return;
+    if (const auto *row = std::get_if<SpectrumHover::Row>(&*target); row && row->id == m_band.id)
+        m_hover.setTarget(std::nullopt);
+}
+
+void SpectrumRow::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPosition = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void SpectrumRow::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool dragging = m_pressed && (event->buttons() & Qt::LeftButton) && m_band.id >= 0
+        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
+    if (!dragging) {
+        QAbstractButton::mouseMoveEvent(event);
+        return;
+    }
+    // A drag is no click: the release that ends it must not activate.
+    m_pressed = false;
+    setDown(false);
+    dragOut();
+}
+
+void SpectrumRow::keyPressEvent(QKeyEvent *event)
+{
+    // Return activates as Space does; Space is handled by the base class.
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void SpectrumRow::dragOut()
+{
+    // Without a payload (the model refused the item) the drag carries
+    // nothing, so no drop can take it.
+    auto *mimeData = new QMimeData;
+    if (const std::optional<QByteArray> payload = m_model.dragPayload(m_band.id))
+        mimeData->setData(QString(trashDragMimeType), *payload);
+
+    auto *itemDrag = new QDrag(this);
+    itemDrag->setMimeData(mimeData);
+    itemDrag->setPixmap(grab());
+    itemDrag->setHotSpot(m_pressPosition);
+    if (startDrag)
+        startDrag(itemDrag);
+}
+
+void installSpectrumRowAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(spectrumRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "spectrum/SpectrumBand.h"
+
+#include <QAbstractButton>
+#include <QPoint>
+
+#include <functional>
+
+class QDrag;
+class SpectrumHover;
+class WorkspaceModel;
+
+// One band of the list: a swatch of the classes it holds, its name with its
+// type below, its size and, for what opens, a chevron. Clicking it (or
+// Return, or Space) emits clicked(); the list decides what that does.
+//
+// The row is a view of the shared hover target and the model's selection:
+// it outlines itself when the pointer is over it, over its ray in the plot,
+// or when it is selected and nothing is hovered. Item rows can be dragged
+// onto the trash well.
+class SpectrumRow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 36;
+
+    SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, SpectrumHover &hover, QWidget *parent = nullptr);
+
+    const SpectrumBand &band() const { return m_band; }
+    // Takes the band's new figures; the id stays the row's.
+    void setBand(const SpectrumBand &band);
+
+    // How strongly the outline shows now, from 0 to 1.
+    double outlineOpacity() const;
+
+    // The size and the type label as screen readers hear them.
+    const QString &sizeText() const { return m_sizeText; }
+    QString typeText() const { return typeLabel(m_band); }
+
+    // Runs a drag that has been set up, answering how it ended. The
+    // platform's drag loop unless replaced (tests, where no pointer moves).
+    std::function<Qt::DropAction(QDrag *)> startDrag;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateTexts();
+    void dragOut();
+
+    SpectrumBand m_band;
+    QString m_sizeText;
+    WorkspaceModel &m_model;
+    SpectrumHover &m_hover;
+    QPoint m_pressPosition;
+    bool m_pressed = false;
+};
+
+// Makes screen readers hear a row's size as its value and its type as its
+// hint; safe to call again.
+void installSpectrumRowAccessibility();

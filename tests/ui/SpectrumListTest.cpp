@@ -1,0 +1,514 @@
+// The list beside the plot as a person uses it, against a real model with its
+// background services held: rows, pager, empty messages, status line, hover,
+// drags, the keyboard and what a screen reader finds.
+
+#include "ui/SpectrumList.h"
+#include "ui/SpectrumRow.h"
+
+#include "scan/DiskScanBuilder.h"
+#include "spectrum/SpectrumHover.h"
+#include "workspace/ModelTestSupport.h"
+#include "workspace/TrashDrag.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const ScanSource place = makeFolderSource(u"/data/root"_s);
+
+// root (3 paths skipped) ─ eight ─ f0 … f7 (documents)
+//                        ├ seven ─ g0 … g6 (documents)
+//                        ├ Movies ─ clip.mov (video), poster.jpg (image)
+//                        ├ report.pdf (document)
+//                        ├ empty
+//                        └ zero.txt (nothing allocated)
+struct Tree {
+    EntryId eight = 0, seven = 0, movies = 0, report = 0, empty = 0, zero = 0;
+};
+
+class TreeMaker
+{
+public:
+    TreeMaker()
+        : m_builder("/data/root")
+    {
+        append(std::nullopt, "root", EntryKind::directory, 4096, FileSpectrum::unknown);
+    }
+
+    EntryId add(EntryId parent, const std::string &name, EntryKind kind, std::int64_t bytes,
+                FileSpectrum spectrum = FileSpectrum::unknown)
+    {
+        return append(parent, name, kind, bytes, spectrum);
+    }
+    void skip(EntryId folder, std::int64_t count) { m_builder.addSkipped(folder, count); }
+    DiskScan take() { return *m_builder.organize(); }
+
+private:
+    EntryId append(std::optional<EntryId> parent, const std::string &name, EntryKind kind, std::int64_t bytes,
+                   FileSpectrum spectrum)
+    {
+        const auto id = m_builder.entryCount();
+        const FileIdentity identity{2049, static_cast<std::uint64_t>(1000 + id), 0, 1'700'000'000, id};
+        return m_builder.append({name, parent, kind, bytes, &identity, spectrum});
+    }
+
+    DiskScanBuilder m_builder;
+};
+
+DiskScan makeTree(Tree &tree, std::int64_t skipped = 3)
+{
+    TreeMaker scan;
+    tree.eight = scan.add(0, "eight", EntryKind::directory, 4096);
+    for (int i = 0; i < 8; ++i)
+        scan.add(tree.eight, "f" + std::to_string(i), EntryKind::file, 90'000 - i * 1000, FileSpectrum::document);
+    tree.seven = scan.add(0, "seven", EntryKind::directory, 4096);
+    for (int i = 0; i < 7; ++i)
+        scan.add(tree.seven, "g" + std::to_string(i), EntryKind::file, 80'000 - i * 1000, FileSpectrum::document);
+    tree.movies = scan.add(0, "Movies", EntryKind::directory, 4096);
+    scan.add(tree.movies, "clip.mov", EntryKind::file, 2'400'000, FileSpectrum::video);
+    scan.add(tree.movies, "poster.jpg", EntryKind::file, 600'000, FileSpectrum::image);
+    tree.report = scan.add(0, "report.pdf", EntryKind::file, 200'000, FileSpectrum::document);
+    tree.empty = scan.add(0, "empty", EntryKind::directory, 0);
+    tree.zero = scan.add(0, "zero.txt", EntryKind::file, 0, FileSpectrum::document);
+    scan.skip(0, skipped);
+    return scan.take();
+}
+
+QString outputPath(const QString &name)
+{
+    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+// The list in a black window of its own, on a published scan of the tree.
+class SpectrumListTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        held.publish(place, [this] { return makeTree(tree); });
+
+        QPalette black = window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window.setPalette(black);
+        window.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new SpectrumList(*held, hover, &window);
+        list->activate = [this](const SpectrumBand &band) { activated.append(band); };
+        list->startDrag = [this](QDrag *drag) {
+            dragged.append(drag->mimeData()->data(QString(trashDragMimeType)));
+            return Qt::IgnoreAction;
+        };
+        layout->addWidget(list);
+        window.resize(290, 600);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // Lets the list catch up with the model, as the next turn of the event
+    // loop would.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        list->flushRefresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Lay the rows out, as the window would before showing them.
+        QCoreApplication::processEvents();
+    }
+
+    SpectrumRow *row(const QString &name) const
+    {
+        return list->findChild<SpectrumRow *>(u"spectrum-row-"_s + name);
+    }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (const SpectrumRow *shown : list->rows())
+            names.append(shown->band().name);
+        return names;
+    }
+    QWidget *pager() const { return list->findChild<QWidget *>(u"spectrum-pager"_s); }
+    QToolButton *button(const QString &id) const { return list->findChild<QToolButton *>(id); }
+    QString counter() const { return list->findChild<QLabel *>(u"pager-counter"_s)->text(); }
+    QLabel *emptyMessage() const { return list->findChild<QLabel *>(u"spectrum-empty-message"_s); }
+    QWidget *moveResult() const { return list->findChild<QWidget *>(u"trash-result"_s); }
+    QLabel *skippedNote() const { return list->findChild<QLabel *>(u"skipped-note"_s); }
+
+    void moveToTrash(EntryId id)
+    {
+        const int move = held.moves->count();
+        const std::optional<QByteArray> payload = held->dragPayload(id);
+        ASSERT_TRUE(payload && held->acceptDrop(*payload));
+        ASSERT_TRUE(held.moves->waitForCalls(move + 1));
+        held.moves->answer(move, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+        ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+        settle();
+    }
+
+    Tree tree;
+    HeldModel held;
+    SpectrumHover hover;
+    QWidget window;
+    SpectrumList *list = nullptr;
+    QList<SpectrumBand> activated;
+    QList<QByteArray> dragged;
+};
+
+TEST_F(SpectrumListTest, ShowsTheBandsOfThePageWithTheirFigures)
+{
+    EXPECT_EQ(list->objectName(), u"spectrum-list"_s);
+    EXPECT_EQ(rowNames(), QStringList({u"Movies"_s, u"eight"_s, u"seven"_s, u"report.pdf"_s, u"empty"_s,
+                                       u"zero.txt"_s}));
+    for (const SpectrumRow *shown : list->rows())
+        EXPECT_EQ(shown->height(), 36) << shown->band().name.toStdString();
+
+    // A zero size is "0 KB", not the formatter's bytes.
+    EXPECT_EQ(row(u"zero.txt"_s)->sizeText(), u"0 KB"_s);
+    EXPECT_EQ(row(u"empty"_s)->sizeText(), u"0 KB"_s);
+    EXPECT_EQ(row(u"Movies"_s)->sizeText(), u"3 MB"_s);
+
+    // Screen readers: named by the item, the size as value, the type as hint,
+    // and both in the description, which is all Qt's AT-SPI bridge passes on.
+    QAccessibleInterface *movies = QAccessible::queryAccessibleInterface(row(u"Movies"_s));
+    ASSERT_TRUE(movies);
+    EXPECT_EQ(movies->role(), QAccessible::Button);
+    EXPECT_EQ(movies->text(QAccessible::Name), u"Movies"_s);
+    EXPECT_EQ(movies->text(QAccessible::Value), u"3 MB"_s);
+    EXPECT_EQ(movies->text(QAccessible::Help), typeLabel(row(u"Movies"_s)->band()));
+    EXPECT_FALSE(movies->text(QAccessible::Help).isEmpty());
+    EXPECT_EQ(movies->text(QAccessible::Description), u"3 MB，"_s + typeLabel(row(u"Movies"_s)->band()));
+    EXPECT_EQ(row(u"Movies"_s)->toolTip(), usageBreakdown(row(u"Movies"_s)->band(), QLocale()));
+}
+
+TEST_F(SpectrumListTest, PagerShowsFromEightItemsAndStopsAtTheEnds)
+{
+    // At the root: six items, one page.
+    EXPECT_TRUE(pager()->isHidden());
+
+    const struct {
+        const char *folder;
+        bool pager;
+    } cases[] = {{"seven", false}, {"eight", true}};
+    for (const auto &folder : cases) {
+        SCOPED_TRACE(folder.folder);
+        held->openFolder(std::string_view(folder.folder) == "seven" ? tree.seven : tree.eight);
+        settle();
+        EXPECT_EQ(pager()->isVisible(), folder.pager);
+    }
+
+    // Eight items: seven rows and the remainder.
+    EXPECT_EQ(list->rows().size(), 8);
+    EXPECT_TRUE(list->rows().last()->band().isRemainder());
+    EXPECT_EQ(counter(), u"1 / 2"_s);
+    EXPECT_FALSE(button(u"pager-previous"_s)->isEnabled());
+    EXPECT_TRUE(button(u"pager-next"_s)->isEnabled());
+    EXPECT_EQ(button(u"pager-previous"_s)->accessibleName(), u"上一组"_s);
+    EXPECT_EQ(button(u"pager-next"_s)->accessibleName(), u"下一组"_s);
+    EXPECT_EQ(button(u"pager-next"_s)->size(), QSize(26, 23));
+
+    // Turning the page clears the hover first.
+    hover.setTarget(SpectrumHover::Band{list->rows().first()->band().id, FileSpectrum::document});
+    QTest::mouseClick(button(u"pager-next"_s), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(hover.target());
+    EXPECT_EQ(held->page(), 1);
+    EXPECT_EQ(counter(), u"2 / 2"_s);
+    EXPECT_EQ(rowNames(), QStringList({u"f7"_s}));
+    EXPECT_TRUE(button(u"pager-previous"_s)->isEnabled());
+    EXPECT_FALSE(button(u"pager-next"_s)->isEnabled());
+
+    hover.setTarget(SpectrumHover::Row{list->rows().first()->band().id});
+    QTest::mouseClick(button(u"pager-previous"_s), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(hover.target());
+    EXPECT_EQ(held->page(), 0);
+}
+
+TEST_F(SpectrumListTest, ClickingARowActivatesItsBand)
+{
+    QTest::mouseClick(row(u"Movies"_s), Qt::LeftButton);
+    QTest::mouseClick(row(u"report.pdf"_s), Qt::LeftButton);
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated[0].id, tree.movies);
+    EXPECT_EQ(activated[1].id, tree.report);
+
+    held->openFolder(tree.eight);
+    settle();
+    QTest::mouseClick(list->rows().last(), Qt::LeftButton);
+    ASSERT_EQ(activated.size(), 3);
+    EXPECT_TRUE(activated[2].isRemainder());
+    EXPECT_EQ(activated[2].name, u"其他 1 项"_s);
+}
+
+TEST_F(SpectrumListTest, RowsFollowTheSharedHover)
+{
+    SpectrumRow *movies = row(u"Movies"_s);
+    SpectrumRow *report = row(u"report.pdf"_s);
+    QSignalSpy changes(&hover, &SpectrumHover::targetChanged);
+
+    QTest::mouseMove(movies);
+    ASSERT_EQ(hover.target(), std::optional<SpectrumHover::Target>(SpectrumHover::Row{tree.movies}));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_DOUBLE_EQ(movies->outlineOpacity(), 0.9);
+    EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0);
+
+    // Entering the same row again notifies nobody.
+    QEnterEvent again(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(movies, &again);
+    EXPECT_EQ(changes.size(), 1);
+
+    // The plot points at the report's ray: its row outlines half as strongly.
+    hover.setTarget(SpectrumHover::Band{tree.report, FileSpectrum::document});
+    EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0.55);
+    EXPECT_DOUBLE_EQ(movies->outlineOpacity(), 0);
+
+    // Leaving a row leaves a target set by someone else alone …
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(movies, &leave);
+    EXPECT_EQ(hover.target(),
+              std::optional<SpectrumHover::Target>(SpectrumHover::Band{tree.report, FileSpectrum::document}));
+    // … and clears its own.
+    hover.setTarget(SpectrumHover::Row{tree.movies});
+    QApplication::sendEvent(movies, &leave);
+    EXPECT_FALSE(hover.target());
+
+    // The selection shows only while nothing is hovered.
+    held->activateEntry(tree.report);
+    EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0.35);
+    hover.setTarget(SpectrumHover::Row{tree.movies});
+    EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0);
+}
+
+TEST_F(SpectrumListTest, RowsStayWhileTheirBandStays)
+{
+    QList<QPointer<SpectrumRow>> before;
+    for (SpectrumRow *shown : list->rows())
+        before.append(shown);
+
+    // The same place scanned again shows the same items: the same rows.
+    held.publish(place, [this] { return makeTree(tree); });
+    settle();
+    ASSERT_EQ(list->rows().size(), before.size());
+    for (int index = 0; index < before.size(); ++index)
+        EXPECT_EQ(list->rows()[index], before[index].data()) << index;
+
+    // Another folder: the old rows go.
+    held->openFolder(tree.movies);
+    settle();
+    EXPECT_EQ(rowNames(), QStringList({u"clip.mov"_s, u"poster.jpg"_s}));
+    for (const QPointer<SpectrumRow> &gone : before)
+        EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(SpectrumListTest, ScrollsBackToTheTopOnlyForAnotherFolderOrPage)
+{
+    window.resize(290, 380);
+    held->openFolder(tree.eight);
+    settle();
+    QScrollBar *scroll = list->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the window must be short enough to scroll";
+
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+    const int range = scroll->maximum();
+    held->activateEntry(list->rows().first()->band().id);
+    held.publish(place, [this] { return makeTree(tree); });
+    settle();
+    ASSERT_EQ(held->folderID(), tree.eight);
+    EXPECT_EQ(scroll->maximum(), range);
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    held->openFolder(tree.seven);
+    settle();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), 0);
+}
+
+TEST_F(SpectrumListTest, EmptyMessagesSayWhy)
+{
+    EXPECT_TRUE(emptyMessage()->isHidden());
+
+    held->openFolder(tree.empty);
+    settle();
+    EXPECT_TRUE(list->rows().isEmpty());
+    EXPECT_TRUE(emptyMessage()->isVisible());
+    EXPECT_EQ(emptyMessage()->text(), u"这个文件夹是空的"_s);
+
+    held->setQuery(u"nothing"_s);
+    settle();
+    EXPECT_EQ(emptyMessage()->text(), u"正在搜索…"_s);
+
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    held.searches->answer(0, SearchMatches{});
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    settle();
+    EXPECT_TRUE(emptyMessage()->isVisible());
+    EXPECT_EQ(emptyMessage()->text(), u"没有匹配的项目"_s);
+}
+
+TEST_F(SpectrumListTest, StatusLineShowsTheSkippedPathsThenTheLastMove)
+{
+    held.publish(place, [this] { return makeTree(tree, 1234); });
+    settle();
+    EXPECT_TRUE(moveResult()->isHidden());
+    ASSERT_TRUE(skippedNote()->isVisible());
+    EXPECT_EQ(skippedNote()->text(), u"1,234 个路径未计入"_s);
+    EXPECT_EQ(skippedNote()->toolTip(), u"路径无法读取或位于其他卷"_s);
+
+    // Only the folder's own count: none inside Movies.
+    held->openFolder(tree.movies);
+    settle();
+    EXPECT_TRUE(skippedNote()->isHidden());
+    held->goUp();
+    settle();
+    EXPECT_TRUE(skippedNote()->isVisible());
+
+    QPointer<SpectrumRow> movies = row(u"Movies"_s);
+    moveToTrash(tree.report);
+    EXPECT_TRUE(moveResult()->isVisible());
+    EXPECT_TRUE(skippedNote()->isHidden());
+    EXPECT_EQ(moveResult()->findChildren<QLabel *>().last()->text(), *held->lastMove());
+    EXPECT_EQ(*held->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    // The moved item's row goes; the others stay as they were.
+    EXPECT_FALSE(rowNames().contains(u"report.pdf"_s));
+    EXPECT_EQ(row(u"Movies"_s), movies.data());
+}
+
+TEST_F(SpectrumListTest, RowsAndPagerWaitWhileBusy)
+{
+    held->openFolder(tree.eight);
+    settle();
+    const std::optional<QByteArray> payload = held->dragPayload(tree.report);
+    ASSERT_TRUE(payload && held->acceptDrop(*payload));
+    settle();
+    ASSERT_TRUE(held->isBusy());
+    for (const SpectrumRow *shown : list->rows())
+        EXPECT_FALSE(shown->isEnabled());
+    EXPECT_FALSE(button(u"pager-next"_s)->isEnabled());
+
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    settle();
+    for (const SpectrumRow *shown : list->rows())
+        EXPECT_TRUE(shown->isEnabled());
+    EXPECT_TRUE(button(u"pager-next"_s)->isEnabled());
+}
+
+TEST_F(SpectrumListTest, ItemRowsDragTheirPayloadAndTheRemainderNever)
+{
+    const auto dragAcross = [](SpectrumRow *target) {
+        const QPoint start(40, 18);
+        const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, end, target->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, target->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+
+    dragAcross(row(u"report.pdf"_s));
+    ASSERT_EQ(dragged.size(), 1);
+    ASSERT_TRUE(held->drag());
+    EXPECT_EQ(held->drag()->item.url, u"/data/root/report.pdf"_s);
+    EXPECT_EQ(parseTrashDragPayload(dragged[0]), held->drag()->token);
+    // A drag is not a click.
+    EXPECT_TRUE(activated.isEmpty());
+
+    // A press that stays within the drag distance is a click.
+    QTest::mouseClick(row(u"report.pdf"_s), Qt::LeftButton);
+    EXPECT_EQ(dragged.size(), 1);
+    EXPECT_EQ(activated.size(), 1);
+
+    held->openFolder(tree.eight);
+    settle();
+    dragAcross(list->rows().last());
+    EXPECT_EQ(dragged.size(), 1);
+}
+
+TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
+{
+    held->openFolder(tree.eight);
+    settle();
+    const QList<SpectrumRow *> shown = list->rows();
+    shown[0]->setFocus();
+    ASSERT_TRUE(shown[0]->hasFocus());
+
+    QTest::keyClick(shown[0], Qt::Key_Down);
+    EXPECT_TRUE(shown[1]->hasFocus());
+    QTest::keyClick(shown[1], Qt::Key_Down);
+    QTest::keyClick(shown[2], Qt::Key_Up);
+    EXPECT_TRUE(shown[1]->hasFocus());
+    // Up on the first row stays there.
+    QTest::keyClick(shown[1], Qt::Key_Up);
+    QTest::keyClick(shown[0], Qt::Key_Up);
+    EXPECT_TRUE(shown[0]->hasFocus());
+
+    QTest::keyClick(shown[0], Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0].id, shown[0]->band().id);
+
+    hover.setTarget(SpectrumHover::Row{shown[0]->band().id});
+    QTest::keyClick(shown[0], Qt::Key_PageDown);
+    EXPECT_FALSE(hover.target());
+    settle();
+    EXPECT_EQ(held->page(), 1);
+    // The focused row went with its page; the keyboard stays in the list.
+    ASSERT_EQ(rowNames(), QStringList({u"f7"_s}));
+    EXPECT_TRUE(list->rows().first()->hasFocus());
+
+    // No page after the last.
+    QTest::keyClick(list->rows().first(), Qt::Key_PageDown);
+    settle();
+    EXPECT_EQ(held->page(), 1);
+    QTest::keyClick(list->rows().first(), Qt::Key_PageUp);
+    settle();
+    EXPECT_EQ(held->page(), 0);
+}
+
+TEST_F(SpectrumListTest, PictureOfAFolderPage)
+{
+    held.publish(place, [this] { return makeTree(tree, 1234); });
+    held->openFolder(tree.movies);
+    held->goUp();
+    settle();
+    hover.setTarget(SpectrumHover::Row{tree.movies});
+    held->activateEntry(tree.report);
+    QCoreApplication::processEvents();
+
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(outputPath(u"spectrum_list_folder_page.png"_s)));
+
+    held->openFolder(tree.eight);
+    hover.setTarget(SpectrumHover::Band{tree.eight + 1, FileSpectrum::document});
+    settle();
+    ASSERT_TRUE(window.grab().toImage().save(outputPath(u"spectrum_list_paged.png"_s)));
+}
+
+} // namespace
