@@ -126,6 +126,10 @@ void VitrelPlot::setCamera(const SpectrumCamera &camera)
 std::optional<SpectrumRay> VitrelPlot::outlinedRay() const
 {
     const std::optional<SpectrumHover::Target> target = m_hover ? m_hover->target() : std::nullopt;
+    // Pointing at a row of the list outlines that band's widest ray, as
+    // keyboard focus on it would.
+    if (target && std::holds_alternative<SpectrumHover::Row>(*target))
+        return highlightedRay(m_layout, std::nullopt, std::get<SpectrumHover::Row>(*target).id, std::nullopt);
     return highlightedRay(m_layout, target, m_focusedBand, m_content.selected);
 }
 

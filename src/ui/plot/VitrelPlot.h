@@ -75,7 +75,9 @@ public:
     void setCamera(const SpectrumCamera &camera);
     // The band whose button has the keyboard focus.
     std::optional<std::int64_t> focusedBand() const { return m_focusedBand; }
-    // The ray drawn with an outline now, if any.
+    // The ray drawn with an outline now, if any: the ray pointed at, the
+    // widest ray of the row pointed at in the list, or else of the focused
+    // band or the selected entry.
     std::optional<SpectrumRay> outlinedRay() const;
     // How often the artwork itself was painted; hover, focus and title
     // changes reuse the last picture.

@@ -1,0 +1,119 @@
+#include "SpectrumWorkspace.h"
+
+#include "CoalescedRefresh.h"
+#include "SpectrumList.h"
+
+#include "platform/ByteCountFormatter.h"
+#include "ui/plot/PageBands.h"
+#include "ui/plot/VitrelPlot.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_plot(new VitrelPlot)
+    , m_list(new SpectrumList(model, m_hover))
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    m_plot->setObjectName(u"spectrum-plot"_s);
+    m_plot->setHover(&m_hover);
+    m_plot->onActivate = [this](const SpectrumBand &band) { activate(band); };
+    m_plot->onUp = [this] { m_model.goUp(); };
+    m_plot->onDrag = [this](std::int64_t id) { return m_model.dragPayload(id); };
+    m_list->activate = [this](const SpectrumBand &band) { activate(band); };
+
+    // The plot has a little room above and below; the list runs the full height.
+    auto *plotColumn = new QVBoxLayout;
+    plotColumn->setContentsMargins(0, 6, 0, 6);
+    plotColumn->addWidget(m_plot);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 16, 0);
+    layout->setSpacing(0);
+    layout->addLayout(plotColumn, 1);
+    layout->addWidget(m_list);
+    m_list->setFixedWidth(listWidth(width()));
+
+    for (const auto changed : {&WorkspaceModel::scanChanged, &WorkspaceModel::sourceChanged,
+                               &WorkspaceModel::folderIDChanged, &WorkspaceModel::selectionChanged,
+                               &WorkspaceModel::pageChanged, &WorkspaceModel::revisionChanged,
+                               &WorkspaceModel::queryChanged, &WorkspaceModel::matchesChanged,
+                               &WorkspaceModel::removedChanged, &WorkspaceModel::removedUsageChanged,
+                               &WorkspaceModel::busyChanged})
+        connect(&m_model, changed, m_refresh, &CoalescedRefresh::request);
+    refresh();
+}
+
+int SpectrumWorkspace::listWidth(int workspaceWidth)
+{
+    return static_cast<int>(std::lround(std::clamp(workspaceWidth * 0.285, 260.0, 348.0)));
+}
+
+SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &model, const QLocale &locale)
+{
+    PlotTexts texts;
+    const std::shared_ptr<const DiskScan> &scan = model.scan();
+    if (!scan)
+        return texts;
+    if (model.hasQuery()) {
+        texts.title = u"搜索结果"_s;
+        if (model.matches())
+            texts.caption = locale.toString(static_cast<qlonglong>(model.matches()->total)) + u" 项"_s;
+        return texts;
+    }
+    const EntryId folder = model.folderID();
+    if (folder != 0) {
+        texts.title = scan->entry(folder).nameString();
+        texts.caption = formatShownSize(model.adjustedBytes(folder), locale);
+        return texts;
+    }
+    texts.title = model.source() ? model.source()->name : QString();
+    if (const std::optional<ScanVolumeUsage> &volume = scan->volume()) {
+        texts.caption = formatShownSize(volume->used, locale);
+        texts.captionNote = u"卷已用 · 容量 "_s + formatShownSize(volume->capacity, locale);
+    } else {
+        texts.caption = formatShownSize(model.adjustedBytes(0), locale);
+    }
+    return texts;
+}
+
+void SpectrumWorkspace::refresh()
+{
+    VitrelPlotContent content;
+    if (m_model.scan()) {
+        content.bands = pageBands(m_model, m_model.visibleIDs());
+        content.scope = m_model.folderID();
+        content.selected = m_model.selection();
+        content.canGoUp = m_model.folderID() != 0 || m_model.hasQuery();
+    }
+    content.revision = m_model.revision();
+    const PlotTexts texts = plotTexts(m_model);
+    content.title = texts.title;
+    content.caption = texts.caption;
+    content.captionNote = texts.captionNote;
+    m_plot->setContent(content);
+    m_plot->setEnabled(!m_model.isBusy());
+}
+
+void SpectrumWorkspace::activate(const SpectrumBand &band)
+{
+    // The remainder band stands for the items on the next pages.
+    if (band.isRemainder())
+        m_model.turnPage(1);
+    else
+        m_model.activateEntry(band.id);
+}
+
+void SpectrumWorkspace::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_list->setFixedWidth(listWidth(event->size().width()));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "spectrum/SpectrumBand.h"
+#include "spectrum/SpectrumHover.h"
+
+#include <QLocale>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class CoalescedRefresh;
+class SpectrumList;
+class VitrelPlot;
+class WorkspaceModel;
+
+// What the window shows once a scan exists: the spectrum plot of the current
+// page on the left and the list of the same bands on the right, sharing one
+// hover target so that pointing at either outlines the other.
+class SpectrumWorkspace : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpectrumWorkspace(WorkspaceModel &model, QWidget *parent = nullptr);
+
+    VitrelPlot *plot() const { return m_plot; }
+    SpectrumList *list() const { return m_list; }
+    SpectrumHover &hover() { return m_hover; }
+
+    // The list's width for the workspace's width: 28.5 % of it, within 260 … 348.
+    static int listWidth(int workspaceWidth);
+
+    // The lines of the plot's title block for the model as it is now.
+    struct PlotTexts {
+        QString title;
+        std::optional<QString> caption;
+        std::optional<QString> captionNote;
+
+        friend bool operator==(const PlotTexts &, const PlotTexts &) = default;
+    };
+    static PlotTexts plotTexts(const WorkspaceModel &model, const QLocale &locale = QLocale());
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void activate(const SpectrumBand &band);
+
+    WorkspaceModel &m_model;
+    SpectrumHover m_hover;
+    VitrelPlot *m_plot;
+    SpectrumList *m_list;
+    CoalescedRefresh *m_refresh;
+};

@@ -1,0 +1,342 @@
+// The workspace: the plot beside the list, the texts the plot shows, and how
+// activating a band reaches the model.
+
+#include "ui/CoalescedRefresh.h"
+#include "ui/SpectrumList.h"
+#include "ui/SpectrumRow.h"
+#include "ui/SpectrumWorkspace.h"
+#include "ui/TrashWell.h"
+#include "ui/plot/VitrelPlot.h"
+
+#include "platform/ByteCountFormatter.h"
+#include "trash/TrashFixture.h"
+#include "workspace/EntryLookup.h"
+#include "workspace/ModelTestSupport.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const ScanSource disk{u"/data/root"_s, u"Data"_s, u"内部磁盘"_s, u"internaldrive"_s};
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+// root ─ Photos (own 4 096) ─ 12 images of 1 MB … 12 MB
+//      ├ empty
+//      └ 9 files
+DiskScan homeScan(std::optional<ScanVolumeUsage> volume = std::nullopt)
+{
+    ScanMaker scan("/data/root");
+    const EntryId photos = scan.folder(0, "Photos");
+    for (int i = 1; i <= 12; ++i)
+        scan.file(photos, "img" + std::to_string(i) + ".jpg", 1'000'000 * i, FileSpectrum::image);
+    scan.folder(0, "empty", 0);
+    for (int i = 0; i < 9; ++i)
+        scan.file(0, "doc" + std::to_string(i) + ".pdf", 100'000 * (i + 1), FileSpectrum::document);
+    DiskScan taken = scan.take();
+    DiskScanBuilder::setVolume(taken, volume);
+    return taken;
+}
+
+QString outputPath(const QString &name)
+{
+    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+EntryId idOf(const WorkspaceModel &model, std::string_view name)
+{
+    const DiskScan &scan = *model.scan();
+    for (EntryId id = 0; id < scan.entryCount(); ++id) {
+        if (scan.entry(id).nameString() == QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+            return id;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return -1;
+}
+
+} // namespace
+
+TEST(SpectrumWorkspace, TheListTakesItsShareOfTheWidth)
+{
+    for (const auto &[width, expected] : {std::pair{800, 260}, {1000, 285}, {1120, 319}, {1300, 348}})
+        EXPECT_EQ(SpectrumWorkspace::listWidth(width), expected) << width;
+}
+
+TEST(SpectrumWorkspace, PlotTextsFollowTheSearchTheFolderAndTheVolume)
+{
+    HeldModel held;
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english), SpectrumWorkspace::PlotTexts{});
+
+    // The root of a volume: used space, and the capacity in the note.
+    held.publish(disk, [] { return homeScan(ScanVolumeUsage{250'000'000'000, 500'000'000'000}); });
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english),
+              (SpectrumWorkspace::PlotTexts{u"Data"_s, u"250 GB"_s, u"卷已用 · 容量 500 GB"_s}));
+
+    // A folder: its counted size, no note; an empty one shows "0 KB".
+    held->openFolder(idOf(*held, "Photos"));
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english),
+              (SpectrumWorkspace::PlotTexts{u"Photos"_s, u"78 MB"_s, std::nullopt}));
+    held->goUp();
+    held->openFolder(idOf(*held, "empty"));
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"0 KB"_s);
+
+    // A search: no count until the matches arrive, then the count grouped.
+    held->setQuery(u"img"_s);
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english), (SpectrumWorkspace::PlotTexts{u"搜索结果"_s, {}, {}}));
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    held.searches->answer(0, SearchMatches{{2, 3}, 1234});
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"1,234 项"_s);
+
+    // A folder scan's root without volume figures: its counted size.
+    held->setQuery(QString());
+    held->goUp();
+    held.publish(makeFolderSource(u"/data/root"_s), [] { return homeScan(); });
+    const SpectrumWorkspace::PlotTexts root = SpectrumWorkspace::plotTexts(*held, english);
+    EXPECT_EQ(root.title, u"root"_s);
+    EXPECT_EQ(root.caption, formatShownSize(held->adjustedBytes(0), english));
+    EXPECT_FALSE(root.captionNote);
+}
+
+TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
+{
+    HeldModel held;
+    held.publish(disk, [] { return homeScan(); });
+    SpectrumWorkspace workspace(*held);
+    workspace.resize(1120, 720);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+
+    VitrelPlot *plot = workspace.plot();
+    EXPECT_EQ(plot->objectName(), u"spectrum-plot"_s);
+    EXPECT_EQ(workspace.list()->width(), 319);
+    // Eleven items: seven on the page and the remainder band for the other four.
+    ASSERT_EQ(plot->content().bands.size(), 8);
+    const SpectrumBand remainder = plot->content().bands.back();
+    ASSERT_TRUE(remainder.isRemainder());
+    EXPECT_FALSE(plot->content().canGoUp);
+
+    // The remainder row of the list turns the page, and nothing stays pointed at.
+    workspace.hover().setTarget(SpectrumHover::Band{remainder.id, FileSpectrum::unknown});
+    SpectrumRow *remainderRow = workspace.list()->rowForBand(SpectrumBand::remainderId);
+    ASSERT_NE(remainderRow, nullptr);
+    QTest::mouseClick(remainderRow, Qt::LeftButton);
+    EXPECT_EQ(held->page(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot->content().bands.size(), 4);
+    EXPECT_FALSE(workspace.hover().target());
+
+    // In the plot too; a folder opens, a file is selected.
+    held->turnPage(-1);
+    QCoreApplication::processEvents();
+    plot->onActivate(remainder);
+    EXPECT_EQ(held->page(), 1);
+    held->turnPage(-1);
+    QCoreApplication::processEvents();
+    plot->onActivate(plot->content().bands.front());
+    EXPECT_EQ(held->folderID(), idOf(*held, "Photos"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot->content().scope, held->folderID());
+    EXPECT_TRUE(plot->content().canGoUp);
+    EXPECT_EQ(plot->content().title, u"Photos"_s);
+    plot->onUp();
+    EXPECT_EQ(held->folderID(), 0);
+    const EntryId doc = idOf(*held, "doc8.pdf");
+    plot->onActivate(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
+    EXPECT_EQ(held->selection(), doc);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot->content().selected, doc);
+
+    // Busy with a scan the user started, the plot stops answering.
+    held->startScan(disk);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(plot->isEnabled());
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held.walk.finish(1, [] { return homeScan(); });
+    ASSERT_TRUE(waitUntil([&] { return plot->isEnabled(); }));
+}
+
+TEST(CoalescedRefresh, ManyRequestsInOneTurnRefreshOnce)
+{
+    int refreshes = 0;
+    QObject owner;
+    CoalescedRefresh refresh([&] { ++refreshes; }, &owner);
+    for (int i = 0; i < 5; ++i)
+        refresh.request();
+    EXPECT_EQ(refreshes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1);
+    refresh.request();
+    refresh.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 2);
+}
+
+namespace {
+
+// The workspace over a real folder scanned by the real walk, with the home
+// Trash pointed into the scratch folder.
+class WorkspaceOnDisk : public TrashScratch
+{
+protected:
+    void SetUp() override
+    {
+        TrashScratch::SetUp();
+        if (IsSkipped())
+            return;
+        tree->folder("data");
+        tree->folder("place");
+        tree->folder("place/Photos");
+        for (int i = 1; i <= 3; ++i)
+            tree->file("place/Photos/beach" + std::to_string(i) + ".jpg", 40'000 * i);
+        tree->folder("place/Music");
+        tree->file("place/Music/live.flac", 90'000);
+        tree->file("place/Music/notes.txt", 8'000);
+        tree->file("place/report.pdf", 60'000);
+        tree->file("place/archive.zip", 30'000);
+        tree->file("place/main.cpp", 12'000);
+        place = makeFolderSource(QString::fromStdString(tree->path("place")));
+        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s));
+        model->startScan(place);
+        ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
+
+        workspace = std::make_unique<SpectrumWorkspace>(*model);
+        workspace->resize(1120, 720);
+        QPalette black = workspace->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        workspace->setPalette(black);
+        workspace->setAutoFillBackground(true);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        workspace.reset();
+        model.reset();
+        TrashScratch::TearDown();
+    }
+
+    EntryId idOf(const char *relative) const
+    {
+        return findEntry(QString::fromStdString(tree->path(std::string("place/") + relative)), *model->scan())
+            .value_or(-1);
+    }
+    SpectrumRow *row(const char *relative) const
+    {
+        return workspace->list()->rowForBand(idOf(relative));
+    }
+    TrashWell *well() const { return workspace->list()->findChild<TrashWell *>(); }
+
+    ScanSource place;
+    std::unique_ptr<WorkspaceModel> model;
+    std::unique_ptr<SpectrumWorkspace> workspace;
+};
+
+// Presses a row, moves past the drag distance and lets go, as a hand would.
+void dragOut(QWidget *row)
+{
+    const QPoint start(40, 18);
+    const QPoint end = start + QPoint(QApplication::startDragDistance() + 4, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, row->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(row, &press);
+    QMouseEvent move(QEvent::MouseMove, end, row->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, row->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(row, &release);
+}
+
+} // namespace
+
+TEST_F(WorkspaceOnDisk, ClicksAndHoverReachTheOtherSide)
+{
+    SpectrumList *list = workspace->list();
+    VitrelPlot *plot = workspace->plot();
+
+    // Pointing at a row outlines its ray in the plot; pointing at a ray, its row.
+    SpectrumRow *photos = row("Photos");
+    ASSERT_NE(photos, nullptr);
+    QEnterEvent enter(QPointF(10, 10), photos->mapToGlobal(QPointF(10, 10)), photos->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(photos, &enter);
+    EXPECT_DOUBLE_EQ(photos->outlineOpacity(), 0.9);
+    ASSERT_TRUE(plot->outlinedRay());
+    EXPECT_EQ(plot->outlinedRay()->band.id, idOf("Photos"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(photos, &leave);
+    EXPECT_FALSE(workspace->hover().target());
+
+    const SpectrumRay &report = *std::find_if(plot->spectrumLayout().rays.begin(), plot->spectrumLayout().rays.end(),
+                                              [&](const SpectrumRay &ray) { return ray.band.id == idOf("report.pdf"); });
+    QTest::mouseMove(plot, plot->camera().toScreen(report.anchor).toPoint());
+    ASSERT_TRUE(workspace->hover().target());
+    EXPECT_EQ(*workspace->hover().target(),
+              SpectrumHover::Target(SpectrumHover::Band{idOf("report.pdf"), FileSpectrum::document}));
+    EXPECT_DOUBLE_EQ(row("report.pdf")->outlineOpacity(), 0.55);
+    EXPECT_DOUBLE_EQ(photos->outlineOpacity(), 0);
+
+    // A file row selects, a folder row opens.
+    QTest::mouseClick(row("report.pdf"), Qt::LeftButton);
+    EXPECT_EQ(model->selection(), idOf("report.pdf"));
+    QTest::mouseClick(row("Music"), Qt::LeftButton);
+    EXPECT_EQ(model->folderID(), idOf("Music"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workspace->hover().target()) << "a new folder leaves nothing pointed at";
+    EXPECT_EQ(list->rows().size(), 2);
+}
+
+TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
+{
+    SpectrumList *list = workspace->list();
+    TrashWell *trashWell = well();
+    ASSERT_NE(trashWell, nullptr);
+    // The drag runs without a pointer here: deliver it to the well by hand,
+    // as coming from the list.
+    trashWell->dragOrigin = [list](const QDropEvent &) { return list; };
+    bool targetedWhileOver = false;
+    bool movingAfterDrop = false;
+    list->startDrag = [&](QDrag *drag) {
+        const QPoint middle(75, 22);
+        QDragEnterEvent enter(middle, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(trashWell, &enter);
+        targetedWhileOver = trashWell->isTargeted();
+        QDropEvent drop(QPointF(middle), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(trashWell, &drop);
+        movingAfterDrop = trashWell->isMoving();
+        return drop.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction;
+    };
+
+    dragOut(row("report.pdf"));
+    EXPECT_TRUE(targetedWhileOver);
+    EXPECT_TRUE(movingAfterDrop);
+    EXPECT_FALSE(trashWell->isTargeted());
+    EXPECT_TRUE(trashWell->grab().save(outputPath(u"trash-well-moving-in-workspace.png"_s)));
+
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_FALSE(exists(path("place/report.pdf")));
+    QCoreApplication::processEvents();
+    auto *result = list->findChild<QWidget *>(u"trash-result"_s);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_TRUE(workspace->grab().save(outputPath(u"workspace-after-move.png"_s)));
+}
+
+TEST_F(WorkspaceOnDisk, SavesThePicture)
+{
+    workspace->hover().setTarget(SpectrumHover::Row{idOf("Photos")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workspace->grab().save(outputPath(u"workspace.png"_s)));
+}
