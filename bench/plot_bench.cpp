@@ -3,12 +3,13 @@
 // 1120 × 720 plot at a device pixel ratio of 1. Pointing at a ray or moving
 // the selection only redraws the outline over the kept picture.
 
+#include "spectrum/SpectrumHover.h"
 #include "spectrum/SpectrumLayout.h"
 #include "ui/plot/VitrelArtwork.h"
 #include "ui/plot/VitrelGlass.h"
 #include "ui/plot/VitrelPlot.h"
 
-#include "spectrum/SpectrumHover.h"
+#include "SampleBands.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,36 +20,6 @@
 namespace {
 
 const QSizeF canvas(1120, 720);
-
-SpectrumBand band(std::int64_t id, EntryKind kind, FileSpectrum type,
-                  std::initializer_list<std::pair<FileSpectrum, std::int64_t>> lanes)
-{
-    SpectrumBand band{id, QStringLiteral("item %1").arg(id), {}, kind, type};
-    for (const auto &[lane, bytes] : lanes)
-        band.usage[lane] = bytes;
-    return band;
-}
-
-// A full page: seven items, three of them folders of several classes, and the
-// remainder band. 19 rays.
-QList<SpectrumBand> pageBands()
-{
-    using enum FileSpectrum;
-    return {
-        band(10, EntryKind::directory, unknown,
-             {{video, 48'000'000'000}, {image, 3'100'000'000}, {audio, 900'000'000}, {unknown, 40'000'000}}),
-        band(11, EntryKind::directory, unknown,
-             {{document, 2'400'000'000}, {source, 1'800'000'000}, {application, 700'000'000}, {archive, 300'000'000},
-              {unknown, 9'000'000}}),
-        band(12, EntryKind::file, archive, {{archive, 6'500'000'000}}),
-        band(13, EntryKind::directory, application, {{application, 4'200'000'000}}),
-        band(14, EntryKind::directory, unknown,
-             {{image, 2'000'000'000}, {document, 150'000'000}, {source, 80'000'000}, {unknown, 4'000'000}}),
-        band(15, EntryKind::file, video, {{video, 1'900'000'000}}),
-        band(16, EntryKind::file, audio, {{audio, 12'000'000}}),
-        remainderBand(214, FileSpectrumUsage::single(document, 3'300'000'000)),
-    };
-}
 
 // Paints the whole artwork into a fresh transparent image, as the plot does
 // into its cached pixmap.
@@ -68,13 +39,13 @@ void paintArtwork(benchmark::State &state, const QList<SpectrumBand> &bands, dou
 
 void BM_PaintPage(benchmark::State &state)
 {
-    paintArtwork(state, pageBands(), 1);
+    paintArtwork(state, fullPageBands(), 1);
 }
 BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_PaintPageAtRatio2(benchmark::State &state)
 {
-    paintArtwork(state, pageBands(), 2);
+    paintArtwork(state, fullPageBands(), 2);
 }
 BENCHMARK(BM_PaintPageAtRatio2)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -94,7 +65,7 @@ void redrawPlot(benchmark::State &state, Change change)
     plot.resize(canvas.toSize());
     plot.setHover(&hover);
     VitrelPlotContent content;
-    content.bands = pageBands();
+    content.bands = fullPageBands();
     content.title = QStringLiteral("Home");
     content.caption = QStringLiteral("75.4 GB");
     plot.setContent(content);

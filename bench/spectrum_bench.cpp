@@ -5,6 +5,8 @@
 #include "spectrum/SpectrumHitTest.h"
 #include "spectrum/SpectrumLayout.h"
 
+#include "SampleBands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,43 +16,12 @@ namespace {
 
 const QSizeF canvas(1120, 720);
 
-SpectrumBand band(std::int64_t id, EntryKind kind, FileSpectrum type,
-                  std::initializer_list<std::pair<FileSpectrum, std::int64_t>> lanes)
-{
-    SpectrumBand band{id, QStringLiteral("item %1").arg(id), {}, kind, type};
-    for (const auto &[lane, bytes] : lanes)
-        band.usage[lane] = bytes;
-    return band;
-}
-
-// A full page: seven items, three of them folders holding several classes,
-// and the remainder band for the pages after it. 19 rays.
-QList<SpectrumBand> pageBands()
-{
-    using enum FileSpectrum;
-    return {
-        band(10, EntryKind::directory, unknown,
-             {{video, 48'000'000'000}, {image, 3'100'000'000}, {audio, 900'000'000}, {unknown, 40'000'000}}),
-        band(11, EntryKind::directory, unknown,
-             {{document, 2'400'000'000}, {source, 1'800'000'000}, {application, 700'000'000}, {archive, 300'000'000},
-              {unknown, 9'000'000}}),
-        band(12, EntryKind::file, archive, {{archive, 6'500'000'000}}),
-        band(13, EntryKind::directory, application,
-             {{application, 4'200'000'000}}),
-        band(14, EntryKind::directory, unknown,
-             {{image, 2'000'000'000}, {document, 150'000'000}, {source, 80'000'000}, {unknown, 4'000'000}}),
-        band(15, EntryKind::file, video, {{video, 1'900'000'000}}),
-        band(16, EntryKind::file, audio, {{audio, 12'000'000}}),
-        remainderBand(214, FileSpectrumUsage::single(document, 3'300'000'000)),
-    };
-}
-
 // Eight bands of one class each: one ray per band.
 QList<SpectrumBand> singleClassBands()
 {
     QList<SpectrumBand> bands;
     for (FileSpectrum type : allFileSpectra)
-        bands.append(band(rawValue(type), EntryKind::file, type, {{type, (rawValue(type) + 1) * 1'000'000}}));
+        bands.append(benchBand(rawValue(type), EntryKind::file, type, {{type, (rawValue(type) + 1) * 1'000'000}}));
     return bands;
 }
 
@@ -65,7 +36,7 @@ void layoutBench(benchmark::State &state, const QList<SpectrumBand> &bands)
 
 void BM_LayoutFullPage(benchmark::State &state)
 {
-    layoutBench(state, pageBands());
+    layoutBench(state, fullPageBands());
 }
 BENCHMARK(BM_LayoutFullPage)->Unit(benchmark::kMicrosecond);
 
@@ -79,7 +50,7 @@ BENCHMARK(BM_LayoutEightSingleClassBands)->Unit(benchmark::kMicrosecond);
 // origin, the glass and the empty corners.
 void BM_RayAt10000Points(benchmark::State &state)
 {
-    const SpectrumLayout layout = SpectrumLayout::build(pageBands(), canvas);
+    const SpectrumLayout layout = SpectrumLayout::build(fullPageBands(), canvas);
     std::mt19937 generator(20240611);
     std::uniform_real_distribution<double> x(0, canvas.width());
     std::uniform_real_distribution<double> y(0, canvas.height());

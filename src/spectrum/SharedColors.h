@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRgb>
 
 // The colours every view shares, opaque sRGB.
 
@@ -27,4 +28,18 @@ inline QColor sageColor()
 inline QColor tintColor(bool darkAppearance)
 {
     return darkAppearance ? sageColor() : QColor(56, 88, 75);
+}
+
+// An opaque colour at `opacity`.
+inline QColor withOpacity(QRgb rgb, double opacity)
+{
+    QColor color = QColor::fromRgb(rgb);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+// A colour with its alpha multiplied by `opacity`.
+inline QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
 }

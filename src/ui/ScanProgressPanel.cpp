@@ -1,6 +1,7 @@
 #include "ScanProgressPanel.h"
 
 #include "CoalescedRefresh.h"
+#include "PanelStyle.h"
 #include "ScanProgressBar.h"
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/SharedColors.h"
@@ -35,14 +36,6 @@ constexpr int headlinePixels = 13;
 constexpr int percentPixels = 16;
 constexpr int subheadlinePixels = 11;
 constexpr int smallControlPixels = 11;
-
-QFont fontOf(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // "约 N%" with N the whole percent done, truncated and never above 99, so
 // that the panel claims 100 % only with the final report.
@@ -110,7 +103,7 @@ QLabel *makeCountLabel(QWidget *parent, const char *objectName)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(fontOf(label->font(), subheadlinePixels, QFont::Normal));
+    label->setFont(pixelFont(label->font(), subheadlinePixels, QFont::Normal));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, mutedInkColor());
     label->setPalette(palette);
@@ -154,8 +147,8 @@ void installScanProgressHeadingAccessibility()
 
 ScanProgressHeading::ScanProgressHeading(QWidget *parent)
     : QWidget(parent)
-    , m_headingFont(fontOf(font(), headlinePixels, QFont::DemiBold))
-    , m_percentFont(fontOf(font(), percentPixels, QFont::DemiBold))
+    , m_headingFont(pixelFont(font(), headlinePixels, QFont::DemiBold))
+    , m_percentFont(pixelFont(font(), percentPixels, QFont::DemiBold))
 {
     installScanProgressHeadingAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -245,7 +238,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     m_bar->setObjectName(u"scan-progress"_s);
     m_bar->setAccessibleName(u"扫描进度"_s);
     m_cancelButton->setObjectName(u"cancel-scan"_s);
-    m_cancelButton->setFont(fontOf(m_cancelButton->font(), smallControlPixels, QFont::Normal));
+    m_cancelButton->setFont(pixelFont(m_cancelButton->font(), smallControlPixels, QFont::Normal));
 
     auto *counts = new QVBoxLayout;
     counts->setSpacing(countsSpacing);

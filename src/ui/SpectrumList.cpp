@@ -1,6 +1,7 @@
 #include "SpectrumList.h"
 
 #include "CoalescedRefresh.h"
+#include "PanelStyle.h"
 #include "SpectrumRow.h"
 #include "SymbolIcon.h"
 #include "TrashWell.h"
@@ -26,23 +27,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
-void setForeground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
 
 QLabel *mutedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
 {

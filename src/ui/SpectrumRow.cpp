@@ -1,5 +1,6 @@
 #include "SpectrumRow.h"
 
+#include "PanelStyle.h"
 #include "SymbolIcon.h"
 
 #include "platform/ByteCountFormatter.h"
@@ -33,14 +34,6 @@ constexpr int chevronSlotWidth = 6;
 constexpr int chevronSize = 8;
 constexpr int nameToTypeSpacing = 2;
 constexpr qreal outlineRadius = 7;
-
-QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // The classes the band holds bytes in, as bar segments in spectrum order;
 // a band with none shows a dot in its own type's colour.

@@ -3,6 +3,7 @@
 #include "spectrum/FanGradient.h"
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/GaussianBlur.h"
+#include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumSector.h"
 #include "spectrum/TransparencyLayer.h"
 
@@ -30,19 +31,6 @@ constexpr QRgb whiteRgb = 0xFFFFFF;
 constexpr double separatorOpacity = 0.52;
 // Radius of the blur on the light that spreads around the dispersion, in points.
 constexpr double dispersionGlowBlur = 2.3;
-
-QColor withOpacity(QRgb rgb, double opacity)
-{
-    QColor color = QColor::fromRgb(rgb);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
 
 double length(QPointF v)
 {

@@ -1,6 +1,7 @@
 #include "VitrelGlass.h"
 
 #include "spectrum/GaussianBlur.h"
+#include "spectrum/SharedColors.h"
 #include "spectrum/VitrelOptics.h"
 
 #include <QLinearGradient>
@@ -28,13 +29,6 @@ constexpr double point = 1.0 / 174;
 constexpr QRgb frost = 0xDCEBFF;
 constexpr QRgb ice = 0xA9C8F5;
 constexpr QRgb deepIce = 0x6F8FC8;
-
-QColor withOpacity(QRgb rgb, double opacity)
-{
-    QColor color = QColor::fromRgb(rgb);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
 
 // The six corners of the glass outline, in units of the glass width around
 // its centre, as they stand on screen (turned 45° clockwise from the
