@@ -121,6 +121,46 @@ QPainterPath xmarkCircle()
     return ring().united(strokeOf(cross));
 }
 
+// Three dots in a row.
+QPainterPath ellipsis()
+{
+    QPainterPath dots;
+    for (const qreal x : {5.0, 12.0, 19.0})
+        dots.addEllipse(QPointF(x, 12), 2, 2);
+    return dots;
+}
+
+// A lens with its handle towards the lower right.
+QPainterPath magnifyingGlass()
+{
+    QPainterPath lens;
+    lens.addEllipse(QPointF(10.5, 10.5), 6, 6);
+    QPainterPath handle;
+    handle.moveTo(15, 15);
+    handle.lineTo(20, 20);
+    return strokeOf(lens).united(strokeOf(handle, 2.6));
+}
+
+QPainterPath xmark()
+{
+    QPainterPath cross;
+    cross.moveTo(6, 6);
+    cross.lineTo(18, 18);
+    cross.moveTo(18, 6);
+    cross.lineTo(6, 18);
+    return strokeOf(cross);
+}
+
+// A drive's case seen from the front, with its activity light.
+QPainterPath internalDrive()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(3, 7, 18, 10), 2.5, 2.5);
+    QPainterPath light;
+    light.addEllipse(QPointF(17, 12), 1.3, 1.3);
+    return strokeOf(body).united(light);
+}
+
 struct Symbol {
     QLatin1StringView name;
     // Icons of the freedesktop naming scheme that show the same thing, best first.
@@ -135,6 +175,10 @@ const std::array symbols = {
     Symbol{"trash.fill"_L1, {"user-trash-full-symbolic"_L1, "user-trash-full"_L1, {}}, trashFilled},
     Symbol{"checkmark.circle"_L1, {"emblem-ok-symbolic"_L1, "emblem-ok"_L1, "object-select"_L1}, checkmarkCircle},
     Symbol{"xmark.circle"_L1, {"window-close-symbolic"_L1, "dialog-cancel"_L1, "window-close"_L1}, xmarkCircle},
+    Symbol{"ellipsis"_L1, {"view-more-horizontal-symbolic"_L1, "view-more-symbolic"_L1, {}}, ellipsis},
+    Symbol{"magnifyingglass"_L1, {"edit-find-symbolic"_L1, "system-search-symbolic"_L1, "edit-find"_L1}, magnifyingGlass},
+    Symbol{"xmark"_L1, {"window-close-symbolic"_L1, "edit-clear-symbolic"_L1, "window-close"_L1}, xmark},
+    Symbol{"internaldrive"_L1, {"drive-harddisk-symbolic"_L1, "drive-harddisk"_L1, {}}, internalDrive},
 };
 
 const Symbol *findSymbol(const QString &name)
