@@ -1,0 +1,90 @@
+#include "ScanMenuButton.h"
+
+#include "CoalescedRefresh.h"
+#include "PanelStyle.h"
+#include "SymbolIcon.h"
+#include "WindowState.h"
+
+#include "spectrum/SharedColors.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QMenu>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Menu texts treat "&" as the mark of a keyboard mnemonic; names of places
+// are shown exactly as they are.
+QString verbatim(const QString &name)
+{
+    QString escaped = name;
+    return escaped.replace(u'&', u"&&"_s);
+}
+
+QString quoted(const QString &name)
+{
+    return u"“"_s + name + u"”"_s;
+}
+
+} // namespace
+
+ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
+    : QToolButton(parent)
+    , m_model(model)
+    , m_menu(new QMenu(this))
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    setObjectName(u"scan-menu"_s);
+    setToolTip(u"选择要扫描的磁盘或文件夹"_s);
+    setFont(pixelFont(font(), 13));
+    setForeground(this, inkColor());
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setMenu(m_menu);
+    // The label keeps its full width however narrow the toolbar gets.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    // The startup disk never changes, so neither does the label.
+    const ScanSource &startup = m_model.startup();
+    setIcon(symbolIcon(startup.icon, inkColor()));
+    setIconSize(QSize(16, 16));
+    setText(fontMetrics().elidedText(startup.name, Qt::ElideMiddle, WindowState::diskLabelWidth));
+    setAccessibleName(startup.name);
+
+    connect(&m_model, &WorkspaceModel::mountedChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::sourceChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::movingItemChanged, m_refresh, &CoalescedRefresh::request);
+    refresh();
+}
+
+void ScanMenuButton::flushRefresh()
+{
+    m_refresh->flush();
+}
+
+void ScanMenuButton::refresh()
+{
+    const bool moving = m_model.movingItem();
+    setEnabled(!moving);
+    if (moving)
+        m_menu->hide();
+
+    m_menu->clear();
+    addScanItem(u"扫描"_s + quoted(m_model.startup().name), m_model.startup());
+    addScanItem(u"扫描个人文件夹"_s, m_model.home());
+    for (const ScanSource &volume : m_model.mounted())
+        addScanItem(volume.name, volume);
+    m_menu->addSeparator();
+    QAction *choose = m_menu->addAction(u"选取文件夹…"_s);
+    connect(choose, &QAction::triggered, &m_model, &WorkspaceModel::chooseFolder);
+    if (const std::optional<ScanSource> &source = m_model.source())
+        addScanItem(u"重新扫描"_s + quoted(source->name), *source);
+}
+
+void ScanMenuButton::addScanItem(const QString &title, const ScanSource &source)
+{
+    QAction *item = m_menu->addAction(verbatim(title));
+    connect(item, &QAction::triggered, &m_model, [model = &m_model, source] { model->startScan(source); });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QToolButton>
+
+class CoalescedRefresh;
+class QMenu;
+class WorkspaceModel;
+struct ScanSource;
+
+// The toolbar's scan menu, labelled with the startup disk: scans the startup
+// disk, the home folder or a mounted volume, opens the folder chooser and,
+// once something was scanned, scans it again. Unusable while an item is
+// being moved to the Trash.
+class ScanMenuButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit ScanMenuButton(WorkspaceModel &model, QWidget *parent = nullptr);
+
+    // Brings the menu up to date now instead of on the next turn of the event loop.
+    void flushRefresh();
+
+private:
+    void refresh();
+    void addScanItem(const QString &title, const ScanSource &source);
+
+    WorkspaceModel &m_model;
+    QMenu *m_menu;
+    CoalescedRefresh *m_refresh;
+};

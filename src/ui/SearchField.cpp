@@ -1,0 +1,99 @@
+#include "SearchField.h"
+
+#include "CoalescedRefresh.h"
+#include "PanelStyle.h"
+#include "WindowState.h"
+
+#include "spectrum/SharedColors.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fieldHeight = 24;
+
+} // namespace
+
+SearchField::SearchField(WorkspaceModel &model, QWidget *parent)
+    : QLineEdit(parent)
+    , m_model(model)
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    const QString placeholder = u"搜索文件和文件夹"_s;
+    setObjectName(u"search-field"_s);
+    setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
+    setFont(pixelFont(font(), 13));
+    setFixedSize(WindowState::searchFieldWidth, fieldHeight);
+    // Dark like the panels beneath the toolbar, so that the text stands out.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, panelColor());
+    colours.setColor(QPalette::Text, inkColor());
+    colours.setColor(QPalette::PlaceholderText, mutedInkColor());
+    setPalette(colours);
+
+    // Only what the user types goes to the model; text set from the model
+    // must not echo back.
+    connect(this, &QLineEdit::textEdited, &m_model, &WorkspaceModel::setQuery);
+    connect(&m_model, &WorkspaceModel::queryChanged, m_refresh, &CoalescedRefresh::request);
+    refresh();
+}
+
+void SearchField::flushRefresh()
+{
+    m_refresh->flush();
+}
+
+void SearchField::refresh()
+{
+    // Setting equal text would still move the caret to the end.
+    if (text() != m_model.query())
+        setText(m_model.query());
+}
+
+void SearchField::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool isEscape = key == Qt::Key_Escape;
+    if (!isReturn && !isEscape) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Return picks a candidate and Escape drops the composition; neither
+    // may submit or close the field meanwhile.
+    if (m_composing) {
+        event->accept();
+        return;
+    }
+    event->accept();
+    if (isReturn) {
+        m_model.setQuery(text());
+        Q_EMIT submitted();
+    } else {
+        Q_EMIT closeRequested();
+    }
+}
+
+void SearchField::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_composing = !event->preeditString().isEmpty();
+    QLineEdit::inputMethodEvent(event);
+}
+
+void SearchField::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    // Once the toolbar has laid the field out, so that the caret lands in it
+    // without a click.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
+}

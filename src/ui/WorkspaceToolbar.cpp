@@ -1,0 +1,107 @@
+#include "WorkspaceToolbar.h"
+
+#include "CoalescedRefresh.h"
+#include "PanelStyle.h"
+#include "ScanMenuButton.h"
+#include "SearchField.h"
+#include "SymbolIcon.h"
+#include "WindowState.h"
+
+#include "spectrum/SharedColors.h"
+#include "workspace/PlaceSources.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QAction>
+#include <QPalette>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, QWidget *breadcrumbs, QWidget *parent)
+    : QToolBar(parent)
+    , m_model(model)
+    , m_window(window)
+    , m_scanMenu(new ScanMenuButton(model, this))
+    , m_searchToggle(new QAction(this))
+    , m_searchButton(new QToolButton(this))
+    , m_searchField(new SearchField(model, this))
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    setObjectName(u"workspace-toolbar"_s);
+    setMovable(false);
+    setFloatable(false);
+    // The toolbar is part of the window, not something to hide.
+    toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setForeground(this, inkColor());
+    // A hovered or pressed button lights up as a panel on the black window.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Button, panelColor());
+    setPalette(colours);
+
+    addWidget(m_scanMenu);
+
+    m_searchToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_searchToggle, &QAction::triggered, this,
+            [this] { m_window.setShowSearch(!m_window.showSearch()); });
+    m_searchButton->setObjectName(u"show-search"_s);
+    m_searchButton->setDefaultAction(m_searchToggle);
+    m_searchButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_searchButton->setIconSize(QSize(16, 16));
+    m_searchButton->setAutoRaise(true);
+    addWidget(m_searchButton);
+
+    connect(m_searchField, &SearchField::submitted, this, &WorkspaceToolbar::submitSearch);
+    connect(m_searchField, &SearchField::closeRequested, this, [this] { m_window.setShowSearch(false); });
+    m_searchFieldItem = addWidget(m_searchField);
+
+    m_breadcrumbsItem = addWidget(breadcrumbs);
+
+    connect(&m_window, &WindowState::showSearchChanged, this, [this](bool shown) {
+        // A closed search leaves nothing behind: reopening starts empty.
+        if (!shown)
+            m_model.setQuery(QString());
+        showSearchState();
+    });
+    showSearchState();
+
+    connect(&m_model, &WorkspaceModel::scanChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::sourceChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::folderIDChanged, m_refresh, &CoalescedRefresh::request);
+    refresh();
+}
+
+void WorkspaceToolbar::flushRefresh()
+{
+    m_refresh->flush();
+    m_scanMenu->flushRefresh();
+    m_searchField->flushRefresh();
+}
+
+void WorkspaceToolbar::showSearchState()
+{
+    const bool shown = m_window.showSearch();
+    const QString name = shown ? u"关闭搜索"_s : u"搜索"_s;
+    m_searchToggle->setText(name);
+    m_searchToggle->setIcon(symbolIcon(shown ? u"xmark"_s : u"magnifyingglass"_s, inkColor()));
+    m_searchButton->setAccessibleName(name);
+    m_searchFieldItem->setVisible(shown);
+}
+
+void WorkspaceToolbar::refresh()
+{
+    // At the root of a scan of the startup disk the path says nothing the
+    // scan menu does not.
+    const std::optional<ScanSource> &source = m_model.source();
+    const bool showPath = m_model.scan() && source
+        && (m_model.folderID() != 0 || !isSamePlace(*source, m_model.startup()));
+    m_breadcrumbsItem->setVisible(showPath);
+}
+
+void WorkspaceToolbar::submitSearch()
+{
+    if (!m_model.hasQuery())
+        return;
+    if (!m_model.scan() && !m_model.isBusy())
+        m_model.startScan(m_model.startup());
+}
