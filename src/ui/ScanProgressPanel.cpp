@@ -286,6 +286,10 @@ void ScanProgressPanel::refresh()
     m_bar->setValueText(percent);
     m_itemsLabel->setText(itemsText(progress.items, locale));
     m_bytesLabel->setText(bytesText(progress, locale));
+    // The texts grow as the scan goes on; lay them out before the next paint
+    // rather than show them cut for a frame.
+    if (layout())
+        layout()->activate();
 }
 
 void ScanProgressPanel::paintEvent(QPaintEvent *)

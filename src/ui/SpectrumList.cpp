@@ -110,6 +110,8 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     m_rowLayout = new QVBoxLayout(m_rowBox);
     m_rowLayout->setContentsMargins(8, 8, 8, 8);
     m_rowLayout->setSpacing(2);
+    // However few the rows, they stand at the top, one under the other.
+    m_rowLayout->setAlignment(Qt::AlignTop);
     m_rowLayout->addStretch(1);
     m_scroll->setWidget(m_rowBox);
     layout->addWidget(m_scroll, 1);

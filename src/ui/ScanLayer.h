@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class CoalescedRefresh;
+class ScanProgressPanel;
+class WorkspaceModel;
+
+// The layer laid over the window's content while a scan the user started
+// runs: black at 83 % opacity with the scan progress panel in the middle.
+// It takes every pointer event, so that nothing beneath can be used. The
+// quiet refresh after a move to the Trash shows no layer.
+//
+// It keeps itself over the whole of its parent below `topInset` (the menu
+// bar), and shows and hides itself as the model's scan in flight comes and goes.
+class ScanLayer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double dimming = 0.83;
+
+    explicit ScanLayer(WorkspaceModel &model, QWidget *parent);
+
+    ScanProgressPanel *panel() const { return m_panel; }
+    // The height at the top of the parent left uncovered.
+    void setTopInset(int inset);
+
+    // Whether the layer shows for the model as it is now.
+    static bool isWanted(const WorkspaceModel &model);
+
+    // Brings the layer up to date now if the model changed since.
+    void flushRefresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void fitParent();
+
+    WorkspaceModel &m_model;
+    ScanProgressPanel *m_panel;
+    CoalescedRefresh *m_refresh;
+    int m_topInset = 0;
+};

@@ -1,0 +1,172 @@
+#include "WorkspaceCommands.h"
+
+#include "CoalescedRefresh.h"
+
+#include "workspace/WorkspaceModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAction *makeAction(QObject *parent, const QString &text, const QString &id, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(id);
+    action->setShortcuts(keys);
+    return action;
+}
+
+} // namespace
+
+WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
+    : QObject(&window)
+    , m_model(model)
+    , m_window(window)
+    , m_chooseFolder(makeAction(this, u"选取文件夹…"_s, u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
+    , m_goUp(makeAction(this, u"返回上一级"_s, u"go-up"_s,
+                        {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)}))
+    , m_rescan(makeAction(this, u"重新扫描"_s, u"rescan"_s, {QKeySequence(Qt::CTRL | Qt::Key_R)}))
+    , m_quit(makeAction(this, u"退出"_s, u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
+    , m_cut(makeAction(this, u"剪切"_s, u"cut"_s, QKeySequence::keyBindings(QKeySequence::Cut)))
+    , m_copy(makeAction(this, u"拷贝"_s, u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
+    , m_paste(makeAction(this, u"粘贴"_s, u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
+    , m_moveToTrash(makeAction(this, u"移到废纸篓"_s, u"move-to-trash"_s,
+                               {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
+    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+{
+    m_quit->setMenuRole(QAction::QuitRole);
+
+    // Each command checks again when it runs: a key may arrive before the
+    // enablement has caught up with the model.
+    connect(m_chooseFolder, &QAction::triggered, this, [this] {
+        if (canChooseFolder(m_model))
+            m_model.chooseFolder();
+    });
+    connect(m_goUp, &QAction::triggered, this, [this] {
+        if (canGoUp(m_model))
+            m_model.goUp();
+    });
+    connect(m_rescan, &QAction::triggered, this, [this] {
+        if (canRescan(m_model))
+            m_model.startScan(*m_model.source(), false);
+    });
+    connect(m_quit, &QAction::triggered, &m_window, &QWidget::close);
+    connect(m_cut, &QAction::triggered, this, [this] {
+        if (QLineEdit *field = focusedTextField())
+            field->cut();
+    });
+    connect(m_copy, &QAction::triggered, this, [this] {
+        if (QLineEdit *field = focusedTextField())
+            field->copy();
+    });
+    connect(m_paste, &QAction::triggered, this, [this] {
+        if (QLineEdit *field = focusedTextField())
+            field->paste();
+    });
+    connect(m_moveToTrash, &QAction::triggered, this, [this] {
+        if (!focusedTextField() && canMoveSelectionToTrash(m_model))
+            m_model.moveSelectionToTrash();
+    });
+
+    QMenuBar *bar = m_window.menuBar();
+    QMenu *file = bar->addMenu(u"文件"_s);
+    file->setObjectName(u"file-menu"_s);
+    file->addActions({m_chooseFolder, m_goUp, m_rescan});
+    file->addSeparator();
+    file->addAction(m_quit);
+    QMenu *edit = bar->addMenu(u"编辑"_s);
+    edit->setObjectName(u"edit-menu"_s);
+    edit->addActions({m_cut, m_copy, m_paste});
+    edit->addSeparator();
+    edit->addAction(m_moveToTrash);
+    connect(edit, &QMenu::aboutToShow, this, &WorkspaceCommands::refreshTextEditing);
+    // The keys work even while the menus are closed.
+    m_window.addActions({m_chooseFolder, m_goUp, m_rescan, m_quit, m_moveToTrash});
+
+    for (const auto changed : {&WorkspaceModel::movingItemChanged, &WorkspaceModel::busyChanged,
+                               &WorkspaceModel::sourceChanged, &WorkspaceModel::scanChanged,
+                               &WorkspaceModel::folderIDChanged, &WorkspaceModel::queryChanged,
+                               &WorkspaceModel::selectionChanged, &WorkspaceModel::removedChanged,
+                               &WorkspaceModel::pendingSourceChanged, &WorkspaceModel::refreshingAfterMoveChanged})
+        connect(&m_model, changed, m_refresh, &CoalescedRefresh::request);
+    // Moving to the Trash gives way to text editing in a focused field.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        followTextField();
+        m_refresh->request();
+    });
+    refresh();
+}
+
+bool WorkspaceCommands::canChooseFolder(const WorkspaceModel &model)
+{
+    return !model.movingItem();
+}
+
+bool WorkspaceCommands::canGoUp(const WorkspaceModel &model)
+{
+    return !model.isBusy() && (model.folderID() != 0 || model.hasQuery());
+}
+
+bool WorkspaceCommands::canRescan(const WorkspaceModel &model)
+{
+    return model.source().has_value() && !model.isBusy();
+}
+
+bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
+{
+    const std::optional<EntryId> selection = model.selection();
+    return selection && model.canMoveToTrash(*selection);
+}
+
+void WorkspaceCommands::flushRefresh()
+{
+    m_refresh->flush();
+}
+
+void WorkspaceCommands::refresh()
+{
+    m_chooseFolder->setEnabled(canChooseFolder(m_model));
+    m_goUp->setEnabled(canGoUp(m_model));
+    m_rescan->setEnabled(canRescan(m_model));
+    m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
+    refreshTextEditing();
+}
+
+void WorkspaceCommands::refreshTextEditing()
+{
+    QLineEdit *field = focusedTextField();
+    const bool editable = field && !field->isReadOnly();
+    const bool selected = field && field->hasSelectedText() && field->echoMode() == QLineEdit::Normal;
+    m_cut->setEnabled(editable && selected);
+    m_copy->setEnabled(selected);
+    m_paste->setEnabled(editable);
+}
+
+void WorkspaceCommands::followTextField()
+{
+    QLineEdit *field = focusedTextField();
+    if (field == m_followedField)
+        return;
+    disconnect(m_fieldSelection);
+    disconnect(m_fieldText);
+    m_followedField = field;
+    if (!field)
+        return;
+    m_fieldSelection = connect(field, &QLineEdit::selectionChanged, this, &WorkspaceCommands::refreshTextEditing);
+    m_fieldText = connect(field, &QLineEdit::textChanged, this, &WorkspaceCommands::refreshTextEditing);
+}
+
+QLineEdit *WorkspaceCommands::focusedTextField() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &m_window)
+        return nullptr;
+    return qobject_cast<QLineEdit *>(focus);
+}

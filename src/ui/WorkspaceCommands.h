@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+
+class CoalescedRefresh;
+class QAction;
+class QMainWindow;
+class QMenu;
+class WorkspaceModel;
+
+// The window's menu commands: the File menu (choose a folder, go up, rescan,
+// quit) and the Edit menu (cut, copy and paste for the focused text field,
+// then move the selection to the Trash). Each command reads the model at the
+// moment it runs; enablement follows every change of the fields it reads.
+class WorkspaceCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the actions and fills the window's menu bar with them.
+    WorkspaceCommands(WorkspaceModel &model, QMainWindow &window);
+
+    QAction *chooseFolder() const { return m_chooseFolder; }
+    QAction *goUp() const { return m_goUp; }
+    QAction *rescan() const { return m_rescan; }
+    QAction *quit() const { return m_quit; }
+    QAction *cut() const { return m_cut; }
+    QAction *copy() const { return m_copy; }
+    QAction *paste() const { return m_paste; }
+    QAction *moveToTrash() const { return m_moveToTrash; }
+
+    // When each command may run, by the model as it is now.
+    static bool canChooseFolder(const WorkspaceModel &model);
+    static bool canGoUp(const WorkspaceModel &model);
+    static bool canRescan(const WorkspaceModel &model);
+    static bool canMoveSelectionToTrash(const WorkspaceModel &model);
+
+    // Brings the enablement up to date now if the model changed since.
+    void flushRefresh();
+
+private:
+    void refresh();
+    void refreshTextEditing();
+    // Follows the selection and text of the text field that has the focus.
+    void followTextField();
+    // The text field with the keyboard focus in our window, if any: there the
+    // Delete and Backspace keys edit text instead of moving anything.
+    QLineEdit *focusedTextField() const;
+
+    WorkspaceModel &m_model;
+    QMainWindow &m_window;
+    QAction *m_chooseFolder;
+    QAction *m_goUp;
+    QAction *m_rescan;
+    QAction *m_quit;
+    QAction *m_cut;
+    QAction *m_copy;
+    QAction *m_paste;
+    QAction *m_moveToTrash;
+    CoalescedRefresh *m_refresh;
+    QPointer<QLineEdit> m_followedField;
+    QMetaObject::Connection m_fieldSelection;
+    QMetaObject::Connection m_fieldText;
+};

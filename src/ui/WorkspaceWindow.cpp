@@ -1,0 +1,175 @@
+#include "WorkspaceWindow.h"
+
+#include "BreadcrumbBar.h"
+#include "CoalescedRefresh.h"
+#include "FolderChooser.h"
+#include "ScanLayer.h"
+#include "SpectrumWorkspace.h"
+#include "WelcomeView.h"
+#include "WorkspaceCommands.h"
+#include "WorkspaceToolbar.h"
+
+#include "platform/MountMonitor.h"
+#include "spectrum/SharedColors.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+
+WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
+    : QMainWindow(parent)
+    , m_model(model)
+    , m_state()
+    , m_commands(new WorkspaceCommands(model, *this))
+    , m_content(new QStackedWidget)
+    , m_welcome(new WelcomeView(model, m_state))
+    , m_toolbar(new WorkspaceToolbar(model, m_state, new BreadcrumbBar(model, m_state)))
+    , m_scanLayer(nullptr)
+    , m_mountMonitor(new MountMonitor(this))
+    , m_contentRefresh(new CoalescedRefresh([this] { refreshContent(); }, this))
+    , m_noticeRefresh(new CoalescedRefresh([this] { refreshNotice(); }, this))
+{
+    setObjectName(u"workspace-window"_s);
+    setWindowTitle(u"Orvella"_s);
+    setMinimumSize(800, 540);
+    setAutoFillBackground(true);
+    applyPalette();
+
+    m_content->setObjectName(u"workspace-content"_s);
+    m_content->addWidget(m_welcome);
+    setCentralWidget(m_content);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    // Over everything but the menu bar, which stays usable during a scan.
+    m_scanLayer = new ScanLayer(model, this);
+    m_scanLayer->setTopInset(menuBar()->sizeHint().height());
+
+    connectFolderChooser(m_model, this);
+    connect(&m_model, &WorkspaceModel::scanChanged, m_contentRefresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::sourceChanged, m_contentRefresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::noticeChanged, m_noticeRefresh, &CoalescedRefresh::request);
+    // Closing the search field leaves the search; opening it starts afresh.
+    connect(&m_state, &WindowState::showSearchChanged, this, [this](bool shown) {
+        if (!shown)
+            m_model.setQuery(QString());
+    });
+    connect(m_mountMonitor, &MountMonitor::mountsChanged, &m_model, &WorkspaceModel::refreshVolumes);
+
+    refreshContent();
+    refreshNotice();
+}
+
+WorkspaceWindow::~WorkspaceWindow() = default;
+
+bool WorkspaceWindow::isDarkAppearance(const QPalette &systemPalette)
+{
+    return systemPalette.color(QPalette::Window).lightness() < systemPalette.color(QPalette::WindowText).lightness();
+}
+
+void WorkspaceWindow::flushRefresh()
+{
+    m_contentRefresh->flush();
+    m_noticeRefresh->flush();
+    m_commands->flushRefresh();
+    m_toolbar->flushRefresh();
+    m_scanLayer->flushRefresh();
+    m_welcome->flushRefresh();
+}
+
+void WorkspaceWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_volumesListed) {
+        m_volumesListed = true;
+        m_model.refreshVolumes();
+    }
+}
+
+void WorkspaceWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_state.setWindowWidth(event->size().width());
+}
+
+bool WorkspaceWindow::event(QEvent *event)
+{
+    // The tint follows the system's light or dark appearance.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        applyPalette();
+    return QMainWindow::event(event);
+}
+
+void WorkspaceWindow::applyPalette()
+{
+    const QColor tint = tintColor(isDarkAppearance(QApplication::palette()));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Base, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, inkColor());
+    palette.setColor(QPalette::PlaceholderText, mutedInkColor());
+    palette.setColor(QPalette::Highlight, tint);
+    palette.setColor(QPalette::Link, tint);
+    // setPalette sends a PaletteChange, not an ApplicationPaletteChange: no loop.
+    setPalette(palette);
+}
+
+void WorkspaceWindow::refreshContent()
+{
+    const bool hasWorkspace = m_model.scan() && m_model.source();
+    if (hasWorkspace && !m_workspace) {
+        m_workspace = new SpectrumWorkspace(m_model);
+        m_content->addWidget(m_workspace);
+        m_content->setCurrentWidget(m_workspace);
+    } else if (!hasWorkspace && m_workspace) {
+        m_content->setCurrentWidget(m_welcome);
+        m_content->removeWidget(m_workspace);
+        m_workspace->deleteLater();
+        m_workspace = nullptr;
+    }
+}
+
+void WorkspaceWindow::refreshNotice()
+{
+    const std::optional<WorkspaceNotice> &notice = m_model.notice();
+    // The notice shown is gone from the model: its alert goes too.
+    if (m_noticeAlert && (!notice || notice->id != m_shownNoticeId)) {
+        QMessageBox *alert = m_noticeAlert;
+        m_noticeAlert = nullptr;
+        alert->disconnect(this);
+        alert->close();
+    }
+    if (!notice || m_noticeAlert)
+        return;
+
+    auto *alert = new QMessageBox(this);
+    alert->setObjectName(u"notice-alert"_s);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    // Shown verbatim: the texts are made by the model, not looked up.
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowTitle(notice->title);
+    alert->setText(notice->title);
+    alert->setInformativeText(notice->message);
+    QPushButton *ok = alert->addButton(u"好"_s, QMessageBox::AcceptRole);
+    ok->setObjectName(u"notice-ok"_s);
+    alert->setDefaultButton(ok);
+    alert->setEscapeButton(ok);
+
+    m_noticeAlert = alert;
+    m_shownNoticeId = notice->id;
+    connect(alert, &QDialog::finished, this, [this, id = notice->id] {
+        m_noticeAlert = nullptr;
+        // Only the notice shown: one that came meanwhile still gets its turn.
+        m_model.dismissNotice(id);
+        m_noticeRefresh->request();
+    });
+    alert->open();
+}

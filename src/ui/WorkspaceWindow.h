@@ -1,0 +1,76 @@
+#pragma once
+
+#include "WindowState.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUuid>
+
+class CoalescedRefresh;
+class MountMonitor;
+class QStackedWidget;
+class ScanLayer;
+class SpectrumWorkspace;
+class WelcomeView;
+class WorkspaceCommands;
+class WorkspaceModel;
+class WorkspaceToolbar;
+
+// The one main window: a black surface with the welcome screen before there
+// is a scan and the spectrum workspace once there is one, the toolbar, the
+// menu commands, the dimming layer with the progress panel while a scan the
+// user started runs, and the model's notices as alerts. It keeps the list of
+// mounted volumes fresh for as long as it exists.
+class WorkspaceWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit WorkspaceWindow(WorkspaceModel &model, QWidget *parent = nullptr);
+    ~WorkspaceWindow() override;
+
+    WindowState &state() { return m_state; }
+    WorkspaceCommands *commands() const { return m_commands; }
+    WorkspaceToolbar *toolbar() const { return m_toolbar; }
+    ScanLayer *scanLayer() const { return m_scanLayer; }
+    WelcomeView *welcome() const { return m_welcome; }
+    // The workspace of the current scan; null while the welcome screen shows.
+    SpectrumWorkspace *workspace() const { return m_workspace; }
+    // Tells when the mount table changes.
+    MountMonitor *mountMonitor() const { return m_mountMonitor; }
+    // The alert showing the model's notice, if any.
+    QMessageBox *noticeAlert() const { return m_noticeAlert; }
+
+    // Whether the window's appearance is dark: the system palette's window
+    // colour is darker than its text.
+    static bool isDarkAppearance(const QPalette &systemPalette);
+
+    // Brings every part of the window up to date with the model now.
+    void flushRefresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void refreshContent();
+    void refreshNotice();
+    void applyPalette();
+
+    WorkspaceModel &m_model;
+    WindowState m_state;
+    WorkspaceCommands *m_commands;
+    QStackedWidget *m_content;
+    WelcomeView *m_welcome;
+    WorkspaceToolbar *m_toolbar;
+    SpectrumWorkspace *m_workspace = nullptr;
+    ScanLayer *m_scanLayer;
+    MountMonitor *m_mountMonitor;
+    QPointer<QMessageBox> m_noticeAlert;
+    QUuid m_shownNoticeId;
+    CoalescedRefresh *m_contentRefresh;
+    CoalescedRefresh *m_noticeRefresh;
+    bool m_volumesListed = false;
+};

@@ -1,0 +1,642 @@
+// The main window as a person uses it: the commands and their keys, the
+// welcome screen, the dimming layer over a scan, the alerts, and a whole
+// scan and move to the Trash on real files.
+
+#include "ui/ScanLayer.h"
+#include "ui/ScanProgressPanel.h"
+#include "ui/SpectrumList.h"
+#include "ui/SpectrumRow.h"
+#include "ui/SpectrumWorkspace.h"
+#include "ui/WelcomeView.h"
+#include "ui/WorkspaceCommands.h"
+#include "ui/WorkspaceWindow.h"
+#include "ui/plot/VitrelPlot.h"
+
+#include "platform/MountMonitor.h"
+#include "spectrum/SharedColors.h"
+#include "trash/TrashFixture.h"
+#include "workspace/ModelTestSupport.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const ScanSource place = makeFolderSource(u"/data/root"_s);
+
+// root ─ A ─ big.mov (50000 video)
+//      ├ report.pdf (20000 document)
+//      └ notes.txt (1000 document)
+DiskScan smallTree()
+{
+    ScanMaker scan;
+    const EntryId a = scan.folder(0, "A");
+    scan.file(a, "big.mov", 50000, FileSpectrum::video);
+    scan.file(0, "report.pdf", 20000, FileSpectrum::document);
+    scan.file(0, "notes.txt", 1000, FileSpectrum::document);
+    return scan.take();
+}
+
+EntryId idOf(const WorkspaceModel &model, const QString &name)
+{
+    const DiskScan &scan = *model.scan();
+    for (EntryId id = 0; id < scan.entryCount(); ++id) {
+        if (scan.entry(id).nameString() == name)
+            return id;
+    }
+    ADD_FAILURE() << "no entry " << name.toStdString();
+    return -1;
+}
+
+QString outputPath(const QString &name)
+{
+    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+void saveShot(QWidget &window, const QString &name)
+{
+    EXPECT_TRUE(window.grab().save(outputPath(name)));
+}
+
+// Which of the four model commands are enabled.
+struct Enablement {
+    bool chooseFolder = false;
+    bool goUp = false;
+    bool rescan = false;
+    bool moveToTrash = false;
+
+    friend bool operator==(const Enablement &, const Enablement &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const Enablement &e)
+    {
+        return out << "{choose " << e.chooseFolder << ", up " << e.goUp << ", rescan " << e.rescan << ", trash "
+                   << e.moveToTrash << '}';
+    }
+};
+
+Enablement enablementOf(WorkspaceWindow &window)
+{
+    window.flushRefresh();
+    const WorkspaceCommands &commands = *window.commands();
+    return {commands.chooseFolder()->isEnabled(), commands.goUp()->isEnabled(), commands.rescan()->isEnabled(),
+            commands.moveToTrash()->isEnabled()};
+}
+
+// A window shown at its default size.
+class ShownWindow
+{
+public:
+    explicit ShownWindow(WorkspaceModel &model)
+        : window(model)
+    {
+        window.resize(1120, 720);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.flushRefresh();
+    }
+
+    WorkspaceWindow window;
+};
+
+// Clicks at a point of the window as the pointer would: the click goes to
+// whatever widget is on top there.
+void clickAt(QWidget &window, QPoint point)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+}
+
+QPoint centreIn(QWidget &window, QWidget *widget)
+{
+    return widget->mapTo(&window, widget->rect().center());
+}
+
+} // namespace
+
+TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+    const WorkspaceCommands &commands = *window.commands();
+    const QList<QAction *> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), u"文件"_s);
+    EXPECT_EQ(menus[1]->text(), u"编辑"_s);
+
+    QStringList file;
+    for (QAction *action : menus[0]->menu()->actions())
+        file << (action->isSeparator() ? u"-"_s : action->text());
+    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"返回上一级"_s, u"重新扫描"_s, u"-"_s, u"退出"_s}));
+    QList<QAction *> edit = menus[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 5);
+    EXPECT_EQ(edit[0], commands.cut());
+    EXPECT_EQ(edit[1], commands.copy());
+    EXPECT_EQ(edit[2], commands.paste());
+    EXPECT_TRUE(edit[3]->isSeparator());
+    EXPECT_EQ(edit[4]->text(), u"移到废纸篓"_s);
+
+    struct Case {
+        QAction *action;
+        QList<QKeySequence> keys;
+    };
+    for (const Case &c : {
+             Case{commands.chooseFolder(), {QKeySequence(u"Ctrl+O"_s)}},
+             Case{commands.goUp(), {QKeySequence(u"Ctrl+Up"_s), QKeySequence(u"Alt+Up"_s)}},
+             Case{commands.rescan(), {QKeySequence(u"Ctrl+R"_s)}},
+             Case{commands.quit(), {QKeySequence(u"Ctrl+Q"_s)}},
+             Case{commands.moveToTrash(), {QKeySequence(u"Del"_s), QKeySequence(u"Ctrl+Backspace"_s)}},
+         })
+        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+}
+
+// Before any scan, during a scan, while a move runs and during the quiet
+// refresh after it.
+TEST(WindowCommands, EnablementFollowsTheModel)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+
+    // Before any scan: only choosing a folder, and going up once a query is typed.
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, false, false}));
+    held->setQuery(u"mov"_s);
+    EXPECT_EQ(enablementOf(window), (Enablement{true, true, false, false}));
+    held->setQuery(u"  \n"_s);
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, false, false}));
+    held->setQuery(QString());
+
+    // The first scan runs.
+    held->startScan(place);
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, false, false}));
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.finish(0, smallTree);
+    ASSERT_TRUE(waitUntil([&] { return held->scan() != nullptr; }));
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, true, false})) << "at the root, no query";
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, true, true}));
+    held->openFolder(idOf(*held, u"A"_s));
+    held->activateEntry(idOf(*held, u"big.mov"_s));
+    EXPECT_EQ(enablementOf(window), (Enablement{true, true, true, true}));
+
+    // A rescan the user started.
+    held->startScan(place);
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, false, false}));
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held.walk.finish(1, smallTree);
+    ASSERT_TRUE(waitUntil([&] { return !held->pendingSource(); }));
+    EXPECT_EQ(enablementOf(window), (Enablement{true, true, true, true}));
+
+    // A move: everything waits.
+    window.commands()->moveToTrash()->trigger();
+    ASSERT_TRUE(held->movingItem());
+    EXPECT_EQ(enablementOf(window), (Enablement{false, false, false, false}));
+
+    // The quiet refresh after it: going up and rescanning stay available.
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, std::optional<QString>(u"/trash/files/big.mov"_s));
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    ASSERT_TRUE(held->refreshingAfterMove());
+    EXPECT_EQ(enablementOf(window), (Enablement{true, true, true, false}));
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    held->goUp();
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    EXPECT_EQ(enablementOf(window), (Enablement{true, false, true, true}));
+}
+
+TEST(WindowCommands, ActionsActOnTheModel)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+    const WorkspaceCommands &commands = *window.commands();
+    held.publish(place, smallTree);
+    window.flushRefresh();
+
+    held->openFolder(idOf(*held, u"A"_s));
+    window.flushRefresh();
+    commands.goUp()->trigger();
+    EXPECT_EQ(held->folderID(), 0);
+
+    window.flushRefresh();
+    commands.rescan()->trigger();
+    ASSERT_TRUE(held->pendingSource());
+    EXPECT_EQ(*held->pendingSource(), place);
+    EXPECT_FALSE(held->refreshingAfterMove());
+    // A key that comes before the menu has caught up with the scan does nothing.
+    const std::optional<QUuid> rescanId = held->scanID();
+    commands.rescan()->trigger();
+    EXPECT_EQ(held->scanID(), rescanId);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held->cancelScan();
+
+    commands.chooseFolder()->trigger();
+    QFileDialog *chooser = window.findChild<QFileDialog *>();
+    ASSERT_TRUE(chooser) << "the folder chooser opens on the window";
+    chooser->reject();
+}
+
+// Delete and Ctrl+Backspace move the selection, except in a text field,
+// where they edit the text.
+TEST(WindowCommands, TrashKeysGiveWayToTheSearchField)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    window.flushRefresh();
+
+    window.state().setShowSearch(true);
+    QCoreApplication::processEvents();
+    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->isVisible());
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->setText(u"abcd"_s);
+    field->setCursorPosition(1);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), u"acd"_s);
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(held->movingItem());
+    EXPECT_FALSE(enablementOf(window).moveToTrash);
+
+    // Typing searched, which let the selection go. Closing the search, then
+    // selecting again: Delete moves the selected item.
+    window.state().setShowSearch(false);
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    EXPECT_TRUE(enablementOf(window).moveToTrash);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Delete);
+    EXPECT_TRUE(held->movingItem());
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    EXPECT_EQ(held.moves->request(0).name, u"report.pdf"_s);
+}
+
+TEST(WindowCommands, CutCopyAndPasteWorkOnTheFocusedField)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    const WorkspaceCommands &commands = *window.commands();
+    window.state().setShowSearch(true);
+    QCoreApplication::processEvents();
+    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
+    ASSERT_TRUE(field);
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->setText(u"holiday"_s);
+    field->setSelection(0, 4);
+    window.flushRefresh();
+    EXPECT_TRUE(commands.cut()->isEnabled());
+    EXPECT_TRUE(commands.copy()->isEnabled());
+    EXPECT_TRUE(commands.paste()->isEnabled());
+
+    commands.cut()->trigger();
+    EXPECT_EQ(field->text(), u"day"_s);
+    field->setCursorPosition(3);
+    commands.paste()->trigger();
+    EXPECT_EQ(field->text(), u"dayholi"_s);
+
+    window.centralWidget()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    window.flushRefresh();
+    EXPECT_FALSE(commands.cut()->isEnabled());
+    EXPECT_FALSE(commands.copy()->isEnabled());
+    EXPECT_FALSE(commands.paste()->isEnabled());
+}
+
+TEST(WorkspaceWindow, OpensAsTheOneBlackWindow)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+    EXPECT_EQ(window.windowTitle(), u"Orvella"_s);
+    EXPECT_EQ(window.minimumSize(), QSize(800, 540));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(window.palette().color(QPalette::WindowText), inkColor());
+
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    EXPECT_FALSE(WorkspaceWindow::isDarkAppearance(light));
+    EXPECT_TRUE(WorkspaceWindow::isDarkAppearance(dark));
+
+    // The tint follows the system's appearance when it changes.
+    const QPalette system = QApplication::palette();
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.palette().color(QPalette::Highlight), tintColor(true));
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.palette().color(QPalette::Highlight), tintColor(false));
+    QApplication::setPalette(system);
+}
+
+TEST(WorkspaceWindow, WelcomeScreenBeforeAnyScan)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    WelcomeView *welcome = window.welcome();
+    ASSERT_TRUE(welcome->isVisible());
+    EXPECT_EQ(window.workspace(), nullptr);
+    EXPECT_EQ(welcome->title()->text(), u"看见磁盘空间"_s);
+    EXPECT_EQ(welcome->title()->font().pixelSize(), 27);
+    EXPECT_EQ(welcome->hint()->text(), u"从标题栏选择磁盘或文件夹"_s);
+    EXPECT_EQ(welcome->hint()->font().pixelSize(), 13);
+    EXPECT_EQ(welcome->title()->mapTo(welcome, QPoint()).x(), 28);
+
+    // Eight equal bands, a picture only: no focus, nothing for screen readers.
+    const VitrelPlotContent &content = welcome->plot()->content();
+    EXPECT_EQ(content.bands, sampleBands());
+    EXPECT_EQ(content.bands.size(), 8);
+    EXPECT_EQ(content.scope, -2);
+    EXPECT_TRUE(content.title.isEmpty());
+    EXPECT_EQ(welcome->plot()->spectrumLayout().rays.size(), 8);
+    for (QWidget *part : welcome->plot()->findChildren<QWidget *>())
+        EXPECT_EQ(part->focusPolicy(), Qt::NoFocus) << part->metaObject()->className();
+    QAccessibleInterface *plotAccessible = QAccessible::queryAccessibleInterface(welcome->plot());
+    ASSERT_TRUE(plotAccessible);
+    EXPECT_TRUE(plotAccessible->state().invisible);
+    EXPECT_EQ(plotAccessible->childCount(), 0);
+    saveShot(window, u"window-welcome.png"_s);
+
+    // Opening the search field changes the hint and starts nothing.
+    window.state().setShowSearch(true);
+    window.flushRefresh();
+    EXPECT_EQ(welcome->hint()->text(), u"输入文件名，按回车扫描并搜索"_s);
+    EXPECT_FALSE(held->pendingSource());
+    window.state().setShowSearch(false);
+    window.flushRefresh();
+    EXPECT_EQ(welcome->hint()->text(), u"从标题栏选择磁盘或文件夹"_s);
+}
+
+TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    window.flushRefresh();
+    ASSERT_TRUE(window.workspace());
+    EXPECT_TRUE(window.workspace()->isVisible());
+    EXPECT_FALSE(window.welcome()->isVisible());
+    SpectrumWorkspace *first = window.workspace();
+
+    // A rescan keeps the same workspace under the layer, and after it.
+    held.publish(place, smallTree);
+    window.flushRefresh();
+    EXPECT_EQ(window.workspace(), first);
+    saveShot(window, u"window-folder.png"_s);
+}
+
+TEST(WorkspaceWindow, ClosingTheSearchClearsTheQueryAndResizingIsTracked)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    EXPECT_EQ(window.state().windowWidth(), 1120);
+    window.resize(930, 600);
+    EXPECT_EQ(window.state().windowWidth(), 930);
+
+    window.state().setShowSearch(true);
+    held->setQuery(u"report"_s);
+    window.state().setShowSearch(true);
+    EXPECT_EQ(held->query(), u"report"_s);
+    window.state().setShowSearch(false);
+    EXPECT_EQ(held->query(), QString());
+}
+
+TEST(WorkspaceWindow, ListsTheVolumesOnceWhenFirstShown)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.listings->count(), 0);
+    window.show();
+    ASSERT_TRUE(held.listings->waitForCalls(1));
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.listings->count(), 1);
+}
+
+// Mounting or unmounting anything lists the volumes again. (That the monitor
+// hears the kernel is the monitor's own test.)
+TEST(WorkspaceWindow, ListsTheVolumesAgainWhenTheMountsChange)
+{
+    HeldModel held;
+    WorkspaceWindow window(*held);
+    window.show();
+    ASSERT_TRUE(held.listings->waitForCalls(1));
+    Q_EMIT window.mountMonitor()->mountsChanged();
+    EXPECT_TRUE(held.listings->waitForCalls(2));
+    Q_EMIT window.mountMonitor()->mountsChanged();
+    EXPECT_TRUE(held.listings->waitForCalls(3));
+}
+
+TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    ScanLayer *layer = window.scanLayer();
+    EXPECT_FALSE(layer->isVisible());
+    held.publish(place, smallTree);
+    window.flushRefresh();
+
+    // Without the layer, a click on a row selects it.
+    SpectrumRow *notes = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-notes.txt"_s);
+    ASSERT_TRUE(notes);
+    const QPoint notesCentre = centreIn(window, notes);
+    clickAt(window, notesCentre);
+    ASSERT_EQ(held->selection(), idOf(*held, u"notes.txt"_s));
+
+    held->startScan(place);
+    window.flushRefresh();
+    ASSERT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->geometry().bottomRight(), window.rect().bottomRight());
+    EXPECT_EQ(layer->geometry().top(), window.menuBar()->geometry().bottom() + 1) << "the menu bar stays usable";
+    EXPECT_TRUE(layer->panel()->isVisible());
+    EXPECT_LE((centreIn(window, layer->panel()) - layer->geometry().center()).manhattanLength(), 2) << "centred";
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    held.walk.report(1, ScanProgress{12345, 987'654'321, 0.42, false, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return held->progress().items == 12345; }));
+    layer->panel()->flushRefresh();
+    saveShot(window, u"window-scanning.png"_s);
+
+    // The rows beneath are out of reach.
+    EXPECT_EQ(window.childAt(notesCentre), layer);
+    const EntryId report = idOf(*held, u"report.pdf"_s);
+    SpectrumRow *reportRow = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-report.pdf"_s);
+    clickAt(window, centreIn(window, reportRow));
+    EXPECT_NE(held->selection(), report);
+    EXPECT_EQ(held->selection(), idOf(*held, u"notes.txt"_s));
+
+    // Escape cancels, and the layer goes with the scan.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(held->pendingSource());
+    EXPECT_TRUE(held.walk.wasStopped(1));
+    window.flushRefresh();
+    EXPECT_FALSE(layer->isVisible());
+}
+
+TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    held->moveSelectionToTrash();
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, std::optional<QString>(u"/trash/files/report.pdf"_s));
+    ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
+    ASSERT_TRUE(held->refreshingAfterMove());
+    window.flushRefresh();
+    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_TRUE(window.workspace()->isVisible());
+}
+
+TEST(NoticeAlert, ShowsTheNoticeAndDismissingClearsIt)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held->startScan(place);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.fail(0, EACCES);
+    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+    window.flushRefresh();
+
+    QMessageBox *alert = window.noticeAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), held->notice()->title);
+    EXPECT_EQ(alert->text(), u"无法扫描“root”"_s);
+    EXPECT_EQ(alert->informativeText(), held->notice()->message);
+    EXPECT_FALSE(alert->informativeText().isEmpty());
+    ASSERT_EQ(alert->buttons().size(), 1);
+    QAbstractButton *ok = alert->buttons().first();
+    EXPECT_EQ(ok->text(), u"好"_s);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(held->notice());
+    window.flushRefresh();
+    EXPECT_FALSE(window.noticeAlert());
+}
+
+// The user dismisses one alert just as the next notice arrives: only the
+// notice that was shown goes, and the next one gets its own alert.
+TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held->startScan(place);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.fail(0, EACCES);
+    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+    window.flushRefresh();
+    QPointer<QMessageBox> first = window.noticeAlert();
+    ASSERT_TRUE(first);
+    const QUuid firstId = held->notice()->id;
+
+    const ScanSource other = makeFolderSource(u"/data/other"_s);
+    held->startScan(other);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    const QMetaObject::Connection pressWhenItArrives =
+        QObject::connect(held.model.get(), &WorkspaceModel::noticeChanged, [&] {
+            if (first)
+                first->buttons().first()->click();
+        });
+    held.walk.fail(1, ENOENT);
+    ASSERT_TRUE(waitUntil([&] { return held->notice() && held->notice()->id != firstId; }));
+    QObject::disconnect(pressWhenItArrives);
+    window.flushRefresh();
+    ASSERT_TRUE(held->notice()) << "the newer notice stays";
+    EXPECT_EQ(held->notice()->title, u"无法扫描“other”"_s);
+    ASSERT_TRUE(window.noticeAlert());
+    EXPECT_EQ(window.noticeAlert()->text(), u"无法扫描“other”"_s);
+    EXPECT_TRUE(window.noticeAlert()->isVisible());
+}
+
+// The whole road on real files: choose a folder, watch it scan, select a
+// file and move it to the (scratch) Trash with the menu command.
+class WindowOnDisk : public TrashScratch
+{
+};
+
+TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
+{
+    tree->folder("place");
+    tree->folder("place/A");
+    tree->file("place/A/photo.jpg", 30000);
+    tree->file("place/report.pdf", 20000);
+    tree->file("place/notes.txt", 1000);
+    const QString folder = QString::fromStdString(tree->path("place"));
+
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+
+    window.commands()->chooseFolder()->trigger();
+    QFileDialog *chooser = window.findChild<QFileDialog *>();
+    ASSERT_TRUE(chooser);
+    chooser->setDirectory(QString::fromStdString(tree->root()));
+    chooser->selectFile(folder);
+    static_cast<QDialog *>(chooser)->accept(); // what its confirm button does
+    ASSERT_TRUE(model.pendingSource());
+    window.flushRefresh();
+    EXPECT_TRUE(window.scanLayer()->isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    window.flushRefresh();
+    EXPECT_FALSE(window.scanLayer()->isVisible());
+    ASSERT_TRUE(window.workspace());
+    EXPECT_EQ(model.source()->name, u"place"_s);
+
+    SpectrumRow *row = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-report.pdf"_s);
+    ASSERT_TRUE(row);
+    clickAt(window, centreIn(window, row));
+    ASSERT_EQ(model.selection(), idOf(model, u"report.pdf"_s));
+    EXPECT_TRUE(enablementOf(window).moveToTrash);
+    window.commands()->moveToTrash()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
+    EXPECT_EQ(*model.lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_FALSE(exists(tree->path("place/report.pdf")));
+    EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_TRUE(exists(homeTrash() + "/info/report.pdf.trashinfo"));
+
+    window.flushRefresh();
+    QWidget *result = window.findChild<QWidget *>(u"trash-result"_s);
+    ASSERT_TRUE(result);
+    waitUntil([&] { return result->isVisible(); });
+    EXPECT_TRUE(result->isVisible());
+    bool shownInStatus = false;
+    for (const QLabel *label : result->findChildren<QLabel *>())
+        shownInStatus = shownInStatus || label->text() == *model.lastMove();
+    EXPECT_TRUE(shownInStatus);
+    saveShot(window, u"window-after-move.png"_s);
+}
