@@ -1,0 +1,84 @@
+// Orvella: where the space of a disk goes.
+//
+// Builds the one workspace model of the process and the main window around
+// it. Given a folder on the command line, scans it at once.
+
+#include "ui/WorkspaceWindow.h"
+#include "workspace/PlaceSources.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QScreen>
+#include <QStyle>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize defaultWindowSize(1120, 720);
+
+// The window at its default size, centred on the screen it opens on.
+void placeWindow(QWidget &window)
+{
+    window.resize(defaultWindowSize.expandedTo(window.minimumSize()));
+    if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        window.resize(window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
+        window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), available).topLeft());
+    }
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(u"Orvella"_s);
+    QCoreApplication::setOrganizationName(u"Orvella"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+}
+
+// The folders named on the command line. --help and --version answer here
+// and end the process; they need no display, so the arguments are read
+// before the graphical application starts.
+QStringList commandLineFolders(int argc, char **argv)
+{
+    const QCoreApplication terminal(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Shows where the space of a disk goes."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(u"folder"_s, u"A folder to scan at launch."_s, u"[FOLDER]"_s);
+    parser.process(terminal);
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) {
+        fputs("orvella: give at most one folder to scan\n", stderr);
+        std::exit(2);
+    }
+    return folders;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList folders = commandLineFolders(argc, argv);
+
+    QApplication application(argc, argv);
+    nameApplication();
+    QApplication::setApplicationDisplayName(u"Orvella"_s);
+    if (QIcon::hasThemeIcon(u"orvella"_s))
+        QApplication::setWindowIcon(QIcon::fromTheme(u"orvella"_s));
+
+    WorkspaceModel model(makeStartupSource());
+    WorkspaceWindow window(model);
+    placeWindow(window);
+    window.show();
+    // A folder that cannot be scanned ends as the model's notice in the window.
+    if (!folders.isEmpty())
+        model.scanChosenFolder(folders.first());
+    return QApplication::exec();
+}
