@@ -70,8 +70,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(u"Orvella"_s);
-    if (QIcon::hasThemeIcon(u"orvella"_s))
-        QApplication::setWindowIcon(QIcon::fromTheme(u"orvella"_s));
+    // The installed desktop entry and icon carry the application's id; the
+    // desktop matches the window to the entry by it.
+    QGuiApplication::setDesktopFileName(u"org.orvella.Orvella"_s);
+    if (QIcon::hasThemeIcon(u"org.orvella.Orvella"_s))
+        QApplication::setWindowIcon(QIcon::fromTheme(u"org.orvella.Orvella"_s));
 
     WorkspaceModel model(makeStartupSource());
     WorkspaceWindow window(model);
