@@ -38,12 +38,6 @@ constexpr qreal spinnerSide = 16;
 constexpr int spinnerSpokes = 8;
 constexpr auto spinnerTick = 100ms;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 QString nameText()
 {
     return u"废纸篓"_s;
@@ -273,11 +267,11 @@ void TrashWell::paintBackground(QPainter &painter) const
     const bool targeted = m_targeted && !isMoving();
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, targeted ? withAlpha(sageColor(), 0.18) : withAlpha(Qt::white, 0.045));
+    painter.fillPath(shape, targeted ? withOpacity(sageColor(), 0.18) : withOpacity(QColor(Qt::white), 0.045));
 
     // The outline lies inside the edge: its 1-point line is centred half a
     // point in.
-    QPen outline(targeted ? sageColor() : withAlpha(Qt::white, 0.24), 1.0);
+    QPen outline(targeted ? sageColor() : withOpacity(QColor(Qt::white), 0.24), 1.0);
     if (!targeted)
         outline.setDashPattern({4, 3});
     painter.setPen(outline);
@@ -293,7 +287,7 @@ void TrashWell::paintSpinner(QPainter &painter, const QRectF &box) const
     const qreal outer = box.width() / 2;
     for (int spoke = 0; spoke < spinnerSpokes; ++spoke) {
         const int age = (m_spinnerStep - spoke + spinnerSpokes) % spinnerSpokes;
-        QPen pen(withAlpha(inkColor(), 1.0 - 0.75 * age / (spinnerSpokes - 1)), 1.8);
+        QPen pen(withOpacity(inkColor(), 1.0 - 0.75 * age / (spinnerSpokes - 1)), 1.8);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         painter.drawLine(QPointF(0, -outer * 0.45), QPointF(0, -outer + 1));

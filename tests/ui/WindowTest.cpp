@@ -128,6 +128,16 @@ QPoint centreIn(QWidget &window, QWidget *widget)
     return widget->mapTo(&window, widget->rect().center());
 }
 
+// A first scan that fails with EACCES, shown as the window's alert.
+void failFirstScan(HeldModel &held, WorkspaceWindow &window)
+{
+    held->startScan(place);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    held.walk.fail(0, EACCES);
+    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+    window.flushRefresh();
+}
+
 } // namespace
 
 TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
@@ -524,11 +534,9 @@ TEST(NoticeAlert, ShowsTheNoticeAndDismissingClearsIt)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    held->startScan(place);
-    ASSERT_TRUE(held.walk.waitForCalls(1));
-    held.walk.fail(0, EACCES);
-    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
-    window.flushRefresh();
+    failFirstScan(held, window);
+    if (HasFatalFailure())
+        return;
 
     QMessageBox *alert = window.noticeAlert();
     ASSERT_TRUE(alert);
@@ -554,11 +562,9 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    held->startScan(place);
-    ASSERT_TRUE(held.walk.waitForCalls(1));
-    held.walk.fail(0, EACCES);
-    ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
-    window.flushRefresh();
+    failFirstScan(held, window);
+    if (HasFatalFailure())
+        return;
     QPointer<QMessageBox> first = window.noticeAlert();
     ASSERT_TRUE(first);
     const QUuid firstId = held->notice()->id;
