@@ -3,6 +3,7 @@
 // Builds the one workspace model of the process and the main window around
 // it. Given a folder on the command line, scans it at once.
 
+#include "LaunchScreenshot.h"
 #include "ui/WorkspaceWindow.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"
@@ -40,10 +41,15 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
 }
 
-// The folders named on the command line. --help and --version answer here
-// and end the process; they need no display, so the arguments are read
-// before the graphical application starts.
-QStringList commandLineFolders(int argc, char **argv)
+struct LaunchRequest {
+    QString folder;     // scanned at launch when given
+    QString screenshot; // where to save the settled window before quitting, when given
+};
+
+// What the command line asks for. --help and --version answer here and end
+// the process; they need no display, so the arguments are read before the
+// graphical application starts.
+LaunchRequest readCommandLine(int argc, char **argv)
 {
     const QCoreApplication terminal(argc, argv);
     nameApplication();
@@ -52,20 +58,25 @@ QStringList commandLineFolders(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(u"folder"_s, u"A folder to scan at launch."_s, u"[FOLDER]"_s);
+    const QCommandLineOption screenshot(u"screenshot"_s,
+                                        u"Save a picture of the window to <file> once it has settled (with FOLDER, "
+                                        "once its scan is shown), then quit."_s,
+                                        u"file"_s);
+    parser.addOption(screenshot);
     parser.process(terminal);
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
         fputs("orvella: give at most one folder to scan\n", stderr);
         std::exit(2);
     }
-    return folders;
+    return {folders.value(0), parser.value(screenshot)};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QStringList folders = commandLineFolders(argc, argv);
+    const LaunchRequest request = readCommandLine(argc, argv);
 
     QApplication application(argc, argv);
     nameApplication();
@@ -79,9 +90,11 @@ int main(int argc, char **argv)
     WorkspaceModel model(makeStartupSource());
     WorkspaceWindow window(model);
     placeWindow(window);
+    if (!request.screenshot.isEmpty())
+        new LaunchScreenshot(window, model, request.screenshot); // owned by the window
     window.show();
     // A folder that cannot be scanned ends as the model's notice in the window.
-    if (!folders.isEmpty())
-        model.scanChosenFolder(folders.first());
+    if (!request.folder.isEmpty())
+        model.scanChosenFolder(request.folder);
     return QApplication::exec();
 }

@@ -1,0 +1,53 @@
+#include "LaunchScreenshot.h"
+
+#include "ui/WorkspaceWindow.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+LaunchScreenshot::LaunchScreenshot(WorkspaceWindow &window, const WorkspaceModel &model, QString file)
+    : QObject(&window)
+    , m_window(window)
+    , m_model(model)
+    , m_file(std::move(file))
+{
+    m_window.installEventFilter(this);
+    // The end of a scan repaints only the panels that changed; painting the
+    // whole window again tells this object that the picture is ready.
+    connect(&m_model, &WorkspaceModel::pendingSourceChanged, this, [this] {
+        if (isSettled())
+            m_window.update();
+    });
+}
+
+bool LaunchScreenshot::isSettled() const
+{
+    return !m_model.pendingSource().has_value();
+}
+
+bool LaunchScreenshot::eventFilter(QObject *watched, QEvent *event)
+{
+    // A paint of a settled window: take the picture once this paint is on
+    // screen, on the next turn of the event loop.
+    if (watched == &m_window && event->type() == QEvent::Paint && !m_saving && isSettled()) {
+        m_saving = true;
+        QTimer::singleShot(0, this, &LaunchScreenshot::saveAndQuit);
+    }
+    return false;
+}
+
+void LaunchScreenshot::saveAndQuit()
+{
+    m_window.flushRefresh();
+    if (!m_window.grab().save(m_file)) {
+        std::fprintf(stderr, "orvella: could not save the picture to %s\n", qPrintable(m_file));
+        QCoreApplication::exit(1);
+        return;
+    }
+    QCoreApplication::quit();
+}
