@@ -1,0 +1,191 @@
+// The built application on a real X display: launched on a folder, driven
+// by real X11 pointer and key events from xdotool, watched through pictures
+// of the screen. The test starts its own Xvfb server.
+
+#include "VirtualDisplay.h"
+#include "support/TemporaryTree.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int longWaitMs = 60'000; // sanitizers make the application's start slow
+const QSize windowSize(1120, 720);
+
+// Where the list shows its first and third rows, in the window at its
+// default size, and a point on the glass.
+const QPoint firstRow(900, 120);
+const QRect thirdRowText(826, 186, 160, 24);
+const QPoint onTheGlass(100, 175);
+
+QString runXdotool(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, arguments);
+    if (!xdotool.waitForFinished(longWaitMs) || xdotool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = longWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Whether anything is drawn in `area` of the screen: the window's surface is black.
+bool hasInk(const QImage &screen, QRect area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(screen.pixel(x, y)) > 96)
+                return true;
+        }
+    }
+    return false;
+}
+
+class LaunchedApplication
+{
+public:
+    LaunchedApplication(const QString &folder, const QString &dataHome)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+        environment.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s + QStringLiteral(ORVELLA_LSAN_SUPPRESSIONS));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(ORVELLA_APP_PATH), {folder});
+    }
+    ~LaunchedApplication()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+class RealDisplay : public testing::Test
+{
+protected:
+    // The window's picture as on the screen.
+    QImage windowPicture() const
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height())
+            .toImage();
+    }
+    void savePicture(const QImage &picture, const QString &name) const
+    {
+        const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
+        QDir().mkpath(folder);
+        picture.save(folder + u'/' + name);
+    }
+    void click(QPoint inWindow) const
+    {
+        runXdotool({u"mousemove"_s, u"--window"_s, m_window, QString::number(inWindow.x()),
+                    QString::number(inWindow.y()), u"click"_s, u"1"_s});
+    }
+    bool findWindow()
+    {
+        m_window = runXdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Orvella$"_s});
+        const QStringList geometry =
+            runXdotool({u"getwindowgeometry"_s, u"--shell"_s, m_window}).split(u'\n');
+        QMap<QString, int> values;
+        for (const QString &line : geometry)
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        m_windowRect = QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+                             values.value(u"HEIGHT"_s));
+        return !m_window.isEmpty();
+    }
+
+    TemporaryTree tree;
+    QString m_window;
+    QRect m_windowRect;
+};
+
+TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
+{
+    tree.folder("place");
+    tree.folder("place/Albums");
+    tree.file("place/Albums/cover.jpg", 300'000);
+    tree.file("place/Albums/song.mp3", 200'000);
+    tree.file("place/Albums/booklet.pdf", 100'000);
+    tree.file("place/notes.txt", 10'000);
+    tree.folder("data");
+
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")));
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    EXPECT_EQ(m_windowRect.size(), windowSize);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(m_windowRect.center(), screen.center()) << "the window opens centred";
+
+    // The scan of the folder shows its two rows: the folder first, as the larger.
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the folder's list never appeared";
+    QImage picture = windowPicture();
+    savePicture(picture, u"real-display-folder.png"_s);
+    EXPECT_FALSE(hasInk(picture, thirdRowText)) << "the folder has two rows";
+
+    // A real click on the first row opens "Albums", which has three.
+    click(firstRow);
+    EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); })) << "the row did not open its folder";
+    savePicture(windowPicture(), u"real-display-albums.png"_s);
+
+    // A click on the glass goes back up.
+    click(onTheGlass);
+    EXPECT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); })) << "the glass did not go up";
+    savePicture(windowPicture(), u"real-display-back-up.png"_s);
+
+    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
+    VirtualDisplay display;
+    if (!display.isRunning()) {
+        std::fprintf(stderr, "no X display for the test: %s\n", qPrintable(display.failure()));
+        return EXIT_FAILURE;
+    }
+    qputenv("DISPLAY", display.name());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
