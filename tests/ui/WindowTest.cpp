@@ -12,6 +12,8 @@
 #include "ui/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 
+#include "WindowTestSupport.h"
+
 #include "platform/MountMonitor.h"
 #include "spectrum/SharedColors.h"
 #include "trash/TrashFixture.h"
@@ -53,29 +55,6 @@ DiskScan smallTree()
     return scan.take();
 }
 
-EntryId idOf(const WorkspaceModel &model, const QString &name)
-{
-    const DiskScan &scan = *model.scan();
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entry(id).nameString() == name)
-            return id;
-    }
-    ADD_FAILURE() << "no entry " << name.toStdString();
-    return -1;
-}
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
-
-void saveShot(QWidget &window, const QString &name)
-{
-    EXPECT_TRUE(window.grab().save(outputPath(name)));
-}
-
 // Which of the four model commands are enabled.
 struct Enablement {
     bool chooseFolder = false;
@@ -97,35 +76,6 @@ Enablement enablementOf(WorkspaceWindow &window)
     const WorkspaceCommands &commands = *window.commands();
     return {commands.chooseFolder()->isEnabled(), commands.goUp()->isEnabled(), commands.rescan()->isEnabled(),
             commands.moveToTrash()->isEnabled()};
-}
-
-// A window shown at its default size.
-class ShownWindow
-{
-public:
-    explicit ShownWindow(WorkspaceModel &model)
-        : window(model)
-    {
-        window.resize(1120, 720);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.flushRefresh();
-    }
-
-    WorkspaceWindow window;
-};
-
-// Clicks at a point of the window as the pointer would: the click goes to
-// whatever widget is on top there.
-void clickAt(QWidget &window, QPoint point)
-{
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
-}
-
-QPoint centreIn(QWidget &window, QWidget *widget)
-{
-    return widget->mapTo(&window, widget->rect().center());
 }
 
 // A first scan that fails with EACCES, shown as the window's alert.

@@ -1,0 +1,370 @@
+// One journey through the whole window as a person makes it, on real files
+// with a scratch Trash: choose a folder from the scan menu, open a folder and
+// come back by its crumb, turn the page, search, aim a row at the trash well,
+// move a file to the Trash, meet a refusal, and cancel a rescan.
+
+#include "ui/ScanLayer.h"
+#include "ui/ScanProgressPanel.h"
+#include "ui/SpectrumList.h"
+#include "ui/SpectrumRow.h"
+#include "ui/SpectrumWorkspace.h"
+#include "ui/TrashWell.h"
+#include "ui/WorkspaceCommands.h"
+#include "ui/WorkspaceWindow.h"
+
+#include "trash/TrashFixture.h"
+#include "workspace/ModelTestSupport.h"
+
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList rowNames(const SpectrumList &list)
+{
+    QStringList names;
+    for (const SpectrumRow *row : list.rows())
+        names << row->band().name;
+    return names;
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// Once `menu` is open, clicks its item `text` as the pointer would. A menu
+// may run its own event loop until it closes, so the click waits for it
+// there. Sets `clicked` once done.
+void clickMenuItemOnceOpen(QMenu *menu, const QString &text, bool &clicked)
+{
+    auto *poll = new QTimer(menu);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, menu, [menu, poll, text, &clicked] {
+        if (!menu->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                clicked = true;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        menu->close();
+    });
+    poll->start();
+}
+
+// Sends a drag of `data` into the well and over it, as the platform's drag
+// loop would while the pointer moves onto it.
+void dragOnto(TrashWell &well, const QMimeData &data)
+{
+    QDragEnterEvent enter(well.rect().center(), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&well, &enter);
+    QDragMoveEvent move(well.rect().center() + QPoint(3, 1), Qt::MoveAction | Qt::CopyAction, &data,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&well, &move);
+}
+
+// The offscreen platform has no window manager to hand the activation back
+// to the window when a dialog or a menu over it closes, as a desktop does;
+// keys reach the window's shortcuts only while it is active.
+bool activateAgain(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The tree the journey scans: more items at the top than one page shows,
+// and folders to open.
+class WindowJourney : public TrashScratch
+{
+protected:
+    void SetUp() override
+    {
+        TrashScratch::SetUp();
+        tree->folder("place");
+        tree->folder("place/A");
+        tree->file("place/A/photo.jpg", 400000);
+        tree->folder("place/A/B");
+        tree->file("place/A/B/photo-old.jpg", 120000);
+        tree->file("place/report.pdf", 40000);
+        tree->file("place/notes.txt", 4000);
+        for (int index = 1; index <= 9; ++index)
+            tree->file("place/f0" + std::to_string(index) + ".dat", 1000 * index);
+    }
+
+    QString placePath() const { return QString::fromStdString(path("place")); }
+
+    // Gives an item a new identity under the same name, as another program
+    // saving over it would.
+    void replaceOnDisk(const std::string &relative)
+    {
+        tree->file(relative + ".new", 40000);
+        ASSERT_EQ(std::rename(path(relative + ".new").c_str(), path(relative).c_str()), 0);
+    }
+};
+
+const QStringList placeItems{u"A"_s,       u"report.pdf"_s, u"notes.txt"_s, u"f01.dat"_s,
+                             u"f02.dat"_s, u"f03.dat"_s,    u"f04.dat"_s,   u"f05.dat"_s,
+                             u"f06.dat"_s, u"f07.dat"_s,    u"f08.dat"_s,   u"f09.dat"_s};
+
+} // namespace
+
+TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
+{
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+
+    // 1. The scan menu's "choose a folder" item opens the folder chooser.
+    auto *scanMenu = window.findChild<QToolButton *>(u"scan-menu"_s);
+    ASSERT_TRUE(scanMenu);
+    bool chose = false;
+    clickMenuItemOnceOpen(scanMenu->menu(), u"选取文件夹…"_s, chose);
+    clickAt(window, centreIn(window, scanMenu));
+    ASSERT_TRUE(waitUntil([&] { return chose; }));
+    QFileDialog *chooser = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        chooser = window.findChild<QFileDialog *>();
+        return chooser && chooser->isVisible();
+    }));
+
+    // Answering it starts the scan, which dims the window under the
+    // progress panel at once.
+    bool layerShownForTheScan = false;
+    const QMetaObject::Connection watchTheStart =
+        QObject::connect(&model, &WorkspaceModel::pendingSourceChanged, &window, [&] {
+            if (!model.pendingSource())
+                return;
+            window.flushRefresh();
+            layerShownForTheScan = window.scanLayer()->isVisible() && window.scanLayer()->panel()->isVisible();
+        });
+    chooser->setDirectory(QString::fromStdString(tree->root()));
+    auto *nameField = chooser->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    ASSERT_TRUE(nameField);
+    nameField->setText(placePath()); // what typing the path leaves there
+    QAbstractButton *scanButton = nullptr;
+    for (QAbstractButton *button : chooser->findChild<QDialogButtonBox *>()->buttons()) {
+        if (button->text() == u"扫描"_s)
+            scanButton = button;
+    }
+    ASSERT_TRUE(scanButton);
+    QTest::mouseClick(scanButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    QObject::disconnect(watchTheStart);
+    ASSERT_TRUE(activateAgain(window));
+    EXPECT_TRUE(layerShownForTheScan);
+    window.flushRefresh();
+    EXPECT_FALSE(window.scanLayer()->isVisible());
+    ASSERT_TRUE(window.workspace());
+    EXPECT_EQ(model.source()->name, u"place"_s);
+    SpectrumList &list = *window.workspace()->list();
+
+    // 2. A click on a folder's row opens it; the path and the list follow.
+    SpectrumRow *folderRow = shownChild<SpectrumRow>(list, u"spectrum-row-A"_s);
+    ASSERT_TRUE(folderRow);
+    clickAt(window, centreIn(window, folderRow));
+    EXPECT_EQ(model.folderID(), idOf(model, u"A"_s));
+    window.flushRefresh();
+    EXPECT_EQ(sorted(rowNames(list)), (QStringList{u"B"_s, u"photo.jpg"_s}));
+    auto *current = shownChild<QLabel>(window, u"spectrum-current-folder"_s);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(), u"A"_s);
+    QAbstractButton *placeCrumb = shownChild<QAbstractButton>(window, u"spectrum-crumb-place"_s);
+    ASSERT_TRUE(placeCrumb);
+
+    // 3. The crumb of the folder above goes back up to it.
+    clickAt(window, centreIn(window, placeCrumb));
+    EXPECT_EQ(model.folderID(), 0);
+    window.flushRefresh();
+    current = shownChild<QLabel>(window, u"spectrum-current-folder"_s);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->text(), u"place"_s);
+    EXPECT_FALSE(shownChild<QAbstractButton>(window, u"spectrum-crumb-A"_s));
+
+    // 4. Twelve items: the first page shows seven and a band for the rest;
+    // the pager's next button shows the other five, and back.
+    const QStringList firstPage = rowNames(list);
+    ASSERT_EQ(firstPage.size(), 8) << firstPage.join(u", "_s).toStdString();
+    EXPECT_EQ(firstPage.last(), u"其他 5 项"_s);
+    EXPECT_TRUE(firstPage.contains(u"A"_s));
+    EXPECT_TRUE(firstPage.contains(u"report.pdf"_s));
+    auto *counter = shownChild<QLabel>(window, u"pager-counter"_s);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->text(), u"1 / 2"_s);
+    auto *next = shownChild<QAbstractButton>(window, u"pager-next"_s);
+    ASSERT_TRUE(next);
+    clickAt(window, centreIn(window, next));
+    EXPECT_EQ(model.page(), 1);
+    window.flushRefresh();
+    const QStringList secondPage = rowNames(list);
+    EXPECT_EQ(secondPage.size(), 5);
+    EXPECT_EQ(counter->text(), u"2 / 2"_s);
+    EXPECT_EQ(sorted(firstPage.mid(0, 7) + secondPage), sorted(placeItems)) << "every item once";
+    auto *previous = shownChild<QAbstractButton>(window, u"pager-previous"_s);
+    ASSERT_TRUE(previous);
+    clickAt(window, centreIn(window, previous));
+    EXPECT_EQ(model.page(), 0);
+    window.flushRefresh();
+    EXPECT_EQ(rowNames(list), firstPage);
+
+    // 5. Ctrl+F opens the search field; what is typed finds the matches
+    // anywhere in the scan, and the current folder's crumb becomes a way out.
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window.state().showSearch());
+    QLineEdit *field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = shownChild<QLineEdit>(window, u"search-field"_s)); }));
+    clickAt(window, centreIn(window, field));
+    QTest::keyClicks(field, u"photo"_s);
+    EXPECT_EQ(model.query(), u"photo"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        window.flushRefresh();
+        return sorted(rowNames(list)) == QStringList{u"photo-old.jpg"_s, u"photo.jpg"_s};
+    }));
+    EXPECT_FALSE(shownChild<QLabel>(window, u"spectrum-current-folder"_s));
+    EXPECT_TRUE(shownChild<QAbstractButton>(window, u"spectrum-crumb-place"_s));
+    saveShot(window, u"window-search.png"_s);
+
+    // 6. A click selects the file; dragging its row onto the well lights it.
+    SpectrumRow *photoRow = shownChild<SpectrumRow>(list, u"spectrum-row-photo.jpg"_s);
+    ASSERT_TRUE(photoRow);
+    clickAt(window, centreIn(window, photoRow));
+    ASSERT_EQ(model.selection(), idOf(model, u"photo.jpg"_s));
+    auto *well = shownChild<TrashWell>(window, u"trash-drop"_s);
+    ASSERT_TRUE(well);
+    bool targeted = false;
+    list.startDrag = [&](QDrag *drag) {
+        // No platform drag runs here, so the well is told where it came from.
+        well->dragOrigin = [source = drag->source()](const QDropEvent &) { return source; };
+        dragOnto(*well, *drag->mimeData());
+        targeted = well->isTargeted();
+        saveShot(window, u"window-well-targeted.png"_s);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(well, &leave);
+        return Qt::IgnoreAction;
+    };
+    const QPoint grip = photoRow->rect().center();
+    QTest::mousePress(photoRow, Qt::LeftButton, {}, grip);
+    const QPoint away = grip + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent pull(QEvent::MouseMove, away, photoRow->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(photoRow, &pull);
+    QTest::mouseRelease(photoRow, Qt::LeftButton, {}, away);
+    EXPECT_TRUE(targeted);
+    EXPECT_FALSE(well->isTargeted()) << "the drag left";
+    EXPECT_FALSE(model.movingItem()) << "nothing was dropped";
+
+    // The Edit menu's command moves it to the Trash; the status line says so.
+    window.flushRefresh();
+    QAction *editMenu = window.menuBar()->actions().value(1);
+    ASSERT_TRUE(editMenu && editMenu->menu());
+    bool moved = false;
+    clickMenuItemOnceOpen(editMenu->menu(), u"移到废纸篓"_s, moved);
+    clickAt(window, window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(editMenu).center()));
+    ASSERT_TRUE(waitUntil([&] { return moved; }));
+    ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
+    EXPECT_EQ(*model.lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_FALSE(exists(path("place/A/photo.jpg")));
+    EXPECT_TRUE(exists(homeTrash() + "/files/photo.jpg"));
+    EXPECT_TRUE(exists(homeTrash() + "/info/photo.jpg.trashinfo"));
+    window.flushRefresh();
+    auto *result = shownChild<QWidget>(window, u"trash-result"_s);
+    ASSERT_TRUE(result);
+    bool inStatusLine = false;
+    for (const QLabel *label : result->findChildren<QLabel *>())
+        inStatusLine = inStatusLine || label->text() == *model.lastMove();
+    EXPECT_TRUE(inStatusLine);
+    EXPECT_TRUE(waitUntil([&] {
+        window.flushRefresh();
+        return rowNames(list) == QStringList{u"photo-old.jpg"_s};
+    })) << "the search goes on in the refreshed scan, without it";
+    ASSERT_TRUE(activateAgain(window)) << "after the menu";
+
+    // 7. Closing the search goes back to the folder. A file replaced since
+    // the scan is refused, and the alert tells why until it is dismissed.
+    QWidget *searchToggle = shownChild<QWidget>(window, u"show-search"_s);
+    ASSERT_TRUE(searchToggle);
+    clickAt(window, centreIn(window, searchToggle));
+    EXPECT_FALSE(window.state().showSearch());
+    EXPECT_EQ(model.query(), QString());
+    replaceOnDisk("place/report.pdf");
+    if (HasFatalFailure())
+        return;
+    window.flushRefresh();
+    SpectrumRow *reportRow = shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    ASSERT_TRUE(reportRow);
+    clickAt(window, centreIn(window, reportRow));
+    ASSERT_EQ(model.selection(), idOf(model, u"report.pdf"_s));
+    window.flushRefresh();
+    ASSERT_TRUE(reportRow->hasFocus()) << "the click gave the row the keyboard focus";
+    QTest::keyClick(reportRow, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return model.notice().has_value() && !model.movingItem(); }));
+    window.flushRefresh();
+    QMessageBox *alert = window.noticeAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), u"无法移动“report.pdf”"_s);
+    EXPECT_EQ(alert->informativeText(), u"项目已被移动或修改。请重新扫描后再移动。"_s);
+    EXPECT_TRUE(exists(path("place/report.pdf")));
+    EXPECT_FALSE(exists(homeTrash() + "/files/report.pdf"));
+    saveShot(window, u"window-refused.png"_s);
+    saveShot(*alert, u"window-refused-alert.png"_s);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    QAbstractButton *ok = alert->buttons().first();
+    EXPECT_EQ(ok->text(), u"好"_s);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(model.notice());
+    window.flushRefresh();
+    EXPECT_FALSE(window.noticeAlert());
+    ASSERT_TRUE(waitUntil([&] { return !model.pendingSource(); }));
+    ASSERT_TRUE(activateAgain(window));
+
+    // 8. Ctrl+R rescans under the dimming layer; Escape cancels before the
+    // walk can answer, and what was shown stays.
+    window.flushRefresh();
+    const QUuid revision = model.revision();
+    const QStringList beforeRescan = rowNames(list);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(model.pendingSource());
+    EXPECT_FALSE(model.refreshingAfterMove());
+    window.flushRefresh();
+    EXPECT_TRUE(window.scanLayer()->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(model.pendingSource());
+    EXPECT_FALSE(model.scanID());
+    ASSERT_TRUE(waitUntil([&] { return model.backgroundTaskCount() == 0; }));
+    QCoreApplication::processEvents();
+    window.flushRefresh();
+    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_EQ(model.revision(), revision) << "the cancelled walk published nothing";
+    EXPECT_EQ(rowNames(list), beforeRescan);
+}

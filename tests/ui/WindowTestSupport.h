@@ -1,0 +1,81 @@
+#pragma once
+
+// Helpers shared by the tests that drive the whole main window.
+
+#include "ui/WorkspaceWindow.h"
+
+#include "workspace/WorkspaceModel.h"
+
+#include <QDir>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// The entry of the published scan with this name; names are unique in the
+// trees these tests scan.
+inline EntryId idOf(const WorkspaceModel &model, const QString &name)
+{
+    const DiskScan &scan = *model.scan();
+    for (EntryId id = 0; id < scan.entryCount(); ++id) {
+        if (scan.entry(id).nameString() == name)
+            return id;
+    }
+    ADD_FAILURE() << "no entry " << name.toStdString();
+    return -1;
+}
+
+inline QString outputPath(const QString &name)
+{
+    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+// Saves a picture of the widget as it is now, to be looked at.
+inline void saveShot(QWidget &window, const QString &name)
+{
+    EXPECT_TRUE(window.grab().save(outputPath(name)));
+}
+
+// A window shown at its default size.
+class ShownWindow
+{
+public:
+    explicit ShownWindow(WorkspaceModel &model)
+        : window(model)
+    {
+        window.resize(1120, 720);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.flushRefresh();
+    }
+
+    WorkspaceWindow window;
+};
+
+// Clicks at a point of the window as the pointer would: the click goes to
+// whatever widget is on top there.
+inline void clickAt(QWidget &window, QPoint point)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+}
+
+inline QPoint centreIn(QWidget &window, QWidget *widget)
+{
+    return widget->mapTo(&window, widget->rect().center());
+}
+
+// The child of `parent` with this name that is on screen now; views hide
+// what they replace before deleting it later.
+template<typename T>
+inline T *shownChild(const QWidget &parent, const QString &name)
+{
+    for (T *child : parent.findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
