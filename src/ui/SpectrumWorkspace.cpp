@@ -85,6 +85,12 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
     return texts;
 }
 
+void SpectrumWorkspace::flushRefresh()
+{
+    m_refresh->flush();
+    m_list->flushRefresh();
+}
+
 void SpectrumWorkspace::refresh()
 {
     VitrelPlotContent content;

@@ -41,6 +41,9 @@ public:
     };
     static PlotTexts plotTexts(const WorkspaceModel &model, const QLocale &locale = QLocale());
 
+    // Brings the plot and the list up to date with the model now.
+    void flushRefresh();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -29,7 +29,8 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     , m_commands(new WorkspaceCommands(model, *this))
     , m_content(new QStackedWidget)
     , m_welcome(new WelcomeView(model, m_state))
-    , m_toolbar(new WorkspaceToolbar(model, m_state, new BreadcrumbBar(model, m_state)))
+    , m_breadcrumbs(new BreadcrumbBar(model, m_state))
+    , m_toolbar(new WorkspaceToolbar(model, m_state, m_breadcrumbs))
     , m_scanLayer(nullptr)
     , m_mountMonitor(new MountMonitor(this))
     , m_contentRefresh(new CoalescedRefresh([this] { refreshContent(); }, this))
@@ -78,8 +79,11 @@ void WorkspaceWindow::flushRefresh()
     m_noticeRefresh->flush();
     m_commands->flushRefresh();
     m_toolbar->flushRefresh();
+    m_breadcrumbs->flushRefresh();
     m_scanLayer->flushRefresh();
     m_welcome->flushRefresh();
+    if (m_workspace)
+        m_workspace->flushRefresh();
 }
 
 void WorkspaceWindow::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUuid>
 
+class BreadcrumbBar;
 class CoalescedRefresh;
 class MountMonitor;
 class QStackedWidget;
@@ -64,6 +65,7 @@ private:
     WorkspaceCommands *m_commands;
     QStackedWidget *m_content;
     WelcomeView *m_welcome;
+    BreadcrumbBar *m_breadcrumbs;
     WorkspaceToolbar *m_toolbar;
     SpectrumWorkspace *m_workspace = nullptr;
     ScanLayer *m_scanLayer;

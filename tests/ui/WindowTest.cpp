@@ -2,6 +2,7 @@
 // welcome screen, the dimming layer over a scan, the alerts, and a whole
 // scan and move to the Trash on real files.
 
+#include "ui/BreadcrumbBar.h"
 #include "ui/ScanLayer.h"
 #include "ui/ScanProgressPanel.h"
 #include "ui/SpectrumList.h"
@@ -369,6 +370,30 @@ TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
     window.flushRefresh();
     EXPECT_EQ(window.workspace(), first);
     saveShot(window, u"window-folder.png"_s);
+}
+
+// A flush brings every view up to date at once, the list and the path in
+// the toolbar too, without waiting for the event loop.
+TEST(WorkspaceWindow, FlushingBringsTheListAndThePathUpToDate)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    window.flushRefresh();
+    ASSERT_TRUE(window.workspace());
+
+    const EntryId folder = idOf(*held, u"A"_s);
+    held->openFolder(folder);
+    window.flushRefresh();
+    QStringList rows;
+    for (const SpectrumRow *row : window.workspace()->list()->rows())
+        rows << row->band().name;
+    EXPECT_TRUE(rows.contains(u"big.mov"_s)) << rows.join(u", "_s).toStdString();
+    EXPECT_FALSE(rows.contains(u"report.pdf"_s));
+    const auto *path = window.findChild<BreadcrumbBar *>();
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->shownVariant().shown, (std::vector<EntryId>{0, folder}));
 }
 
 TEST(WorkspaceWindow, ClosingTheSearchClearsTheQueryAndResizingIsTracked)
