@@ -17,12 +17,14 @@ struct stat;
 using ScanProgressHandler = std::function<void(const ScanProgress &)>;
 using ScanResult = std::variant<DiskScan, ScanFailure>;
 
-// Walks the folder at `location` into a DiskScan. Runs on the calling thread,
+// Walks the folder at `location` into a DiskScan. Builds the table on the
+// calling thread (the folders may be read by a few threads of the walk's own),
 // never follows symbolic links and never leaves the root's volume: every
 // mount point inside it, a bind mount of its own file system too, is recorded
-// as unavailable and not entered. The handler, when given, is called on this
-// thread with progress values. A stop request ends the walk at its next check
-// with a cancellation failure.
+// as unavailable and not entered. The handler, when given, is called on the
+// calling thread with progress values. A stop request ends the walk at its
+// next check with a cancellation failure; every thread of the walk has ended
+// when it returns.
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress = {});
 
 // The same, timing the progress reports by `clock` instead of the steady
@@ -37,9 +39,30 @@ ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanP
 struct ScanTestSeams {
     ScanClock clock; // times the progress reports; the steady clock when empty
     // Rewrites the status record the walker read for the item at `path` (as
-    // the walker spells it) before the walk looks at it.
+    // the fts walker spells it) before the walk looks at it. The parallel
+    // engine calls it from its reading threads, several at a time, and
+    // spells the path only for it.
     using StatusRewrite = std::function<void(std::string_view path, struct stat &status)>;
     StatusRewrite rewriteStatus;
 };
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
                       const ScanTestSeams &seams);
+
+// How the folders are read. Both engines build the same table from every
+// tree the fts engine reads completely.
+enum class WalkEngine {
+    // A few threads read folders relative to their parents' descriptors,
+    // the calling thread builds the table; reads trees of any depth.
+    parallel,
+    // glibc's fts on the calling thread, every item by its full path; it
+    // cannot read below a path of PATH_MAX bytes.
+    fts,
+};
+struct WalkOptions {
+    WalkEngine engine = WalkEngine::parallel;
+    unsigned threads = 0; // folder readers; 0 chooses the default (defaultWalkThreads())
+};
+// The folder readers of the parallel engine when the options leave it open.
+unsigned defaultWalkThreads();
+ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
+                      const WalkOptions &options, const ScanTestSeams &seams = {});

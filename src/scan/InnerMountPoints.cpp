@@ -42,3 +42,13 @@ bool InnerMountPoints::lookUp(const struct stat &status, std::string_view path) 
     }
     return false;
 }
+
+bool InnerMountPoints::hasIdentityOf(const struct stat &status) const
+{
+    const auto identity = identityOf(status.st_dev, status.st_ino);
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), identity,
+                                     [](const MountPoint &point, const std::tuple<dev_t, ino_t> &wanted) {
+                                         return identityOf(point.device, point.inode) < wanted;
+                                     });
+    return at != m_points.end() && identityOf(at->device, at->inode) == identity;
+}

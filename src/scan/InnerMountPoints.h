@@ -35,6 +35,10 @@ public:
         return !m_points.empty() && lookUp(status, path);
     }
 
+    // Whether one of these mount points has the identity in `status`: only
+    // then does contains() need the item's path, which a walk may not keep.
+    bool hasIdentityOf(const struct stat &status) const;
+
 private:
     bool lookUp(const struct stat &status, std::string_view path) const;
 

@@ -1,0 +1,72 @@
+#include "WalkReporter.h"
+
+#include "VolumeUsage.h"
+
+#include <algorithm>
+
+WalkReporter::WalkReporter(QString rootURL, const ScanProgressHandler &progress, const ScanClock &clock)
+    : m_rootURL(std::move(rootURL))
+    , m_progress(progress)
+    , m_clock(clock)
+{
+}
+
+void WalkReporter::begin()
+{
+    m_volume = readVolumeUsage(m_rootURL);
+    if (m_progress) {
+        m_lastReport = m_clock();
+        m_estimate.emplace();
+        if (m_volume)
+            m_progress(ScanProgress{0, 0, 0.0, false, m_volume});
+    }
+}
+
+void WalkReporter::reportWalkIfDue()
+{
+    const Clock::time_point now = m_clock();
+    if (reportIsDue(now)) {
+        report(m_estimate->fraction(), false);
+        m_lastReport = now;
+    }
+}
+
+void WalkReporter::report(double fraction, bool organizing)
+{
+    m_progress(ScanProgress{std::max<std::int64_t>(m_entryCount - 1, 0), m_runningTotal, fraction, organizing, m_volume});
+}
+
+ScanResult WalkReporter::finish(DiskScanBuilder &builder, const std::stop_token &stop)
+{
+    constexpr double walkShare = ScanEstimate::walkShare;
+    if (stop.stop_requested())
+        return ScanFailure::cancellation();
+    const std::int64_t entries = m_entryCount;
+    if (m_progress) {
+        m_lastReport = m_clock();
+        report(walkShare, true);
+    }
+    std::optional<DiskScan> scan = builder.organize([&](EntryId id) {
+        if (stop.stop_requested())
+            return false;
+        if (m_progress) {
+            const Clock::time_point now = m_clock();
+            if (reportIsDue(now)) {
+                report(walkShare + (1.0 - walkShare) * static_cast<double>(entries - 1 - id) / static_cast<double>(entries), true);
+                m_lastReport = now;
+            }
+        }
+        return true;
+    });
+    if (!scan || stop.stop_requested())
+        return ScanFailure::cancellation();
+
+    if (m_volume) {
+        if (auto again = readVolumeUsage(m_rootURL))
+            m_volume = again;
+    }
+    DiskScanBuilder::setVolume(*scan, m_volume);
+    if (m_progress)
+        report(1.0, true);
+    return std::move(*scan);
+}

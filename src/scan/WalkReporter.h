@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DiskScanBuilder.h"
+#include "FolderWalk.h"
+#include "ScanEstimate.h"
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
+
+// What every walk engine does around reading the folders, on the thread that
+// builds the table: the volume figures, the timed progress reports and
+// organising the finished table.
+class WalkReporter
+{
+public:
+    WalkReporter(QString rootURL, const ScanProgressHandler &progress, const ScanClock &clock);
+
+    // Reads the volume figures and, with a handler, starts the estimate and
+    // reports them first when there are any.
+    void begin();
+    // The estimate, kept only with a handler.
+    ScanEstimate *estimate() { return m_estimate ? &*m_estimate : nullptr; }
+    std::int64_t runningTotal() const { return m_runningTotal; }
+
+    // The entry `id` holding `bytes` of its own was appended; the total
+    // cannot overflow, the walk checked it before.
+    void appended(EntryId id, std::int64_t bytes)
+    {
+        m_entryCount = id + 1;
+        m_runningTotal += bytes;
+    }
+    // After the estimate took the entry: a report at every 256th entry when one is due.
+    void reportIfDue(EntryId id)
+    {
+        if (id % 256 == 0 && m_estimate)
+            reportWalkIfDue();
+    }
+
+    // Organises the walked table, reporting as it goes, and reads the volume
+    // figures again; a cancellation failure when `stop` was requested.
+    ScanResult finish(DiskScanBuilder &builder, const std::stop_token &stop);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr double reportInterval = 0.16; // seconds between timed progress reports
+
+    void reportWalkIfDue();
+    void report(double fraction, bool organizing);
+    bool reportIsDue(Clock::time_point now) const
+    {
+        return std::chrono::duration<double>(now - m_lastReport).count() >= reportInterval;
+    }
+
+    QString m_rootURL;
+    const ScanProgressHandler &m_progress;
+    const ScanClock &m_clock;
+    std::optional<ScanVolumeUsage> m_volume;
+    std::optional<ScanEstimate> m_estimate;
+    std::int64_t m_entryCount = 0; // the builder's, kept for reports once it has handed the table over
+    std::int64_t m_runningTotal = 0;
+    Clock::time_point m_lastReport;
+};
