@@ -4,7 +4,10 @@
 // field does and adds the total, the first ten names and the median time of
 // at least fifteen searches.
 //
-//   scan_bench PATH [--progress] [--repeat N] [--search QUERY]
+// --engine and --threads choose how the folders are read (the parallel
+// engine with its default number of readers unless told).
+//
+//   scan_bench PATH [--progress] [--repeat N] [--search QUERY] [--engine fts|parallel] [--threads N]
 
 #include "scan/FolderWalk.h"
 #include "scan/NameSearch.h"
@@ -31,6 +34,7 @@ struct Options {
     bool progress = false;
     int repeat = 1;
     std::optional<QString> search;
+    WalkOptions walk;
 };
 
 double median(std::vector<double> values)
@@ -76,7 +80,8 @@ std::int64_t peakResidentBytes()
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: scan_bench PATH [--progress] [--repeat N] [--search QUERY]\n");
+    std::fprintf(stderr, "usage: scan_bench PATH [--progress] [--repeat N] [--search QUERY] [--engine fts|parallel] "
+                         "[--threads N]\n");
     std::exit(2);
 }
 
@@ -91,6 +96,16 @@ Options parse(int argc, char **argv)
             options.repeat = std::max(1, std::atoi(argv[++index]));
         } else if (argument == "--search" && index + 1 < argc) {
             options.search = QString::fromLocal8Bit(argv[++index]).trimmed();
+        } else if (argument == "--engine" && index + 1 < argc) {
+            const std::string engine = argv[++index];
+            if (engine == "fts")
+                options.walk.engine = WalkEngine::fts;
+            else if (engine == "parallel")
+                options.walk.engine = WalkEngine::parallel;
+            else
+                usage();
+        } else if (argument == "--threads" && index + 1 < argc) {
+            options.walk.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++index])));
         } else if (!argument.empty() && argument[0] != '-' && options.path.isEmpty()) {
             options.path = QFile::decodeName(QByteArray(argv[index]));
         } else {
@@ -135,7 +150,7 @@ int main(int argc, char **argv)
         kept = ScanFailure::posix(0); // the previous table is gone before the next walk
         const std::int64_t residentBefore = residentBytes();
         const auto start = std::chrono::steady_clock::now();
-        ScanResult result = scanFolder(options.path, {}, options.progress ? handler : ScanProgressHandler());
+        ScanResult result = scanFolder(options.path, {}, options.progress ? handler : ScanProgressHandler(), options.walk);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (const auto *failure = std::get_if<ScanFailure>(&result)) {
             std::fprintf(stderr, "scan_bench: %s\n", qPrintable(failure->localizedDescription()));
