@@ -121,19 +121,15 @@ DiskScanBuilder::~DiskScanBuilder() = default;
 
 void DiskScanBuilder::storeByteCounts()
 {
-    // The sizes are final: keep them in half the space.
+    // The sizes are final: keep them in half the space, in the same block, so
+    // that the peak of a scan's memory is not both columns at once.
     DiskScan &scan = *m_scan;
-    std::uint32_t *units = scan.m_byteUnits.extend(m_bytes.size());
-    for (std::size_t id = 0; id < m_bytes.size(); ++id) {
-        const std::int64_t bytes = m_bytes[id];
-        if (bytes >= 0 && bytes % DiskScan::byteUnit == 0 && bytes / DiskScan::byteUnit < DiskScan::farByteUnits) {
-            units[id] = static_cast<std::uint32_t>(bytes / DiskScan::byteUnit);
-        } else {
-            units[id] = DiskScan::farByteUnits;
-            scan.m_farBytes.emplace_back(static_cast<std::uint32_t>(id), bytes);
-        }
-    }
-    m_bytes.clear();
+    scan.m_byteUnits = std::move(m_bytes).convertInPlace<std::uint32_t>([&](std::size_t id, std::int64_t bytes) {
+        if (bytes >= 0 && bytes % DiskScan::byteUnit == 0 && bytes / DiskScan::byteUnit < DiskScan::farByteUnits)
+            return static_cast<std::uint32_t>(bytes / DiskScan::byteUnit);
+        scan.m_farBytes.emplace_back(static_cast<std::uint32_t>(id), bytes);
+        return DiskScan::farByteUnits;
+    });
 }
 
 std::uint32_t DiskScanBuilder::folderIndex(std::uint32_t id) const

@@ -103,7 +103,34 @@ public:
         m_size = m_capacity = 0;
     }
 
+    // Turns every value into a U, front to back in the same block, and hands
+    // the block over, shrunk to the new values: the old and the new column
+    // never take memory at once. `convert(index, value)` gives each new value.
+    template<typename U, typename Convert>
+    PodArray<U> convertInPlace(Convert convert) &&
+    {
+        static_assert(sizeof(U) <= sizeof(T) && alignof(U) <= alignof(T));
+        // Value i is read whole before its replacement is written, which
+        // ends no later than where value i + 1 begins.
+        auto *bytes = reinterpret_cast<unsigned char *>(m_data);
+        for (std::size_t i = 0; i < m_size; ++i) {
+            T value;
+            std::memcpy(&value, bytes + i * sizeof(T), sizeof(T));
+            const U converted = convert(i, value);
+            std::memcpy(bytes + i * sizeof(U), &converted, sizeof(U));
+        }
+        PodArray<U> result;
+        result.m_data = reinterpret_cast<U *>(std::exchange(m_data, nullptr));
+        result.m_size = std::exchange(m_size, 0);
+        result.m_capacity = std::exchange(m_capacity, 0) * sizeof(T) / sizeof(U);
+        result.shrinkToFit();
+        return result;
+    }
+
 private:
+    template<typename>
+    friend class PodArray;
+
     void grow(std::size_t needed)
     {
         std::size_t capacity = m_capacity < 64 ? 64 : m_capacity + m_capacity / 2;
