@@ -5,23 +5,24 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
 #include <string>
-
-namespace {
-
-// More reads in flight than cores pay off on a cold cache, where the walk
-// waits for the disk; a warm walk is bound by the cores either way.
-constexpr unsigned defaultFolderReaders = 4;
-
-} // namespace
+#include <thread>
 
 unsigned defaultWalkThreads()
 {
-    return defaultFolderReaders;
+    // One reader per core, and the table's builder reads too whenever it
+    // would wait. Measured on two cores and a million entries: with a warm
+    // cache one or two readers are equally fast and more only cost; with a
+    // cold one two readers take three quarters of the time of one, four a
+    // sixth less again but a tenth more when warm, eight or sixteen twice as
+    // long.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 2u, 8u);
 }
 
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)
