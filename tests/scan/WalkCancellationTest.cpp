@@ -52,6 +52,9 @@ TEST(WalkCancellation, EndsEveryReaderOfAWalkHeldMidway)
     makeBusyTree(tree);
     const std::string held = tree.path("f3/held/hold");
 
+    // ThreadSanitizer starts a thread of its own at the first thread the
+    // process makes: make one first, so that the counts below see only the walk's.
+    std::thread([] {}).join();
     for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         std::stop_source stop;
