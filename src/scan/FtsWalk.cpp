@@ -165,10 +165,7 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
     std::optional<EntryId> parent;
     std::string_view name;
     if (isRoot) {
-        const std::size_t slash = m_rootPath.rfind('/');
-        name = std::string_view(m_rootPath).substr(slash == std::string::npos ? 0 : slash + 1);
-        if (name.empty())
-            name = "/";
+        name = rootEntryName(m_rootPath);
     } else {
         const long parentNumber = node->fts_parent ? node->fts_parent->fts_number : 0;
         if (parentNumber < 1)

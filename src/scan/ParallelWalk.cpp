@@ -190,10 +190,7 @@ ScanResult ParallelWalk::run()
 
     // The root's row: a folder unless its size is impossible, which leaves
     // it a row of trouble that is never entered.
-    const std::size_t slash = m_rootPath.rfind('/');
-    std::string_view name = std::string_view(m_rootPath).substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.empty())
-        name = "/";
+    const std::string_view name = rootEntryName(m_rootPath);
     const std::optional<std::int64_t> allocated = allocatedBytesOf(status.st_blocks);
     const EntryKind kind = allocated ? EntryKind::directory : EntryKind::unavailable;
     const FileIdentity identity = fileIdentityOf(status);

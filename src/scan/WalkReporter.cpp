@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+std::string_view rootEntryName(std::string_view rootPath)
+{
+    const std::size_t slash = rootPath.rfind('/');
+    const std::string_view name = rootPath.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    return name.empty() ? std::string_view("/") : name;
+}
+
 WalkReporter::WalkReporter(QString rootURL, const ScanProgressHandler &progress, const ScanClock &clock)
     : m_rootURL(std::move(rootURL))
     , m_progress(progress)

@@ -7,6 +7,11 @@
 #include <chrono>
 #include <optional>
 #include <stop_token>
+#include <string_view>
+
+// The name of the root's row: the last component of its path, "/" for the
+// top of the file system.
+std::string_view rootEntryName(std::string_view rootPath);
 
 // What every walk engine does around reading the folders, on the thread that
 // builds the table: the volume figures, the timed progress reports and
