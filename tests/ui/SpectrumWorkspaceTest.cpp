@@ -9,9 +9,7 @@
 #include "ui/plot/VitrelPlot.h"
 
 #include "platform/ByteCountFormatter.h"
-#include "trash/TrashFixture.h"
-#include "workspace/EntryLookup.h"
-#include "workspace/ModelTestSupport.h"
+#include "workspace/ModelOnDisk.h"
 
 #include <QDir>
 #include <QDrag>
@@ -185,30 +183,14 @@ namespace {
 
 // The workspace over a real folder scanned by the real walk, with the home
 // Trash pointed into the scratch folder.
-class WorkspaceOnDisk : public TrashScratch
+class WorkspaceOnDisk : public ModelOnDisk
 {
 protected:
     void SetUp() override
     {
-        TrashScratch::SetUp();
-        if (IsSkipped())
+        ModelOnDisk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        tree->folder("data");
-        tree->folder("place");
-        tree->folder("place/Photos");
-        for (int i = 1; i <= 3; ++i)
-            tree->file("place/Photos/beach" + std::to_string(i) + ".jpg", 40'000 * i);
-        tree->folder("place/Music");
-        tree->file("place/Music/live.flac", 90'000);
-        tree->file("place/Music/notes.txt", 8'000);
-        tree->file("place/report.pdf", 60'000);
-        tree->file("place/archive.zip", 30'000);
-        tree->file("place/main.cpp", 12'000);
-        place = makeFolderSource(QString::fromStdString(tree->path("place")));
-        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s));
-        model->startScan(place);
-        ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
-
         workspace = std::make_unique<SpectrumWorkspace>(*model);
         workspace->resize(1120, 720);
         QPalette black = workspace->palette();
@@ -223,23 +205,28 @@ protected:
     void TearDown() override
     {
         workspace.reset();
-        model.reset();
-        TrashScratch::TearDown();
+        ModelOnDisk::TearDown();
     }
 
-    EntryId idOf(const char *relative) const
+    void fillPlace() override
     {
-        return findEntry(QString::fromStdString(tree->path(std::string("place/") + relative)), *model->scan())
-            .value_or(-1);
+        tree->folder("place/Photos");
+        for (int i = 1; i <= 3; ++i)
+            tree->file("place/Photos/beach" + std::to_string(i) + ".jpg", 40'000 * i);
+        tree->folder("place/Music");
+        tree->file("place/Music/live.flac", 90'000);
+        tree->file("place/Music/notes.txt", 8'000);
+        tree->file("place/report.pdf", 60'000);
+        tree->file("place/archive.zip", 30'000);
+        tree->file("place/main.cpp", 12'000);
     }
+
     SpectrumRow *row(const char *relative) const
     {
-        return workspace->list()->rowForBand(idOf(relative));
+        return workspace->list()->rowForBand(idAt(relative));
     }
     TrashWell *well() const { return workspace->list()->findChild<TrashWell *>(); }
 
-    ScanSource place;
-    std::unique_ptr<WorkspaceModel> model;
     std::unique_ptr<SpectrumWorkspace> workspace;
 };
 
@@ -272,25 +259,25 @@ TEST_F(WorkspaceOnDisk, ClicksAndHoverReachTheOtherSide)
     QApplication::sendEvent(photos, &enter);
     EXPECT_DOUBLE_EQ(photos->outlineOpacity(), 0.9);
     ASSERT_TRUE(plot->outlinedRay());
-    EXPECT_EQ(plot->outlinedRay()->band.id, idOf("Photos"));
+    EXPECT_EQ(plot->outlinedRay()->band.id, idAt("Photos"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(photos, &leave);
     EXPECT_FALSE(workspace->hover().target());
 
     const SpectrumRay &report = *std::find_if(plot->spectrumLayout().rays.begin(), plot->spectrumLayout().rays.end(),
-                                              [&](const SpectrumRay &ray) { return ray.band.id == idOf("report.pdf"); });
+                                              [&](const SpectrumRay &ray) { return ray.band.id == idAt("report.pdf"); });
     QTest::mouseMove(plot, plot->camera().toScreen(report.anchor).toPoint());
     ASSERT_TRUE(workspace->hover().target());
     EXPECT_EQ(*workspace->hover().target(),
-              SpectrumHover::Target(SpectrumHover::Band{idOf("report.pdf"), FileSpectrum::document}));
+              SpectrumHover::Target(SpectrumHover::Band{idAt("report.pdf"), FileSpectrum::document}));
     EXPECT_DOUBLE_EQ(row("report.pdf")->outlineOpacity(), 0.55);
     EXPECT_DOUBLE_EQ(photos->outlineOpacity(), 0);
 
     // A file row selects, a folder row opens.
     QTest::mouseClick(row("report.pdf"), Qt::LeftButton);
-    EXPECT_EQ(model->selection(), idOf("report.pdf"));
+    EXPECT_EQ(model->selection(), idAt("report.pdf"));
     QTest::mouseClick(row("Music"), Qt::LeftButton);
-    EXPECT_EQ(model->folderID(), idOf("Music"));
+    EXPECT_EQ(model->folderID(), idAt("Music"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(workspace->hover().target()) << "a new folder leaves nothing pointed at";
     EXPECT_EQ(list->rows().size(), 2);
@@ -336,7 +323,7 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
 
 TEST_F(WorkspaceOnDisk, SavesThePicture)
 {
-    workspace->hover().setTarget(SpectrumHover::Row{idOf("Photos")});
+    workspace->hover().setTarget(SpectrumHover::Row{idAt("Photos")});
     QCoreApplication::processEvents();
     EXPECT_TRUE(workspace->grab().save(outputPath(u"workspace.png"_s)));
 }

@@ -6,10 +6,7 @@
 #include "ui/TrashWell.h"
 
 #include "spectrum/SharedColors.h"
-#include "trash/TrashFixture.h"
-#include "workspace/EntryLookup.h"
-#include "workspace/ModelTestSupport.h"
-#include "workspace/PlaceSources.h"
+#include "workspace/ModelOnDisk.h"
 #include "workspace/TrashDrag.h"
 
 #include <QAccessible>
@@ -144,22 +141,14 @@ namespace {
 
 // A scanned scratch folder with a few real files, its Trash a scratch
 // folder too, and the well on the model.
-class TrashWellTest : public TrashScratch
+class TrashWellTest : public ModelOnDisk
 {
 protected:
     void SetUp() override
     {
-        TrashScratch::SetUp();
-        if (IsSkipped())
+        ModelOnDisk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        tree->folder("data");
-        tree->folder("place");
-        tree->file("place/report.pdf", 20000);
-        tree->file("place/notes.txt", 1000);
-
-        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s));
-        model->startScan(makeFolderSource(QString::fromStdString(tree->path("place"))));
-        ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
         well = std::make_unique<TrashWell>(*model);
         well->show();
     }
@@ -167,23 +156,20 @@ protected:
     void TearDown() override
     {
         well.reset();
-        model.reset();
-        TrashScratch::TearDown();
+        ModelOnDisk::TearDown();
     }
 
-    EntryId idOf(const std::string &name) const
+    void fillPlace() override
     {
-        const std::optional<EntryId> id =
-            findEntry(QString::fromStdString(tree->path("place/" + name)), *model->scan());
-        EXPECT_TRUE(id) << name;
-        return id.value_or(-1);
+        tree->file("place/report.pdf", 20000);
+        tree->file("place/notes.txt", 1000);
     }
 
     // The drag the list starts for an item: its payload under our type.
     std::unique_ptr<QMimeData> dragOf(const std::string &name) const
     {
         auto data = std::make_unique<QMimeData>();
-        const std::optional<QByteArray> payload = model->dragPayload(idOf(name));
+        const std::optional<QByteArray> payload = model->dragPayload(idAt(name));
         EXPECT_TRUE(payload) << name;
         data->setData(trashDragMimeType, payload.value_or(QByteArray()));
         return data;
@@ -230,7 +216,6 @@ protected:
         return QDir(QString::fromStdString(tree->path("data/Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
-    std::unique_ptr<WorkspaceModel> model;
     std::unique_ptr<TrashWell> well;
     DragSource source;
 };
@@ -361,7 +346,7 @@ TEST_F(TrashWellTest, WhileAMoveRunsItTakesNoDrag)
 TEST_F(TrashWellTest, AMoveStartedElsewhereWhileADragIsOverTakesTheHighlightAway)
 {
     dragsComeFrom(&source);
-    model->activateEntry(idOf("notes.txt"));
+    model->activateEntry(idAt("notes.txt"));
     const std::unique_ptr<QMimeData> data = dragOf("report.pdf");
     ASSERT_TRUE(enter(*data));
     ASSERT_TRUE(well->isTargeted());

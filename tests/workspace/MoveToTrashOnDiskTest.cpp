@@ -1,11 +1,7 @@
 // The move to the Trash end to end: the model with its real services, real
 // files in a scratch folder whose Trash is a scratch folder too.
 
-#include "ModelTestSupport.h"
-
-#include "trash/TrashFixture.h"
-#include "workspace/EntryLookup.h"
-#include "workspace/PlaceSources.h"
+#include "ModelOnDisk.h"
 
 #include <QDir>
 
@@ -18,17 +14,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A scratch folder in the home folder, with the home Trash pointed into it.
-class MoveToTrashOnDisk : public TrashScratch
+class MoveToTrashOnDisk : public ModelOnDisk
 {
 protected:
-    void SetUp() override
+    void fillPlace() override
     {
-        TrashScratch::SetUp();
-        if (IsSkipped())
-            return;
-
-        tree->folder("data");
-        tree->folder("place");
         tree->folder("place/A");
         tree->folder("place/A/B");
         tree->file("place/A/B/photo.jpg", 3000);
@@ -37,25 +27,6 @@ protected:
         tree->file("place/Tool.app/icon.png", 2000);
         tree->file("place/Tool.app/binary", 9000);
         tree->file("place/report.pdf", 20000);
-        place = makeFolderSource(QString::fromStdString(tree->path("place")));
-
-        model = std::make_unique<WorkspaceModel>(makeStartupSource(u"Test"_s));
-        model->startScan(place);
-        ASSERT_TRUE(waitUntil([&] { return model->scan() != nullptr; }));
-    }
-
-    void TearDown() override
-    {
-        model.reset();
-        TrashScratch::TearDown();
-    }
-
-    EntryId idAt(const std::string &relative) const
-    {
-        const std::optional<EntryId> id =
-            findEntry(QString::fromStdString(tree->path("place/" + relative)), *model->scan());
-        EXPECT_TRUE(id) << relative;
-        return id.value_or(-1);
     }
 
     bool dragToTrash(EntryId id)
@@ -63,9 +34,6 @@ protected:
         const std::optional<QByteArray> payload = model->dragPayload(id);
         return payload && model->acceptDrop(*payload);
     }
-
-    ScanSource place;
-    std::unique_ptr<WorkspaceModel> model;
 };
 
 } // namespace
