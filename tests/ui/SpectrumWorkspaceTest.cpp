@@ -318,6 +318,9 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->isVisible());
     EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    // The rows of the refreshed folder are laid out on the next turn, as
+    // the event loop would before painting them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(workspace->grab().save(outputPath(u"workspace-after-move.png"_s)));
 }
 
