@@ -74,9 +74,16 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
         environment.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s + QStringLiteral(ORVELLA_LSAN_SUPPRESSIONS));
+        // As on a desktop: a session bus of its own, with the accessibility
+        // bus started on it and Qt's bridge to it switched on, as a screen
+        // reader would have it.
+        environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(ORVELLA_APP_PATH), {folder});
+        // dbus-run-session ends the bus with the program and passes on its
+        // exit code.
+        m_process.start(u"dbus-run-session"_s, {u"--"_s, QStringLiteral(ORVELLA_APP_PATH), folder});
     }
     ~LaunchedApplication()
     {
