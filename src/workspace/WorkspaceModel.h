@@ -165,6 +165,10 @@ public:
     void openFolder(EntryId id);
     // Opens a folder, selects anything else.
     void activateEntry(EntryId id);
+    // Highlights an item of any kind without opening it, as moving the
+    // keyboard focus onto it does; nothing clears the selection. Unknown or
+    // removed ids are ignored, and so is everything while busy.
+    void selectEntry(std::optional<EntryId> id);
     // Leaves the search results, or goes to the parent folder with the folder
     // just left selected on the page that shows it.
     void goUp();

@@ -90,6 +90,14 @@ void WorkspaceModel::activateEntry(EntryId id)
     setSelection(id);
 }
 
+void WorkspaceModel::selectEntry(std::optional<EntryId> id)
+{
+    if (isBusy() || !m_scan || (id && (!m_scan->contains(*id) || isRemoved(*id))))
+        return;
+    const ChangeBatch batch(*this);
+    setSelection(id);
+}
+
 void WorkspaceModel::goUp()
 {
     if (isBusy())

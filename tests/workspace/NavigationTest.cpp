@@ -164,6 +164,32 @@ TEST_F(Navigation, ActivatingSelectsFilesAndOpensFolders)
     EXPECT_EQ(held->selection(), tree.shortcut);
 }
 
+TEST_F(Navigation, SelectingHighlightsAnyItemWithoutOpeningIt)
+{
+    held->openFolder(tree.parent);
+    held->turnPage(1);
+    // A folder is selected, not opened; the place and the page stay.
+    held->selectEntry(tree.folders[8]);
+    EXPECT_EQ(held->selection(), tree.folders[8]);
+    EXPECT_EQ(held->folderID(), tree.parent);
+    EXPECT_EQ(held->page(), 1);
+
+    held->selectEntry(std::nullopt);
+    EXPECT_FALSE(held->selection());
+
+    // Unknown ids change nothing, and nothing is selected while a scan the
+    // user started runs.
+    held->selectEntry(tree.folders[9]);
+    for (const EntryId id : {EntryId(-1), held->scan()->entryCount()}) {
+        held->selectEntry(id);
+        EXPECT_EQ(held->selection(), tree.folders[9]) << id;
+    }
+    held->startScan(place);
+    held->selectEntry(tree.folders[0]);
+    held->selectEntry(std::nullopt);
+    EXPECT_EQ(held->selection(), tree.folders[9]);
+}
+
 TEST_F(Navigation, UnknownIdsAndFilesAreNotOpened)
 {
     held->openFolder(tree.parent);
