@@ -9,6 +9,8 @@
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHover.h"
 #include "ui/plot/PageBands.h"
+#include "ui/plot/TabularLabel.h"
+#include "workspace/EntryLookup.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
@@ -91,6 +93,9 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
 {
     setObjectName(u"spectrum-list"_s);
     setForeground(this, inkColor());
+    // Holds the focus, with no row highlighted, when the focused row's item
+    // left the page.
+    setFocusPolicy(Qt::NoFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +120,8 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     m_rowLayout->addStretch(1);
     m_scroll->setWidget(m_rowBox);
     layout->addWidget(m_scroll, 1);
+    m_departedRows = new QWidget(this);
+    m_departedRows->hide();
 
     m_emptyMessage = mutedLabel(QString(), 13, QFont::Normal, this);
     m_emptyMessage->setObjectName(u"spectrum-empty-message"_s);
@@ -188,7 +195,10 @@ QWidget *SpectrumList::makePager()
     connect(m_previous, &QToolButton::clicked, this, [this] { turnPage(-1); });
     connect(m_next, &QToolButton::clicked, this, [this] { turnPage(+1); });
 
-    m_counter = mutedLabel(QString(), 11, QFont::Normal, m_pager);
+    // Its digits keep their places as the pages turn.
+    m_counter = new TabularLabel(m_pager);
+    m_counter->setFont(pixelFont(m_counter->font(), 11));
+    setForeground(m_counter, mutedInkColor());
     m_counter->setObjectName(u"pager-counter"_s);
 
     row->addStretch(1);
@@ -263,10 +273,15 @@ void SpectrumList::refresh()
 
 void SpectrumList::updateRows(const QList<SpectrumBand> &bands)
 {
+    if (m_model.scan() != m_rowsScan)
+        followItemsIntoNewScan();
+
     // Take the rows out of the layout and put back those whose band stays,
     // in the new order, with rows for the bands that are new.
     QHash<std::int64_t, SpectrumRow *> kept;
+    QList<SpectrumRow *> shown;
     kept.reserve(bands.size());
+    shown.reserve(bands.size());
     while (m_rowLayout->count() > 0)
         delete m_rowLayout->takeAt(0);
     for (const SpectrumBand &band : bands) {
@@ -276,36 +291,101 @@ void SpectrumList::updateRows(const QList<SpectrumBand> &bands)
         else
             row = makeRow(band);
         kept.insert(band.id, row);
+        shown.append(row);
         m_rowLayout->addWidget(row);
         // Now rather than on the next turn, as the layout would: the focus
         // may move to it below.
         row->show();
     }
     m_rowLayout->addStretch(1);
+    putRowsInDisplayOrder(shown);
 
     // What is left went off screen. When it held the keyboard focus, the
-    // focus stays in the list, on its first row.
+    // focus goes to the selected item's row, or else to the list: never to
+    // a row that would select something the user did not pick.
     const bool focusGoes =
         std::any_of(m_rows.cbegin(), m_rows.cend(), [](const SpectrumRow *gone) { return gone->hasFocus(); });
-    if (focusGoes && !bands.isEmpty())
-        kept.value(bands.constFirst().id)->setFocus(Qt::OtherFocusReason);
-    // A drag of one of them may still be running in a nested event loop, so
-    // they are deleted once it has returned.
+    if (focusGoes) {
+        const std::optional<EntryId> selection = m_model.selection();
+        if (SpectrumRow *selected = selection ? kept.value(*selection) : nullptr)
+            selected->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     for (SpectrumRow *gone : std::as_const(m_rows)) {
-        gone->hide();
-        gone->deleteLater();
+        // Out of the rows at once, so that screen readers no longer meet it
+        // there; deleted later, as events may still be on their way to it.
+        gone->setParent(m_departedRows);
+        // A drag of it may still be running in the drag loop, which was
+        // called from the row: it goes once the loop has returned.
+        if (gone->isDragging())
+            connect(gone, &SpectrumRow::dragFinished, gone, &QObject::deleteLater, Qt::SingleShotConnection);
+        else
+            gone->deleteLater();
     }
     m_rows = std::move(kept);
 
     m_rowBox->setEnabled(!m_model.isBusy());
 }
 
+void SpectrumList::followItemsIntoNewScan()
+{
+    // A new scan numbers its entries anew. Each row goes on showing its item,
+    // found by location in the new scan; a row whose item is gone leaves.
+    // The remainder row stands for no item and stays as it is.
+    const std::shared_ptr<const DiskScan> &scan = m_model.scan();
+    QHash<std::int64_t, SpectrumRow *> followed;
+    QList<SpectrumRow *> lost;
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        std::optional<EntryId> id = it.key();
+        if (*id >= 0) {
+            id = m_rowsScan && scan && *id < m_rowsScan->entryCount() ? findEntry(m_rowsScan->entryURL(*id), *scan)
+                                                                     : std::nullopt;
+        }
+        if (id && !followed.contains(*id)) {
+            SpectrumBand band = it.value()->band();
+            band.id = *id;
+            it.value()->setBand(band);
+            followed.insert(*id, it.value());
+        } else {
+            lost.append(it.value());
+        }
+    }
+    // Left under keys no band has, the lost rows go with the others that
+    // left the page.
+    std::int64_t unused = SpectrumBand::remainderId;
+    for (SpectrumRow *row : std::as_const(lost))
+        followed.insert(--unused, row);
+    m_rows = std::move(followed);
+    m_rowsScan = scan;
+
+    // The hover target names ids of the old scan.
+    if (m_hover.target() && std::holds_alternative<SpectrumHover::Row>(*m_hover.target()))
+        m_hover.setTarget(std::nullopt);
+}
+
+void SpectrumList::putRowsInDisplayOrder(const QList<SpectrumRow *> &shown)
+{
+    // Screen readers list a widget's children in the order they were made,
+    // and Tab follows the focus chain: both are set to the order shown.
+    QWidget *previous = m_scroll;
+    for (SpectrumRow *row : shown) {
+        row->raise();
+        QWidget::setTabOrder(previous, row);
+        previous = row;
+    }
+    QWidget::setTabOrder(previous, m_previous);
+    QWidget::setTabOrder(m_previous, m_next);
+}
+
 SpectrumRow *SpectrumList::makeRow(const SpectrumBand &band)
 {
     auto *row = new SpectrumRow(band, m_model, m_hover, m_rowBox);
     row->installEventFilter(this);
+    row->setDragOwner(this);
     row->startDrag = [this](QDrag *drag) { return startDrag ? startDrag(drag) : Qt::IgnoreAction; };
     connect(row, &SpectrumRow::clicked, this, [this, row] {
+        m_clickActed = true;
         if (activate)
             activate(row->band());
     });
@@ -374,28 +454,56 @@ bool SpectrumList::focusNeighbour(SpectrumRow *row, int step)
     return true;
 }
 
+void SpectrumList::focusRowFromList(int step)
+{
+    const QList<SpectrumRow *> shown = rows();
+    if (shown.isEmpty())
+        return;
+    const std::optional<EntryId> selection = m_model.selection();
+    SpectrumRow *target = selection ? m_rows.value(*selection) : nullptr;
+    if (!target)
+        target = step > 0 ? shown.constFirst() : shown.constLast();
+    target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(target, 0, 8);
+}
+
 bool SpectrumList::eventFilter(QObject *watched, QEvent *event)
 {
-    // The rows' arrow keys move between rows, not along the focus chain,
-    // and their page keys turn the page rather than scroll.
-    if (event->type() == QEvent::KeyPress) {
-        if (auto *row = qobject_cast<SpectrumRow *>(watched)) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            switch (key->key()) {
-            case Qt::Key_Up:
-                focusNeighbour(row, -1);
-                return true;
-            case Qt::Key_Down:
-                focusNeighbour(row, +1);
-                return true;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                keyPressEvent(static_cast<QKeyEvent *>(event));
-                return true;
-            default:
-                break;
-            }
+    auto *row = qobject_cast<SpectrumRow *>(watched);
+    if (!row)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_clickActed = false;
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The click before it opened a folder, turned the page or selected an
+        // item: this second press would act on what that click brought up.
+        if (m_clickActed)
+            return true;
+        break;
+    case QEvent::KeyPress: {
+        // The rows' arrow keys move between rows, not along the focus chain,
+        // and their page keys turn the page rather than scroll.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+            focusNeighbour(row, -1);
+            return true;
+        case Qt::Key_Down:
+            focusNeighbour(row, +1);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        default:
+            break;
         }
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -409,6 +517,10 @@ void SpectrumList::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_PageDown && !m_pager->isHidden() && m_next->isEnabled()) {
         turnPage(+1);
+        return;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        focusRowFromList(event->key() == Qt::Key_Up ? -1 : +1);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CoalescedRefresh;
+class DiskScan;
 class QDrag;
 class QLabel;
 class QScrollArea;
@@ -23,12 +25,20 @@ class WorkspaceModel;
 // the hover target with the plot.
 //
 // Everything shown is read from the model by refresh(), which runs once per
-// model operation. Rows are kept by band id, so a band that stays on screen
-// keeps its row (and its focus). The rows scroll back to the top when the
-// folder or the page changes, and at no other time.
+// model operation. Rows are kept by the item they show, so an item that stays
+// on screen keeps its row (and its focus), even across a new scan that
+// numbers the items anew; a row never goes on to show another item. The rows
+// scroll back to the top when the folder or the page changes, and at no
+// other time. Screen readers and Tab meet the rows in the order shown.
 //
-// Keyboard: Up and Down move between the rows, Return activates one, Page Up
-// and Page Down turn the page as the pager would.
+// Keyboard: Up and Down move between the rows, and the row with the focus is
+// the selected one; Return or Space activates it, Page Up and Page Down turn
+// the page as the pager would. When the focused row's item leaves the page,
+// the focus goes to the selected row, or else to the list itself, where Up
+// and Down take it back to a row.
+//
+// The second press of a double click is dropped when the click before it
+// did something: it would land on the page that click opened.
 class SpectrumList : public QWidget
 {
     Q_OBJECT
@@ -63,6 +73,8 @@ private:
 
     void refresh();
     void updateRows(const QList<SpectrumBand> &bands);
+    void followItemsIntoNewScan();
+    void putRowsInDisplayOrder(const QList<SpectrumRow *> &shown);
     void updateEmptyMessage(bool empty);
     void updatePager(std::int64_t itemCount);
     void updateStatusLine();
@@ -72,6 +84,9 @@ private:
     // the bands under the pointer are about to change.
     void turnPage(std::int64_t step);
     bool focusNeighbour(SpectrumRow *row, int step);
+    // Up or Down with the focus on the list itself: the selected row, else
+    // the first or the last.
+    void focusRowFromList(int step);
 
     WorkspaceModel &m_model;
     SpectrumHover &m_hover;
@@ -80,8 +95,15 @@ private:
     bool m_returnToTop = false;
 
     QHash<std::int64_t, SpectrumRow *> m_rows;
+    // The scan whose ids key m_rows.
+    std::shared_ptr<const DiskScan> m_rowsScan;
+    // The last click on a row activated it; the double click that may
+    // follow must not press again.
+    bool m_clickActed = false;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_rowBox = nullptr;
+    // Holds the rows that left the page until they are deleted.
+    QWidget *m_departedRows = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
     QLabel *m_emptyMessage = nullptr;
     QWidget *m_pager = nullptr;

@@ -7,6 +7,7 @@
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHover.h"
+#include "spectrum/TabularFigures.h"
 #include "workspace/TrashDrag.h"
 #include "workspace/WorkspaceModel.h"
 
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace {
 
@@ -132,7 +135,6 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
 
 void SpectrumRow::setBand(const SpectrumBand &band)
 {
-    Q_ASSERT(band.id == m_band.id);
     if (band == m_band)
         return;
     m_band = band;
@@ -198,13 +200,14 @@ void SpectrumRow::paintEvent(QPaintEvent *)
         chevron.paint(&painter, chevronRect);
     }
 
-    // The size, never shortened.
+    // The size, never shortened, its digits in equal cells so that sizes
+    // line up and keep their places as they change.
     const QFont sizeFont = pixelFont(font(), 12);
-    const int sizeWidth = QFontMetrics(sizeFont).horizontalAdvance(m_sizeText);
+    const int sizeWidth = static_cast<int>(std::ceil(tabularTextWidth(QFontMetricsF(sizeFont), m_sizeText)));
     const QRect sizeRect(chevronSlot.left() - spacing - sizeWidth, 0, sizeWidth, height());
     painter.setFont(sizeFont);
     painter.setPen(mutedInkColor());
-    painter.drawText(sizeRect, Qt::AlignVCenter | Qt::AlignLeft, m_sizeText);
+    drawTabularText(painter, QRectF(sizeRect), Qt::AlignVCenter | Qt::AlignRight, m_sizeText);
 
     // The name column takes what is left, shortening the name in the middle.
     const int nameLeft = swatchSlot.right() + 1 + spacing;
@@ -297,6 +300,14 @@ void SpectrumRow::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
+void SpectrumRow::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    // The focus ring and the selection are one highlight. The remainder row
+    // stands for no item, so on it nothing is selected.
+    m_model.selectEntry(m_band.isRemainder() ? std::nullopt : std::optional<EntryId>(m_band.id));
+}
+
 void SpectrumRow::dragOut()
 {
     // Without a payload (the model refused the item) the drag carries
@@ -305,12 +316,18 @@ void SpectrumRow::dragOut()
     if (const std::optional<QByteArray> payload = m_model.dragPayload(m_band.id))
         mimeData->setData(QString(trashDragMimeType), *payload);
 
-    auto *itemDrag = new QDrag(this);
+    // The drag loop runs events, a refresh of the list among them, which may
+    // take this row off the page: the drag belongs to an owner that stays,
+    // and the list deletes the row only once dragFinished() says so.
+    auto *itemDrag = new QDrag(m_dragOwner ? m_dragOwner.get() : this);
     itemDrag->setMimeData(mimeData);
     itemDrag->setPixmap(grab());
     itemDrag->setHotSpot(m_pressPosition);
+    m_dragging = true;
     if (startDrag)
         startDrag(itemDrag);
+    m_dragging = false;
+    Q_EMIT dragFinished();
 }
 
 void installSpectrumRowAccessibility()

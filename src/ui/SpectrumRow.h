@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -17,8 +18,10 @@ class WorkspaceModel;
 //
 // The row is a view of the shared hover target and the model's selection:
 // it outlines itself when the pointer is over it, over its ray in the plot,
-// or when it is selected and nothing is hovered. Item rows can be dragged
-// onto the trash well.
+// or when it is selected and nothing is hovered. Keyboard focus and the
+// selection are one highlight: the row that takes the focus selects its item
+// (the remainder row selects nothing), so the move command acts on the row
+// the focus ring is on. Item rows can be dragged onto the trash well.
 class SpectrumRow : public QAbstractButton
 {
     Q_OBJECT
@@ -29,7 +32,8 @@ public:
     SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, SpectrumHover &hover, QWidget *parent = nullptr);
 
     const SpectrumBand &band() const { return m_band; }
-    // Takes the band's new figures; the id stays the row's.
+    // Takes the band's new figures. The id changes only when a new scan
+    // numbered the same item anew.
     void setBand(const SpectrumBand &band);
 
     // How strongly the outline shows now, from 0 to 1.
@@ -42,9 +46,19 @@ public:
     // Runs a drag that has been set up, answering how it ended. The
     // platform's drag loop unless replaced (tests, where no pointer moves).
     std::function<Qt::DropAction(QDrag *)> startDrag;
+    // The owner of the drags the row starts; the row itself unless set. The
+    // drag loop may outlive the row, so the list hands its rows an owner
+    // that stays.
+    void setDragOwner(QObject *owner) { m_dragOwner = owner; }
+    // A drag of this row is running in the platform's drag loop.
+    bool isDragging() const { return m_dragging; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The drag loop returned; the row may be deleted from now on.
+    void dragFinished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void updateTexts();
@@ -64,6 +79,8 @@ private:
     SpectrumHover &m_hover;
     QPoint m_pressPosition;
     bool m_pressed = false;
+    bool m_dragging = false;
+    QPointer<QObject> m_dragOwner;
 };
 
 // Makes screen readers hear a row's size as its value and its type as its

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,9 +73,13 @@ private:
     DiskScanBuilder m_builder;
 };
 
-DiskScan makeTree(Tree &tree, std::int64_t skipped = 3)
+// `shift` folders ahead of the others number every other entry anew, as a
+// rescan does after something was added; without `report` the file is gone.
+DiskScan makeTree(Tree &tree, std::int64_t skipped = 3, int shift = 0, bool report = true)
 {
     TreeMaker scan;
+    for (int i = 0; i < shift; ++i)
+        scan.add(0, "added" + std::to_string(i), EntryKind::directory, 0);
     tree.eight = scan.add(0, "eight", EntryKind::directory, 4096);
     for (int i = 0; i < 8; ++i)
         scan.add(tree.eight, "f" + std::to_string(i), EntryKind::file, 90'000 - i * 1000, FileSpectrum::document);
@@ -83,7 +89,8 @@ DiskScan makeTree(Tree &tree, std::int64_t skipped = 3)
     tree.movies = scan.add(0, "Movies", EntryKind::directory, 4096);
     scan.add(tree.movies, "clip.mov", EntryKind::file, 2'400'000, FileSpectrum::video);
     scan.add(tree.movies, "poster.jpg", EntryKind::file, 600'000, FileSpectrum::image);
-    tree.report = scan.add(0, "report.pdf", EntryKind::file, 200'000, FileSpectrum::document);
+    if (report)
+        tree.report = scan.add(0, "report.pdf", EntryKind::file, 200'000, FileSpectrum::document);
     tree.empty = scan.add(0, "empty", EntryKind::directory, 0);
     tree.zero = scan.add(0, "zero.txt", EntryKind::file, 0, FileSpectrum::document);
     scan.skip(0, skipped);
@@ -460,28 +467,44 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
     shown[0]->setFocus();
     ASSERT_TRUE(shown[0]->hasFocus());
 
+    // The focused row is the selected one: one highlight, one target.
     QTest::keyClick(shown[0], Qt::Key_Down);
     EXPECT_TRUE(shown[1]->hasFocus());
+    EXPECT_EQ(held->selection(), shown[1]->band().id);
     QTest::keyClick(shown[1], Qt::Key_Down);
     QTest::keyClick(shown[2], Qt::Key_Up);
     EXPECT_TRUE(shown[1]->hasFocus());
+    EXPECT_EQ(held->selection(), shown[1]->band().id);
     // Up on the first row stays there.
     QTest::keyClick(shown[1], Qt::Key_Up);
     QTest::keyClick(shown[0], Qt::Key_Up);
     EXPECT_TRUE(shown[0]->hasFocus());
+    EXPECT_EQ(held->selection(), shown[0]->band().id);
+    EXPECT_TRUE(activated.isEmpty()) << "moving the focus opens nothing";
 
     QTest::keyClick(shown[0], Qt::Key_Return);
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated[0].id, shown[0]->band().id);
 
+    // The remainder row stands for no item: on it nothing is selected.
+    shown.last()->setFocus();
+    ASSERT_TRUE(shown.last()->band().isRemainder());
+    EXPECT_FALSE(held->selection());
+
     hover.setTarget(SpectrumHover::Row{shown[0]->band().id});
-    QTest::keyClick(shown[0], Qt::Key_PageDown);
+    QTest::keyClick(shown.last(), Qt::Key_PageDown);
     EXPECT_FALSE(hover.target());
     settle();
     EXPECT_EQ(held->page(), 1);
-    // The focused row went with its page; the keyboard stays in the list.
+    // The focused row went with its page. No row takes the focus, which
+    // would select an item nobody picked; the keyboard stays in the list,
+    // and Down goes on from there.
     ASSERT_EQ(rowNames(), QStringList({u"f7"_s}));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(held->selection());
+    QTest::keyClick(list, Qt::Key_Down);
     EXPECT_TRUE(list->rows().first()->hasFocus());
+    EXPECT_EQ(held->selection(), list->rows().first()->band().id);
 
     // No page after the last.
     QTest::keyClick(list->rows().first(), Qt::Key_PageDown);
@@ -490,6 +513,180 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
     QTest::keyClick(list->rows().first(), Qt::Key_PageUp);
     settle();
     EXPECT_EQ(held->page(), 0);
+}
+
+// Going up selects the folder just left: when the focus was in the list, it
+// lands on that folder's row.
+TEST_F(SpectrumListTest, GoingUpFocusesTheFolderLeft)
+{
+    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    row(u"Movies"_s)->setFocus();
+    QTest::keyClick(row(u"Movies"_s), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(held->folderID(), tree.movies);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(row(u"clip.mov"_s)->hasFocus());
+
+    held->goUp();
+    settle();
+    EXPECT_TRUE(row(u"Movies"_s)->hasFocus());
+    EXPECT_EQ(held->selection(), tree.movies);
+}
+
+// A double click on a folder's row: the first click opens the folder, and
+// the second press, landing on the row now under the pointer, does nothing.
+TEST_F(SpectrumListTest, ADoubleClickGoesOneLevelDeep)
+{
+    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    ASSERT_EQ(list->rows().first(), row(u"Movies"_s));
+    const QPoint point = row(u"Movies"_s)->mapTo(&window, QPoint(40, 18));
+    // What the window delivers: a press and a release, then, once the page
+    // has changed, the second press as a double click and its release.
+    const auto send = [&](QEvent::Type type) {
+        QWidget *under = window.childAt(point);
+        ASSERT_TRUE(under);
+        const QPoint local = under->mapFrom(&window, point);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, under->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    settle();
+    ASSERT_EQ(held->folderID(), tree.movies);
+    ASSERT_EQ(window.childAt(point), row(u"clip.mov"_s));
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    settle();
+    EXPECT_EQ(held->folderID(), tree.movies);
+    EXPECT_FALSE(held->selection()) << "the file under the second press was selected";
+}
+
+// The quiet refresh after a move numbers the entries anew: a row goes on
+// showing its item, with the focus, or gives the focus up when its item is
+// gone, and never shows another item under the same row.
+TEST_F(SpectrumListTest, RowsFollowTheirItemIntoANewScan)
+{
+    const auto refreshQuietly = [this](int shift, bool report) {
+        const int call = held.walk.count();
+        held->startScan(place, true);
+        ASSERT_TRUE(held.walk.waitForCalls(call + 1));
+        held.walk.finish(call, [this, shift, report] { return makeTree(tree, 3, shift, report); });
+        ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
+    };
+    list->activate = [this](const SpectrumBand &band) { activated.append(band); };
+    const EntryId oldReport = tree.report;
+    SpectrumRow *reportRow = row(u"report.pdf"_s);
+    reportRow->setFocus();
+    ASSERT_EQ(held->selection(), oldReport);
+    hover.setTarget(SpectrumHover::Row{oldReport});
+
+    refreshQuietly(2, true);
+    settle();
+    ASSERT_NE(tree.report, oldReport);
+    EXPECT_EQ(row(u"report.pdf"_s), reportRow);
+    EXPECT_EQ(reportRow->band().id, tree.report);
+    EXPECT_TRUE(reportRow->hasFocus());
+    EXPECT_EQ(held->selection(), tree.report);
+    // The old id named another item now: the hover naming it is gone.
+    for (const SpectrumRow *shown : list->rows())
+        EXPECT_DOUBLE_EQ(shown->outlineOpacity(), shown == reportRow ? 0.35 : 0) << shown->band().name.toStdString();
+    QTest::keyClick(reportRow, Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0].name, u"report.pdf"_s);
+
+    // Gone from disk: its row goes, and the focus stays in the list, on no row.
+    const QPointer<SpectrumRow> gone = reportRow;
+    refreshQuietly(1, false);
+    settle();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(row(u"report.pdf"_s));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(held->selection());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(activated.size(), 1);
+}
+
+// A refresh while a row is being dragged takes the row off the page. The
+// drag loop is still running in the row's own event handler: the row and
+// the drag must both live until the loop returns.
+TEST_F(SpectrumListTest, ARefreshDuringADragLeavesTheDragAndItsRowAlive)
+{
+    QPointer<SpectrumRow> dragged = row(u"report.pdf"_s);
+    QPointer<QDrag> drag;
+    bool rowLeftThePage = false;
+    list->startDrag = [&](QDrag *running) {
+        drag = running;
+        // The quiet refresh after a move elsewhere, or any change, arriving
+        // while the platform's drag loop runs events.
+        held->openFolder(tree.movies);
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        rowLeftThePage = !list->rows().contains(dragged.data());
+        EXPECT_TRUE(drag) << "the drag went while it ran";
+        EXPECT_TRUE(dragged) << "the dragged row went while it ran";
+        return Qt::IgnoreAction;
+    };
+    const QPoint start(40, 18);
+    const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, dragged->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dragged, &press);
+    QMouseEvent move(QEvent::MouseMove, end, dragged->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(dragged, &move);
+    EXPECT_TRUE(rowLeftThePage);
+    settle();
+    EXPECT_TRUE(dragged.isNull()) << "the row stays once the drag is over";
+    EXPECT_EQ(rowNames(), QStringList({u"clip.mov"_s, u"poster.jpg"_s}));
+}
+
+// Screen readers list the rows, and Tab goes through them, in the order
+// shown, after every kind of change.
+TEST_F(SpectrumListTest, ScreenReadersAndTabMeetTheRowsInTheOrderShown)
+{
+    const auto expectShownOrder = [this](const char *after) {
+        SCOPED_TRACE(after);
+        settle();
+        const QStringList shown = rowNames();
+        ASSERT_FALSE(shown.isEmpty());
+        QStringList heard;
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list->rows().first()->parentWidget());
+        for (int i = 0; i < rows->childCount(); ++i)
+            heard << rows->child(i)->text(QAccessible::Name);
+        EXPECT_EQ(heard, shown);
+
+        QStringList tabbed;
+        list->rows().first()->setFocus();
+        tabbed << QApplication::focusWidget()->accessibleName();
+        for (int step = 1; step < shown.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed << QApplication::focusWidget()->accessibleName();
+        }
+        EXPECT_EQ(tabbed, shown);
+    };
+
+    expectShownOrder("the first page");
+    held->openFolder(tree.eight);
+    expectShownOrder("opening a folder");
+
+    // Twenty matches: the remainder row was made on the first page, the item
+    // rows of the second page after it.
+    held->setQuery(u"0"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    std::vector<EntryId> ids;
+    for (EntryId id = 1; id <= 20; ++id)
+        ids.push_back(id);
+    held.searches->answer(0, SearchMatches{ids, 20});
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    expectShownOrder("a search");
+    held->turnPage(1);
+    expectShownOrder("turning the page");
+    held.publish(place, [this] { return makeTree(tree, 3, 3); });
+    held->setQuery(QString());
+    expectShownOrder("a rescan");
 }
 
 TEST_F(SpectrumListTest, PictureOfAFolderPage)
