@@ -252,14 +252,14 @@ TEST_F(WorkspaceOnDisk, ClicksAndHoverReachTheOtherSide)
     SpectrumList *list = workspace->list();
     VitrelPlot *plot = workspace->plot();
 
-    // Pointing at a row outlines its ray in the plot; pointing at a ray, its row.
+    // Pointing at a row outlines the row alone, no ray; pointing at a ray
+    // outlines the ray and, more faintly, its row.
     SpectrumRow *photos = row("Photos");
     ASSERT_NE(photos, nullptr);
     QEnterEvent enter(QPointF(10, 10), photos->mapToGlobal(QPointF(10, 10)), photos->mapToGlobal(QPointF(10, 10)));
     QApplication::sendEvent(photos, &enter);
     EXPECT_DOUBLE_EQ(photos->outlineOpacity(), 0.9);
-    ASSERT_TRUE(plot->outlinedRay());
-    EXPECT_EQ(plot->outlinedRay()->band.id, idAt("Photos"));
+    EXPECT_FALSE(plot->outlinedRay());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(photos, &leave);
     EXPECT_FALSE(workspace->hover().target());

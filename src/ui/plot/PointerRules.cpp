@@ -66,7 +66,17 @@ PointerAction PointerRules::press(QPointF viewPoint)
     if (!press.onGlass)
         press.ray = rayUnder(viewPoint);
     m_press = press;
+    m_clicked = false;
     return {};
+}
+
+PointerAction PointerRules::pressAgain(QPointF viewPoint)
+{
+    if (m_clicked) {
+        m_clicked = false;
+        return {};
+    }
+    return press(viewPoint);
 }
 
 PointerAction PointerRules::move(QPointF viewPoint)
@@ -122,8 +132,10 @@ PointerAction PointerRules::release(QPointF viewPoint)
         panned.cursor = restingCursor(rayUnder(viewPoint));
         return panned;
     }
-    if (press.onGlass)
-        return onGlass(viewPoint) ? action(PointerAction::Kind::up) : PointerAction{};
+    if (press.onGlass && onGlass(viewPoint)) {
+        m_clicked = true;
+        return action(PointerAction::Kind::up);
+    }
     if (press.ray) {
         // Released over any ray of the band pressed: sliding from one of a
         // folder's rays to another still opens the folder.
@@ -131,6 +143,7 @@ PointerAction PointerRules::release(QPointF viewPoint)
         if (released && released->band.id == press.ray->band.id) {
             PointerAction activate = action(PointerAction::Kind::activate);
             activate.ray = std::move(released);
+            m_clicked = true;
             return activate;
         }
     }

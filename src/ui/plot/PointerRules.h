@@ -59,8 +59,13 @@ public:
     bool isPressed() const { return m_press.has_value(); }
     bool isPanning() const { return m_press && m_press->panPoint; }
 
-    // The left button went down (or down again, for a double click).
+    // The left button went down.
     PointerAction press(QPointF viewPoint);
+    // The left button went down the second time of a double click. When the
+    // click before it activated a band or went up, the plot now shows what
+    // that click brought up, and this press is dropped; otherwise it is a
+    // press like any other.
+    PointerAction pressAgain(QPointF viewPoint);
     // The pointer entered the view or moved over it: a hover without a press,
     // a pan or a drag out with one.
     PointerAction move(QPointF viewPoint);
@@ -93,6 +98,8 @@ private:
     SpectrumCamera m_camera;
     std::optional<QPainterPath> m_vitrel;
     std::optional<Press> m_press;
+    // The last release clicked: it activated a band or went up.
+    bool m_clicked = false;
     // The sum of the gesture's magnification changes so far, and the scale
     // the plot has been zoomed by since the gesture began.
     double m_pinchMagnification = 0;

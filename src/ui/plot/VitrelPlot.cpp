@@ -125,12 +125,8 @@ void VitrelPlot::setCamera(const SpectrumCamera &camera)
 
 std::optional<SpectrumRay> VitrelPlot::outlinedRay() const
 {
-    const std::optional<SpectrumHover::Target> target = m_hover ? m_hover->target() : std::nullopt;
-    // Pointing at a row of the list outlines that band's widest ray, as
-    // keyboard focus on it would.
-    if (target && std::holds_alternative<SpectrumHover::Row>(*target))
-        return highlightedRay(m_layout, std::nullopt, std::get<SpectrumHover::Row>(*target).id, std::nullopt);
-    return highlightedRay(m_layout, target, m_focusedBand, m_content.selected);
+    // Pointing at a row of the list outlines no ray: the row shows itself.
+    return highlightedRay(m_layout, m_hover ? m_hover->target() : std::nullopt, m_focusedBand, m_content.selected);
 }
 
 void VitrelPlot::paintEvent(QPaintEvent *)
@@ -215,6 +211,7 @@ void VitrelPlot::syncBandButtons()
 {
     const QList<SpectrumRay> rays = accessibleRays(m_layout, m_camera, QSizeF(size()));
     QSet<std::int64_t> shown;
+    QList<BandButton *> ordered;
     QWidget *previous = nullptr;
     for (const SpectrumRay &ray : rays) {
         const SpectrumBand &band = ray.band;
@@ -240,9 +237,11 @@ void VitrelPlot::syncBandButtons()
         // Tab goes from the plot through the fan, then to the glass.
         QWidget::setTabOrder(previous ? previous : this, button);
         previous = button;
+        ordered.append(button);
     }
     if (previous)
         QWidget::setTabOrder(previous, m_upButton);
+    putInDisplayOrder(ordered);
 
     for (auto it = m_bandButtons.begin(); it != m_bandButtons.end();) {
         if (shown.contains(it.key())) {
@@ -258,6 +257,24 @@ void VitrelPlot::syncBandButtons()
         it = m_bandButtons.erase(it);
         delete button;
     }
+}
+
+void VitrelPlot::putInDisplayOrder(const QList<BandButton *> &buttons)
+{
+    // Screen readers list the plot's children in the order of its child
+    // list, which raising rearranges: the bands around the fan, then the
+    // glass. Done only when the order changed, as raising repaints.
+    QList<QObject *> wanted(buttons.cbegin(), buttons.cend());
+    wanted.append(m_upButton);
+    QList<QObject *> present;
+    for (QObject *child : children()) {
+        if (wanted.contains(child))
+            present.append(child);
+    }
+    if (present == wanted)
+        return;
+    for (QObject *button : std::as_const(wanted))
+        static_cast<QWidget *>(button)->raise();
 }
 
 void VitrelPlot::syncPointer()
@@ -315,4 +332,10 @@ void VitrelPlot::bandFocusChanged(std::int64_t bandId, bool focused)
     else if (m_focusedBand == bandId)
         m_focusedBand.reset();
     update();
+    if (!focused)
+        return;
+    const auto ray = std::find_if(m_layout.rays.cbegin(), m_layout.rays.cend(),
+                                  [bandId](const SpectrumRay &candidate) { return candidate.band.id == bandId; });
+    if (ray != m_layout.rays.cend())
+        Q_EMIT bandFocused(ray->band);
 }

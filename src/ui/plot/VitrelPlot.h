@@ -41,8 +41,9 @@ struct VitrelPlotContent {
 
 // The interactive spectrum: the fan of the current page's bands with the glass
 // and its light, an outline around the ray in focus, the title block, one
-// invisible focusable button per band the keyboard can reach, an "up" button
-// on the glass, and the pointer layer. It lays the bands out for its own
+// invisible focusable button per band the keyboard can reach (Tab and screen
+// readers meet them around the fan), an "up" button on the glass, and the
+// pointer layer. It lays the bands out for its own
 // size, keeps its zoom and pan across navigation, and shares what the pointer
 // is over with the list beside it through a SpectrumHover.
 //
@@ -75,9 +76,9 @@ public:
     void setCamera(const SpectrumCamera &camera);
     // The band whose button has the keyboard focus.
     std::optional<std::int64_t> focusedBand() const { return m_focusedBand; }
-    // The ray drawn with an outline now, if any: the ray pointed at, the
-    // widest ray of the row pointed at in the list, or else of the focused
-    // band or the selected entry.
+    // The ray drawn with an outline now, if any: the ray pointed at, or else
+    // the widest ray of the focused band or of the selected entry; none
+    // while the pointer is over a row of the list.
     std::optional<SpectrumRay> outlinedRay() const;
     // How often the artwork itself was painted; hover, focus and title
     // changes reuse the last picture.
@@ -85,6 +86,11 @@ public:
 
     // One zoom step of the keyboard commands.
     static constexpr double keyboardZoomFactor = 1.25;
+
+Q_SIGNALS:
+    // The keyboard focus moved onto a band's button. The host selects its
+    // item, so that the outlined ray is the one the commands act on.
+    void bandFocused(const SpectrumBand &band);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -95,6 +101,7 @@ private:
     void rebuildLayout();
     void placeChildren();
     void syncBandButtons();
+    void putInDisplayOrder(const QList<BandButton *> &buttons);
     void syncPointer();
     void zoomBy(double factor, QPointF anchor);
     void clearBandHover();

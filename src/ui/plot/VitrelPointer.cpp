@@ -64,11 +64,13 @@ bool VitrelPointer::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        // The second press of a double click counts as a press of its own.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        carryOut(m_rules.press(mouse->position()));
+        // The second press of a double click never acts on what the first
+        // click opened.
+        carryOut(event->type() == QEvent::MouseButtonDblClick ? m_rules.pressAgain(mouse->position())
+                                                                : m_rules.press(mouse->position()));
         return true;
     }
     case QEvent::MouseButtonRelease: {

@@ -505,3 +505,39 @@ TEST(PointerRules, APinchDropsThePressAndLeavesOtherGesturesAlone)
     EXPECT_EQ(pointer.pinch(Qt::ZoomNativeGesture, std::nan(""), {}), PointerAction{});
     EXPECT_DOUBLE_EQ(pointer.pinch(Qt::ZoomNativeGesture, 0.5, {}).factor, 1.5);
 }
+
+// A double click is a click, then a second press: the plot has already
+// opened what the first click activated, and the second press must not act
+// on it. After a click that did nothing it is an ordinary press.
+TEST(PointerRules, TheSecondPressOfADoubleClickNeverActsAfterAClick)
+{
+    const QPainterPath glass = layout().geometry.optics.outline;
+    const QPointF onGlass = layout().geometry.optics.glassCenter;
+    struct Case {
+        const char *what;
+        QPointF first;
+        PointerAction firstClick;
+    };
+    const Case cases[] = {
+        {"a folder's ray", folderImage().anchor, activation(folderImage())},
+        {"the remainder", remainder().anchor, activation(remainder())},
+        {"the glass", onGlass, action(Kind::up)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PointerRules pointer = rules({}, glass);
+        pointer.press(c.first);
+        ASSERT_EQ(pointer.release(c.first), c.firstClick);
+        EXPECT_EQ(pointer.pressAgain(fileAudio().anchor), PointerAction{});
+        EXPECT_FALSE(pointer.isPressed());
+        EXPECT_EQ(pointer.release(fileAudio().anchor), PointerAction{});
+        EXPECT_EQ(pointer.move(fileAudio().anchor + QPointF(20, 0)).kind, Kind::hover) << "no drag out either";
+    }
+
+    // The first click landed on nothing: the second press is a press.
+    PointerRules pointer = rules({}, glass);
+    pointer.press(emptyPoint());
+    ASSERT_EQ(pointer.release(emptyPoint()), PointerAction{});
+    pointer.pressAgain(fileAudio().anchor);
+    EXPECT_EQ(pointer.release(fileAudio().anchor), activation(fileAudio()));
+}

@@ -12,6 +12,9 @@
 #include "workspace/ModelTestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -150,10 +153,47 @@ TEST(VitrelPlot, PointingOutlinesAndClickingActivates)
     EXPECT_EQ(shown.activated.size(), 1);
 }
 
+// Pointing at a row of the list outlines that row only: no ray, not even
+// the selected one's, so that two things never look highlighted at once.
+TEST(VitrelPlot, PointingAtARowOutlinesNoRay)
+{
+    PlotWindow shown;
+    VitrelPlotContent content = contentOf(folderPage());
+    content.selected = 14;
+    shown.plot->setContent(content);
+    ASSERT_TRUE(shown.plot->outlinedRay());
+    EXPECT_EQ(shown.plot->outlinedRay()->band.id, 14);
+
+    for (const std::int64_t row : {std::int64_t(12), std::int64_t(14)}) {
+        shown.hover.setTarget(SpectrumHover::Row{row});
+        EXPECT_FALSE(shown.plot->outlinedRay()) << row;
+    }
+    shown.hover.setTarget(std::nullopt);
+    ASSERT_TRUE(shown.plot->outlinedRay());
+    EXPECT_EQ(shown.plot->outlinedRay()->band.id, 14);
+}
+
+// The second press of a double click lands on whatever the first click
+// opened; it never activates a second time.
+TEST(VitrelPlot, ADoubleClickActivatesOnce)
+{
+    PlotWindow shown;
+    shown.plot->setContent(contentOf(folderPage()));
+    const QPoint movies = shown.onScreen(shown.rayOf(11).anchor);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, movies, shown.plot->mapToGlobal(movies), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(shown.plot, &event);
+    }
+    EXPECT_EQ(shown.activated, QList<std::int64_t>{11});
+}
+
 TEST(VitrelPlot, TabFocusOutlinesTheWidestRayAndReturnOrSpaceActivates)
 {
     PlotWindow shown;
     shown.plot->setContent(contentOf(folderPage()));
+    QSignalSpy focused(shown.plot, &VitrelPlot::bandFocused);
     shown.plot->setFocus();
     QTest::keyClick(shown.plot, Qt::Key_Tab);
 
@@ -166,6 +206,10 @@ TEST(VitrelPlot, TabFocusOutlinesTheWidestRayAndReturnOrSpaceActivates)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const std::int64_t second = reachable.at(1).band.id;
     ASSERT_EQ(shown.plot->focusedBand(), second);
+    // Each band the focus lands on is told, for the host to select its item.
+    ASSERT_EQ(focused.size(), 2);
+    EXPECT_EQ(focused.at(0).at(0).value<SpectrumBand>().id, reachable.first().band.id);
+    EXPECT_EQ(focused.at(1).at(0).value<SpectrumBand>().id, second);
     const std::optional<SpectrumRay> outlined = shown.plot->outlinedRay();
     ASSERT_TRUE(outlined);
     EXPECT_EQ(outlined->band.id, second);
@@ -350,6 +394,50 @@ TEST(VitrelPlot, WhatAScreenReaderFinds)
     QTest::mouseClick(shown.plot, Qt::LeftButton, {},
                       shown.onScreen(shown.plot->spectrumLayout().geometry.optics.glassCenter));
     EXPECT_EQ(shown.wentUp, 0);
+}
+
+// A screen reader walks the bands around the fan, then the glass, and Tab
+// goes the same way, whatever order the buttons were made in.
+TEST(VitrelPlot, ScreenReadersAndTabMeetTheBandsAroundTheFan)
+{
+    PlotWindow shown;
+    const auto expectDisplayOrder = [&shown](const char *after) {
+        SCOPED_TRACE(after);
+        QStringList fan;
+        for (const SpectrumRay &ray :
+             accessibleRays(shown.plot->spectrumLayout(), shown.plot->camera(), QSizeF(shown.plot->size())))
+            fan << ray.band.name;
+        fan << u"棱镜，返回上一级"_s;
+
+        QStringList heard;
+        QAccessibleInterface *plot = QAccessible::queryAccessibleInterface(shown.plot);
+        for (int i = 0; i < plot->childCount(); ++i) {
+            QAccessibleInterface *child = plot->child(i);
+            if (qobject_cast<const BandButton *>(child->object()) && !child->state().invisible)
+                heard << child->text(QAccessible::Name);
+        }
+        EXPECT_EQ(heard, fan);
+
+        QStringList tabbed;
+        shown.plot->setFocus();
+        for (int step = 0; step < fan.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabbed << QApplication::focusWidget()->accessibleName();
+        }
+        EXPECT_EQ(tabbed, fan);
+    };
+
+    // A page whose remainder band was made first, as after turning a page.
+    QList<SpectrumBand> firstPage = folderPage();
+    shown.plot->setContent(contentOf({firstPage.last()}));
+    shown.plot->setContent(contentOf(firstPage));
+    expectDisplayOrder("a page whose remainder came first");
+
+    QList<SpectrumBand> reordered = folderPage();
+    std::swap(reordered[0], reordered[2]);
+    reordered[0].usage = usage({{FileSpectrum::audio, 9 * gigabyte}});
+    shown.plot->setContent(contentOf(reordered, 2));
+    expectDisplayOrder("another folder, its bands in another order");
 }
 
 TEST(VitrelPlot, TheTitleBlockSitsByTheReceiver)
