@@ -11,11 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
-ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *parent)
+ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_panel(new ScanProgressPanel(model))
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
+    , m_covered(covered)
 {
     setObjectName(u"scan-layer"_s);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -23,18 +24,12 @@ ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel, 0, Qt::AlignCenter);
 
-    parent->installEventFilter(this);
-    fitParent();
+    m_covered->installEventFilter(this);
+    fitCovered();
 
     connect(&m_model, &WorkspaceModel::pendingSourceChanged, m_refresh, &CoalescedRefresh::request);
     connect(&m_model, &WorkspaceModel::refreshingAfterMoveChanged, m_refresh, &CoalescedRefresh::request);
     refresh();
-}
-
-void ScanLayer::setTopInset(int inset)
-{
-    m_topInset = inset;
-    fitParent();
 }
 
 bool ScanLayer::isWanted(const WorkspaceModel &model)
@@ -53,22 +48,21 @@ void ScanLayer::refresh()
     if (wanted == !isHidden())
         return;
     if (wanted) {
-        fitParent();
+        fitCovered();
         raise();
     }
     setVisible(wanted);
 }
 
-void ScanLayer::fitParent()
+void ScanLayer::fitCovered()
 {
-    const QRect area = parentWidget()->rect();
-    setGeometry(area.adjusted(0, m_topInset, 0, 0));
+    setGeometry(m_covered->geometry());
 }
 
 bool ScanLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        fitParent();
+    if (watched == m_covered && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitCovered();
     return QWidget::eventFilter(watched, event);
 }
 

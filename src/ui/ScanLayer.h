@@ -11,8 +11,10 @@ class WorkspaceModel;
 // It takes every pointer event, so that nothing beneath can be used. The
 // quiet refresh after a move to the Trash shows no layer.
 //
-// It keeps itself over the whole of its parent below `topInset` (the menu
-// bar), and shows and hides itself as the model's scan in flight comes and goes.
+// It keeps itself over the widget it covers (the window's content, so that
+// the menus and the toolbar stay usable and a new source can replace the scan
+// in flight), and shows and hides itself as the model's scan in flight comes
+// and goes.
 class ScanLayer : public QWidget
 {
     Q_OBJECT
@@ -20,11 +22,10 @@ class ScanLayer : public QWidget
 public:
     static constexpr double dimming = 0.83;
 
-    explicit ScanLayer(WorkspaceModel &model, QWidget *parent);
+    // `covered` is a child of `parent`.
+    ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent);
 
     ScanProgressPanel *panel() const { return m_panel; }
-    // The height at the top of the parent left uncovered.
-    void setTopInset(int inset);
 
     // Whether the layer shows for the model as it is now.
     static bool isWanted(const WorkspaceModel &model);
@@ -39,10 +40,10 @@ protected:
 
 private:
     void refresh();
-    void fitParent();
+    void fitCovered();
 
     WorkspaceModel &m_model;
     ScanProgressPanel *m_panel;
     CoalescedRefresh *m_refresh;
-    int m_topInset = 0;
+    QWidget *m_covered;
 };

@@ -121,7 +121,7 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
 
 QString WelcomeView::hintText(bool showSearch)
 {
-    return showSearch ? u"输入文件名，按回车扫描并搜索"_s : u"从标题栏选择磁盘或文件夹"_s;
+    return showSearch ? u"输入文件名，按回车扫描并搜索"_s : u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s;
 }
 
 void WelcomeView::flushRefresh()

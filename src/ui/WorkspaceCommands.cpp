@@ -76,12 +76,12 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     });
 
     QMenuBar *bar = m_window.menuBar();
-    QMenu *file = bar->addMenu(u"文件"_s);
+    QMenu *file = bar->addMenu(u"文件(&F)"_s);
     file->setObjectName(u"file-menu"_s);
     file->addActions({m_chooseFolder, m_goUp, m_rescan});
     file->addSeparator();
     file->addAction(m_quit);
-    QMenu *edit = bar->addMenu(u"编辑"_s);
+    QMenu *edit = bar->addMenu(u"编辑(&E)"_s);
     edit->setObjectName(u"edit-menu"_s);
     edit->addActions({m_cut, m_copy, m_paste});
     edit->addSeparator();

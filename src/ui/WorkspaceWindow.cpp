@@ -47,9 +47,9 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     setCentralWidget(m_content);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
-    // Over everything but the menu bar, which stays usable during a scan.
-    m_scanLayer = new ScanLayer(model, this);
-    m_scanLayer->setTopInset(menuBar()->sizeHint().height());
+    // Over the content only: the menus and the toolbar stay usable during a
+    // scan, so that another source can replace the one being scanned.
+    m_scanLayer = new ScanLayer(model, m_content, this);
 
     connectFolderChooser(m_model, this);
     connect(&m_model, &WorkspaceModel::scanChanged, m_contentRefresh, &CoalescedRefresh::request);

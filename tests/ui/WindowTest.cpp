@@ -27,11 +27,14 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -98,8 +101,9 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     const WorkspaceCommands &commands = *window.commands();
     const QList<QAction *> menus = window.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), u"文件"_s);
-    EXPECT_EQ(menus[1]->text(), u"编辑"_s);
+    // With mnemonics: Alt+F and Alt+E open them.
+    EXPECT_EQ(menus[0]->text(), u"文件(&F)"_s);
+    EXPECT_EQ(menus[1]->text(), u"编辑(&E)"_s);
 
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
@@ -125,6 +129,21 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
              Case{commands.moveToTrash(), {QKeySequence(u"Del"_s), QKeySequence(u"Ctrl+Backspace"_s)}},
          })
         EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+}
+
+TEST(WindowCommands, AltAndTheMnemonicOpenAMenu)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    const QList<QAction *> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    for (const auto &[key, menu] : {std::pair{Qt::Key_F, menus[0]->menu()}, std::pair{Qt::Key_E, menus[1]->menu()}}) {
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([menu] { return menu->isVisible(); })) << menu->objectName().toStdString();
+        menu->close();
+        ASSERT_TRUE(waitUntil([menu] { return !menu->isVisible(); }));
+    }
 }
 
 // Before any scan, during a scan, while a move runs and during the quiet
@@ -324,7 +343,7 @@ TEST(WorkspaceWindow, WelcomeScreenBeforeAnyScan)
     EXPECT_EQ(window.workspace(), nullptr);
     EXPECT_EQ(welcome->title()->text(), u"看见磁盘空间"_s);
     EXPECT_EQ(welcome->title()->font().pixelSize(), 27);
-    EXPECT_EQ(welcome->hint()->text(), u"从标题栏选择磁盘或文件夹"_s);
+    EXPECT_EQ(welcome->hint()->text(), u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s);
     EXPECT_EQ(welcome->hint()->font().pixelSize(), 13);
     EXPECT_EQ(welcome->title()->mapTo(welcome, QPoint()).x(), 28);
 
@@ -350,7 +369,7 @@ TEST(WorkspaceWindow, WelcomeScreenBeforeAnyScan)
     EXPECT_FALSE(held->pendingSource());
     window.state().setShowSearch(false);
     window.flushRefresh();
-    EXPECT_EQ(welcome->hint()->text(), u"从标题栏选择磁盘或文件夹"_s);
+    EXPECT_EQ(welcome->hint()->text(), u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s);
 }
 
 TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
@@ -461,8 +480,7 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     held->startScan(place);
     window.flushRefresh();
     ASSERT_TRUE(layer->isVisible());
-    EXPECT_EQ(layer->geometry().bottomRight(), window.rect().bottomRight());
-    EXPECT_EQ(layer->geometry().top(), window.menuBar()->geometry().bottom() + 1) << "the menu bar stays usable";
+    EXPECT_EQ(layer->geometry(), window.centralWidget()->geometry()) << "the menus and the toolbar stay usable";
     EXPECT_TRUE(layer->panel()->isVisible());
     EXPECT_LE((centreIn(window, layer->panel()) - layer->geometry().center()).manhattanLength(), 2) << "centred";
     ASSERT_TRUE(held.walk.waitForCalls(2));
@@ -485,6 +503,62 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     EXPECT_TRUE(held.walk.wasStopped(1));
     window.flushRefresh();
     EXPECT_FALSE(layer->isVisible());
+}
+
+// A new source replaces the scan in flight, so the scan menu, the search
+// toggle and the field stay in reach above the dimmed content.
+TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held->startScan(place);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    window.flushRefresh();
+    ASSERT_TRUE(window.scanLayer()->isVisible());
+
+    auto *scanMenu = window.findChild<QToolButton *>(u"scan-menu"_s);
+    auto *searchToggle = window.findChild<QToolButton *>(u"show-search"_s);
+    ASSERT_TRUE(scanMenu && searchToggle);
+    for (QWidget *control : {static_cast<QWidget *>(scanMenu), static_cast<QWidget *>(searchToggle)}) {
+        QWidget *hit = window.childAt(centreIn(window, control));
+        EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << control->objectName().toStdString();
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
+
+    // The search toggle opens the field, which takes typing.
+    clickAt(window, centreIn(window, searchToggle));
+    window.flushRefresh();
+    auto *field = shownChild<QLineEdit>(window, u"search-field"_s);
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, u"mov"_s);
+    EXPECT_EQ(held->query(), u"mov"_s);
+
+    // The scan menu opens under the pointer, and its home item replaces the
+    // scan in flight.
+    bool chose = false;
+    QMenu *menu = scanMenu->menu();
+    auto *poll = new QTimer(menu);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, menu, [&, menu, poll] {
+        if (!menu->isVisible())
+            return;
+        poll->stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"扫描个人文件夹"_s) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chose = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll->start();
+    clickAt(window, centreIn(window, scanMenu));
+    ASSERT_TRUE(waitUntil([&] { return chose; }));
+    EXPECT_TRUE(held.walk.wasStopped(0));
+    ASSERT_TRUE(held->pendingSource());
+    EXPECT_EQ(held->pendingSource()->url, held->home().url);
 }
 
 TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
