@@ -5,6 +5,8 @@
 #include "ScanProgressBar.h"
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/SharedColors.h"
+#include "spectrum/TabularFigures.h"
+#include "ui/plot/TabularLabel.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAccessible>
@@ -98,9 +100,10 @@ QPalette darkPanelPalette(QPalette palette)
     return palette;
 }
 
+// The counts tick up while one watches: their digits keep their places.
 QLabel *makeCountLabel(QWidget *parent, const char *objectName)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TabularLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(label->font(), subheadlinePixels, QFont::Normal));
@@ -171,12 +174,11 @@ void ScanProgressHeading::setTexts(const QString &heading, const QString &percen
 
 int ScanProgressHeading::percentWidth() const
 {
-    const QFontMetrics metrics(m_percentFont);
-    int widestDigit = 0;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QChar::fromLatin1(digit)));
-    const int widestApproximate = metrics.horizontalAdvance(u"约 %"_s) + 2 * widestDigit;
-    return std::max(widestApproximate, metrics.horizontalAdvance(m_percent));
+    // Room for the widest text it shows, so that the heading beside it never
+    // moves as the percentage grows.
+    const QFontMetricsF metrics(m_percentFont);
+    const qreal widest = std::max(tabularTextWidth(metrics, u"约 99%"), tabularTextWidth(metrics, m_percent));
+    return static_cast<int>(std::ceil(widest));
 }
 
 QRect ScanProgressHeading::percentRect() const
@@ -216,7 +218,7 @@ void ScanProgressHeading::paintEvent(QPaintEvent *)
     painter.setFont(m_headingFont);
     painter.drawText(headingRect(), Qt::AlignLeft | Qt::AlignVCenter, shownHeading());
     painter.setFont(m_percentFont);
-    painter.drawText(percentRect(), Qt::AlignRight | Qt::AlignVCenter, m_percent);
+    drawTabularText(painter, QRectF(percentRect()), Qt::AlignRight | Qt::AlignVCenter, m_percent);
 }
 
 ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)

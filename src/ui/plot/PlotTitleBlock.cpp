@@ -1,5 +1,7 @@
 #include "PlotTitleBlock.h"
 
+#include "TabularLabel.h"
+
 #include "spectrum/SharedColors.h"
 
 #include <QLabel>
@@ -12,9 +14,11 @@
 namespace {
 
 // Sizes are in points of the plot, which are the widget's logical pixels.
-QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont::Weight weight, const QColor &colour)
+QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont::Weight weight, const QColor &colour,
+                  QLabel *label = nullptr)
 {
-    auto *label = new QLabel(parent);
+    if (!label)
+        label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
     QFont font = label->font();
     font.setPixelSize(pixelSize);
@@ -32,7 +36,8 @@ QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont:
 PlotTitleBlock::PlotTitleBlock(QWidget *parent)
     : QWidget(parent)
     , m_titleLabel(makeLabel(this, "spectrum-scope-title", 12, QFont::Medium, mutedInkColor()))
-    , m_captionLabel(makeLabel(this, "scanned-bytes", 25, QFont::Medium, inkColor()))
+    // The byte total's digits keep their places as it changes.
+    , m_captionLabel(makeLabel(this, "scanned-bytes", 25, QFont::Medium, inkColor(), new TabularLabel(this)))
     , m_noteLabel(makeLabel(this, "spectrum-caption-note", 11, QFont::Normal, mutedInkColor()))
 {
     // The block is a picture of text over the plot: the pointer goes through it.
