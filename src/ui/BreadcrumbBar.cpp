@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QTextDocument>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -116,6 +117,11 @@ public:
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
+    // Every click of a crumb moves to another folder, and the bar is laid
+    // out anew: the second press of a double click would land on whatever
+    // crumb took this one's place and move again.
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
