@@ -11,6 +11,7 @@
 #include "ui/TrashWell.h"
 #include "ui/WorkspaceCommands.h"
 #include "ui/WorkspaceWindow.h"
+#include "ui/plot/VitrelPlot.h"
 
 #include "trash/TrashFixture.h"
 #include "workspace/ModelTestSupport.h"
@@ -367,4 +368,76 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     EXPECT_FALSE(window.scanLayer()->isVisible());
     EXPECT_EQ(model.revision(), revision) << "the cancelled walk published nothing";
     EXPECT_EQ(rowNames(list), beforeRescan);
+}
+
+// The keyboard alone, on real files with a scratch Trash: a click on one
+// file, Down to the next, Delete. What moves is the item the focus ring is
+// on, never the one clicked before; Tab into the plot does the same with
+// the bands.
+TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
+{
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.scanChosenFolder(placePath());
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    window.flushRefresh();
+    SpectrumList &list = *window.workspace()->list();
+
+    // Keys go where the keyboard focus is, as typing does.
+    // Click the report, then Down: the next row has the focus and is the
+    // selection, and the report is no longer highlighted.
+    SpectrumRow *report = shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    ASSERT_TRUE(report);
+    clickAt(window, centreIn(window, report));
+    ASSERT_EQ(model.selection(), idOf(model, u"report.pdf"_s));
+    const QList<SpectrumRow *> rows = list.rows();
+    const qsizetype index = rows.indexOf(report);
+    ASSERT_GE(index, 0);
+    SpectrumRow *next = rows.value(index + 1);
+    ASSERT_TRUE(next);
+    const QString nextName = next->band().name;
+    // The pointer leaves the list, as a hand goes to the keyboard.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(report, &leave);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_EQ(model.selection(), idOf(model, nextName));
+    EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0);
+    EXPECT_GT(next->outlineOpacity(), 0);
+    window.flushRefresh();
+    saveShot(window, u"keyboard-focus-is-the-selection.png"_s);
+
+    // Delete moves exactly that item.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
+    const std::string nextFile = nextName.toStdString();
+    EXPECT_FALSE(exists(path("place/" + nextFile)));
+    EXPECT_TRUE(exists(homeTrash() + "/files/" + nextFile));
+    EXPECT_TRUE(exists(path("place/report.pdf"))) << "the row clicked before was moved";
+    window.flushRefresh();
+    saveShot(window, u"keyboard-after-the-move.png"_s);
+
+    // Tab from the plot onto a band selects its item; Delete moves that one.
+    VitrelPlot *plot = window.workspace()->findChild<VitrelPlot *>(u"spectrum-plot"_s);
+    ASSERT_TRUE(plot);
+    plot->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(plot->focusedBand());
+    while (*plot->focusedBand() < 0 || model.scan()->kind(*plot->focusedBand()) == EntryKind::directory) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(plot->focusedBand()) << "no file among the bands";
+    }
+    const EntryId band = *plot->focusedBand();
+    EXPECT_EQ(model.selection(), band);
+    ASSERT_TRUE(plot->outlinedRay());
+    EXPECT_EQ(plot->outlinedRay()->band.id, band);
+    const std::string bandFile = model.scan()->entry(band).nameString().toStdString();
+    window.flushRefresh();
+    saveShot(window, u"keyboard-band-focused.png"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return !exists(path("place/" + bandFile)) && !model.pendingSource(); }));
+    EXPECT_TRUE(exists(homeTrash() + "/files/" + bandFile));
+    EXPECT_TRUE(exists(homeTrash() + "/files/" + nextFile));
+    EXPECT_EQ(QDir(QString::fromStdString(homeTrash() + "/files")).count(), 2 + 2) << "exactly the two items";
 }
