@@ -182,15 +182,15 @@ TEST(VitrelPointer, HoversAndClicksTheRayUnderThePointer)
     QTest::mouseClick(&plot.view, Qt::RightButton, {}, onFile);
     EXPECT_EQ(plot.activated.size(), 1u);
 
-    // A double click is two clicks: the window system sends the second press
-    // as a double click.
+    // A double click activates once: the window system sends the second press
+    // as a double click, and it would land on what the first click opened.
     const QPoint onFolder = plot.anchorOf(folderId, FileSpectrum::video);
     QTest::mousePress(&plot.view, Qt::LeftButton, {}, onFolder);
     QTest::mouseRelease(&plot.view, Qt::LeftButton, {}, onFolder);
     QTest::mouseDClick(&plot.view, Qt::LeftButton, {}, onFolder);
     QTest::mouseRelease(&plot.view, Qt::LeftButton, {}, onFolder);
-    ASSERT_EQ(plot.activated.size(), 3u);
-    EXPECT_EQ(plot.activated[2].id, folderId);
+    ASSERT_EQ(plot.activated.size(), 2u);
+    EXPECT_EQ(plot.activated[1].id, folderId);
 }
 
 TEST(VitrelPointer, TheGlassGoesUp)
