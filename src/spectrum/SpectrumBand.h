@@ -28,6 +28,8 @@ struct SpectrumBand {
     std::int64_t size() const { return usage.total(); }
     bool isRemainder() const { return id == remainderId; }
     bool isSample() const { return id < remainderId; }
+    // The entry the band shows; nothing for the remainder and sample bands.
+    std::optional<std::int64_t> entryId() const { return id >= 0 ? std::optional(id) : std::nullopt; }
 
     friend bool operator==(const SpectrumBand &, const SpectrumBand &) = default;
 };

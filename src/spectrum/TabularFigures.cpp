@@ -37,11 +37,8 @@ void forEachRun(QStringView text, Run run)
     }
 }
 
-} // namespace
-
-qreal tabularTextWidth(const QFontMetricsF &metrics, QStringView text)
+qreal widthInCells(const QFontMetricsF &metrics, QStringView text, qreal cell)
 {
-    const qreal cell = digitCellWidth(metrics);
     qreal width = 0;
     forEachRun(text, [&](QStringView run, bool digits) {
         width += digits ? cell * static_cast<qreal>(run.size()) : metrics.horizontalAdvance(run.toString());
@@ -49,10 +46,18 @@ qreal tabularTextWidth(const QFontMetricsF &metrics, QStringView text)
     return width;
 }
 
+} // namespace
+
+qreal tabularTextWidth(const QFontMetricsF &metrics, QStringView text)
+{
+    return widthInCells(metrics, text, digitCellWidth(metrics));
+}
+
 void drawTabularText(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, QStringView text)
 {
     const QFontMetricsF metrics(painter.font());
-    const qreal width = tabularTextWidth(metrics, text);
+    const qreal cell = digitCellWidth(metrics);
+    const qreal width = widthInCells(metrics, text, cell);
     qreal x = rect.left();
     if (alignment & Qt::AlignRight)
         x = rect.right() - width;
@@ -66,7 +71,6 @@ void drawTabularText(QPainter &painter, const QRectF &rect, Qt::Alignment alignm
         top = rect.top() + (rect.height() - metrics.height()) / 2;
     const qreal baseline = top + metrics.ascent();
 
-    const qreal cell = digitCellWidth(metrics);
     forEachRun(text, [&](QStringView run, bool digits) {
         if (!digits) {
             const QString piece = run.toString();

@@ -339,8 +339,8 @@ void SpectrumList::followItemsIntoNewScan()
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         std::optional<EntryId> id = it.key();
         if (*id >= 0) {
-            id = m_rowsScan && scan && *id < m_rowsScan->entryCount() ? findEntry(m_rowsScan->entryURL(*id), *scan)
-                                                                     : std::nullopt;
+            id = m_rowsScan && scan && m_rowsScan->contains(*id) ? findEntry(m_rowsScan->entryURL(*id), *scan)
+                                                                : std::nullopt;
         }
         if (id && !followed.contains(*id)) {
             SpectrumBand band = it.value()->band();

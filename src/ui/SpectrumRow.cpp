@@ -305,7 +305,7 @@ void SpectrumRow::focusInEvent(QFocusEvent *event)
     QAbstractButton::focusInEvent(event);
     // The focus ring and the selection are one highlight. The remainder row
     // stands for no item, so on it nothing is selected.
-    m_model.selectEntry(m_band.isRemainder() ? std::nullopt : std::optional<EntryId>(m_band.id));
+    m_model.selectEntry(m_band.entryId());
 }
 
 void SpectrumRow::dragOut()

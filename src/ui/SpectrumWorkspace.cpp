@@ -32,9 +32,8 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     m_list->activate = [this](const SpectrumBand &band) { activate(band); };
     // A band with the keyboard focus is the selected item, as a focused row
     // is; the remainder band stands for no item.
-    connect(m_plot, &VitrelPlot::bandFocused, this, [this](const SpectrumBand &band) {
-        m_model.selectEntry(band.isRemainder() ? std::nullopt : std::optional<EntryId>(band.id));
-    });
+    connect(m_plot, &VitrelPlot::bandFocused, this,
+            [this](const SpectrumBand &band) { m_model.selectEntry(band.entryId()); });
 
     // The plot has a little room above and below; the list runs the full height.
     auto *plotColumn = new QVBoxLayout;

@@ -221,10 +221,9 @@ void VitrelPlot::syncBandButtons()
             button = new BandButton(18, this);
             const std::int64_t id = band.id;
             connect(button, &QAbstractButton::clicked, this, [this, id] {
-                const auto ray = std::find_if(m_layout.rays.cbegin(), m_layout.rays.cend(),
-                                              [id](const SpectrumRay &candidate) { return candidate.band.id == id; });
-                if (ray != m_layout.rays.cend() && onActivate)
-                    onActivate(ray->band);
+                // A copy: activating may lay the plot out anew.
+                if (const SpectrumBand *shown = bandOf(id); shown && onActivate)
+                    onActivate(SpectrumBand(*shown));
             });
             connect(button, &BandButton::focusChanged, this,
                     [this, id](bool focused) { bandFocusChanged(id, focused); });
@@ -332,10 +331,13 @@ void VitrelPlot::bandFocusChanged(std::int64_t bandId, bool focused)
     else if (m_focusedBand == bandId)
         m_focusedBand.reset();
     update();
-    if (!focused)
-        return;
+    if (const SpectrumBand *shown = focused ? bandOf(bandId) : nullptr)
+        Q_EMIT bandFocused(*shown);
+}
+
+const SpectrumBand *VitrelPlot::bandOf(std::int64_t bandId) const
+{
     const auto ray = std::find_if(m_layout.rays.cbegin(), m_layout.rays.cend(),
                                   [bandId](const SpectrumRay &candidate) { return candidate.band.id == bandId; });
-    if (ray != m_layout.rays.cend())
-        Q_EMIT bandFocused(ray->band);
+    return ray == m_layout.rays.cend() ? nullptr : &ray->band;
 }

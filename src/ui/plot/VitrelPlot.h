@@ -106,6 +106,8 @@ private:
     void zoomBy(double factor, QPointF anchor);
     void clearBandHover();
     void bandFocusChanged(std::int64_t bandId, bool focused);
+    // The band of the laid-out rays with this id, if one is shown.
+    const SpectrumBand *bandOf(std::int64_t bandId) const;
     void paintArtwork();
 
     VitrelPlotContent m_content;
