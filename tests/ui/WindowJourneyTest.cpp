@@ -58,31 +58,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-// Once `menu` is open, clicks its item `text` as the pointer would. A menu
-// may run its own event loop until it closes, so the click waits for it
-// there. Sets `clicked` once done.
-void clickMenuItemOnceOpen(QMenu *menu, const QString &text, bool &clicked)
-{
-    auto *poll = new QTimer(menu);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, menu, [menu, poll, text, &clicked] {
-        if (!menu->isVisible())
-            return;
-        poll->deleteLater();
-        poll->stop();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                clicked = true;
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << text.toStdString();
-        menu->close();
-    });
-    poll->start();
-}
-
 // Sends a drag of `data` into the well and over it, as the platform's drag
 // loop would while the pointer moves onto it.
 void dragOnto(TrashWell &well, const QMimeData &data)

@@ -537,23 +537,7 @@ TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
     // The scan menu opens under the pointer, and its home item replaces the
     // scan in flight.
     bool chose = false;
-    QMenu *menu = scanMenu->menu();
-    auto *poll = new QTimer(menu);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, menu, [&, menu, poll] {
-        if (!menu->isVisible())
-            return;
-        poll->stop();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == u"扫描个人文件夹"_s) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                chose = true;
-                return;
-            }
-        }
-        menu->close();
-    });
-    poll->start();
+    clickMenuItemOnceOpen(scanMenu->menu(), u"扫描个人文件夹"_s, chose);
     clickAt(window, centreIn(window, scanMenu));
     ASSERT_TRUE(waitUntil([&] { return chose; }));
     EXPECT_TRUE(held.walk.wasStopped(0));

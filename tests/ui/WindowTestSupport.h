@@ -7,8 +7,10 @@
 #include "workspace/WorkspaceModel.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -78,4 +80,29 @@ inline T *shownChild(const QWidget &parent, const QString &name)
             return child;
     }
     return nullptr;
+}
+
+// Once `menu` is open, clicks its item `text` as the pointer would. A menu
+// may run its own event loop until it closes, so the click waits for it
+// there. Sets `clicked` once done.
+inline void clickMenuItemOnceOpen(QMenu *menu, const QString &text, bool &clicked)
+{
+    auto *poll = new QTimer(menu);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, menu, [menu, poll, text, &clicked] {
+        if (!menu->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                clicked = true;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        menu->close();
+    });
+    poll->start();
 }
