@@ -1,3 +1,5 @@
+#include "ImpossibleSizes.h"
+
 #include "scan/AllocatedSize.h"
 #include "scan/FolderWalk.h"
 #include "scan/VolumeUsage.h"
@@ -459,35 +461,13 @@ TEST(FolderWalk, AFolderOfImpossibleSizeIsTroubleAndNotDescended)
     // A broken file system may report block counts no disk holds, or counts
     // whose sum no byte count can hold. Such a folder is recorded as trouble
     // and nothing below it is read, with or without progress reports.
-    constexpr std::int64_t largestBlockCount = 0x3FFFFFFFFFFFFF;
-    struct Case {
-        const char *what;
-        std::int64_t rootBlocks; // -1: as read
-        std::int64_t folderBlocks;
-    };
-    const Case cases[] = {
-        {"more blocks than any disk holds", -1, largestBlockCount + 1},
-        {"the largest count", -1, std::numeric_limits<std::int64_t>::max()},
-        {"a total that would overflow", largestBlockCount, 1},
-    };
-
     TemporaryTree tree;
-    tree.folder("broken");
-    tree.folder("broken/inner");
-    tree.file("broken/inner/deep", 4096);
-    tree.file("broken/data", 4096);
-    tree.file("after", 0);
-
-    for (const Case &testCase : cases) {
+    growBrokenTree(tree);
+    for (const ImpossibleSize &testCase : impossibleFolderSizes) {
         for (const bool withProgress : {false, true}) {
             SCOPED_TRACE(std::string(testCase.what) + (withProgress ? ", with progress" : ""));
             ScanTestSeams seams;
-            seams.rewriteStatus = [&](std::string_view path, struct stat &status) {
-                if (path == tree.root() && testCase.rootBlocks >= 0)
-                    status.st_blocks = testCase.rootBlocks;
-                if (path == tree.path("broken"))
-                    status.st_blocks = testCase.folderBlocks;
-            };
+            seams.rewriteStatus = rewriteFor(testCase, tree);
             std::vector<ScanProgress> reports;
             ScanProgressHandler progress;
             if (withProgress)

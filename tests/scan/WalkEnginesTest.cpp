@@ -1,6 +1,7 @@
 // Both walk engines on the same trees: the parallel one must build the very
 // table the fts one builds, report the same progress, and fail the same way.
 
+#include "ImpossibleSizes.h"
 #include "RandomTree.h"
 #include "ScanComparison.h"
 
@@ -214,33 +215,13 @@ TEST(WalkEngines, FailTheSameWay)
 TEST(WalkEngines, TreatImpossibleSizesAlike)
 {
     // A broken file system's block counts, given to both engines alike.
-    constexpr std::int64_t largestBlockCount = 0x3FFFFFFFFFFFFF;
-    struct Case {
-        const char *what;
-        std::int64_t rootBlocks; // -1: as read
-        std::int64_t folderBlocks;
-    };
-    const Case cases[] = {
-        {"more blocks than any disk holds", -1, largestBlockCount + 1},
-        {"the largest count", -1, std::numeric_limits<std::int64_t>::max()},
-        {"a total that would overflow", largestBlockCount, 1},
-        {"a root no disk holds", largestBlockCount + 1, -1},
-    };
+    std::vector<ImpossibleSize> cases = impossibleFolderSizes;
+    cases.push_back({"a root no disk holds", largestBlockCount + 1, -1});
     TemporaryTree tree;
-    tree.folder("broken");
-    tree.folder("broken/inner");
-    tree.file("broken/inner/deep", 4096);
-    tree.folder("broken/inner/deeper");
-    tree.file("broken/data", 4096);
-    tree.file("after", 0);
-    for (const Case &testCase : cases) {
+    growBrokenTree(tree);
+    for (const ImpossibleSize &testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        const ScanTestSeams::StatusRewrite rewrite = [&](std::string_view path, struct stat &status) {
-            if (path == tree.root() && testCase.rootBlocks >= 0)
-                status.st_blocks = testCase.rootBlocks;
-            if (path == tree.path("broken") && testCase.folderBlocks >= 0)
-                status.st_blocks = testCase.folderBlocks;
-        };
+        const ScanTestSeams::StatusRewrite rewrite = rewriteFor(testCase, tree);
         EXPECT_EQ(engineDifferences(tree.root(), rewrite), "");
     }
 }
