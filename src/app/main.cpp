@@ -5,6 +5,7 @@
 
 #include "LaunchScreenshot.h"
 #include "ui/WorkspaceWindow.h"
+#include "workspace/BackgroundThreads.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"
 
@@ -72,12 +73,8 @@ LaunchRequest readCommandLine(int argc, char **argv)
     return {folders.value(0), parser.value(screenshot)};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runApplication(int &argc, char **argv, const LaunchRequest &request)
 {
-    const LaunchRequest request = readCommandLine(argc, argv);
-
     QApplication application(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(u"Orvella"_s);
@@ -97,4 +94,20 @@ int main(int argc, char **argv)
     if (!request.folder.isEmpty())
         model.scanChosenFolder(request.folder);
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const LaunchRequest request = readCommandLine(argc, argv);
+    const int status = runApplication(argc, argv, request);
+    // A walk stuck in the kernel (a dead network share) may still be running:
+    // the exit-time destructors would pull the type database and the rest
+    // from under it. Everything of ours is saved and closed by now.
+    if (BackgroundThreads::leftBehindCount() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

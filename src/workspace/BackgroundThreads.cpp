@@ -1,6 +1,7 @@
 #include "BackgroundThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +29,9 @@ void applyPriority(TaskPriority priority)
     ::setpriority(PRIO_PROCESS, thread, std::min(current + utilityNiceIncrease, 19));
 }
 
+// Tasks left behind by stopAll() of every instance, still running.
+std::atomic<int> leftBehindTasks = 0;
+
 } // namespace
 
 // Where the threads say that their work has ended.
@@ -50,8 +54,8 @@ std::stop_source BackgroundThreads::start(const char *name, TaskPriority priorit
 {
     joinFinished();
     std::stop_source stop;
-    auto finished = std::make_shared<bool>(false);
-    std::thread thread([name, priority, work = std::move(work), token = stop.get_token(), finished,
+    auto end = std::make_shared<TaskEnd>();
+    std::thread thread([name, priority, work = std::move(work), token = stop.get_token(), end,
                         ending = m_ending]() mutable {
         ::pthread_setname_np(::pthread_self(), name);
         applyPriority(priority);
@@ -61,18 +65,20 @@ std::stop_source BackgroundThreads::start(const char *name, TaskPriority priorit
         work = nullptr;
         {
             const std::lock_guard lock(ending->mutex);
-            *finished = true;
+            end->finished = true;
+            if (end->leftBehind)
+                leftBehindTasks.fetch_sub(1, std::memory_order_release);
         }
         ending->changed.notify_all();
     });
-    m_workers.push_back({std::move(thread), stop, std::move(finished)});
+    m_workers.push_back({std::move(thread), stop, std::move(end)});
     return stop;
 }
 
 bool BackgroundThreads::isFinished(const Worker &worker) const
 {
     const std::lock_guard lock(m_ending->mutex);
-    return *worker.finished;
+    return worker.end->finished;
 }
 
 int BackgroundThreads::runningCount() const
@@ -89,16 +95,30 @@ void BackgroundThreads::stopAll(std::chrono::milliseconds patience)
     {
         std::unique_lock lock(m_ending->mutex);
         m_ending->changed.wait_for(lock, patience, [this] {
-            return std::all_of(m_workers.begin(), m_workers.end(), [](const Worker &worker) { return *worker.finished; });
+            return std::all_of(m_workers.begin(), m_workers.end(), [](const Worker &worker) { return worker.end->finished; });
         });
     }
     for (Worker &worker : m_workers) {
-        if (isFinished(worker))
+        bool finished;
+        {
+            const std::lock_guard lock(m_ending->mutex);
+            finished = worker.end->finished;
+            if (!finished) {
+                worker.end->leftBehind = true;
+                leftBehindTasks.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        if (finished)
             worker.thread.join();
         else
             worker.thread.detach();
     }
     m_workers.clear();
+}
+
+int BackgroundThreads::leftBehindCount()
+{
+    return leftBehindTasks.load(std::memory_order_acquire);
 }
 
 void BackgroundThreads::joinFinished()

@@ -53,12 +53,21 @@ public:
     // `patience` has passed; the threads still running then are detached.
     void stopAll(std::chrono::milliseconds patience = stopPatience);
 
+    // Tasks of any instance left behind by stopAll() that have not ended
+    // yet. The process must not run its exit-time destructors while one
+    // may still use what they destroy.
+    static int leftBehindCount();
+
 private:
     struct Ending;
+    struct TaskEnd { // guarded by Ending::mutex
+        bool finished = false;
+        bool leftBehind = false;
+    };
     struct Worker {
         std::thread thread;
         std::stop_source stop;
-        std::shared_ptr<bool> finished; // guarded by Ending::mutex
+        std::shared_ptr<TaskEnd> end;
     };
 
     bool isFinished(const Worker &worker) const;

@@ -106,10 +106,12 @@ TEST(BackgroundThreads, StoppingLeavesAStuckTaskBehind)
 
     threads.reset();
     EXPECT_FALSE(watchdog.fired()) << "stopping waited for a task that never looks";
+    EXPECT_EQ(BackgroundThreads::leftBehindCount(), 1) << "the program would run its exit-time destructors under it";
 
     // The task ends on its own once released, and lets go of what it holds.
     stuck->release();
     EXPECT_TRUE(waitWithoutEvents([&] { return stuck.use_count() == 1; }));
+    EXPECT_TRUE(waitWithoutEvents([&] { return BackgroundThreads::leftBehindCount() == 0; }));
 }
 
 TEST(BackgroundThreads, StoppingWaitsForEveryTask)
