@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,8 @@ namespace {
 // One request to the kernel lists this many bytes of directory records.
 constexpr std::size_t entryBufferSize = 32 * 1024;
 constexpr std::size_t smallestRecordSize = offsetof(struct dirent64, d_name) + 1;
+// A listing finds a name by a 32-bit offset into its name buffer.
+constexpr std::size_t listingNameCapacity = std::numeric_limits<std::uint32_t>::max();
 
 bool isDotOrDotDot(const char *name)
 {
@@ -44,16 +47,15 @@ FolderReader::FolderReader(const FolderReadContext &context)
 bool FolderReader::read(FolderTask &task, int descriptor)
 {
     bool stopped = false;
-    while (!stopped) {
+    bool cutShort = false; // the listing ends before the folder does
+    while (!cutShort) {
         const ssize_t length = ::getdents64(descriptor, m_entries.get(), entryBufferSize);
         if (length < 0 && errno == EINTR)
             continue;
-        if (length < 0) {
-            task.unreadable = true;
+        if (length <= 0) {
+            cutShort = length < 0;
             break;
         }
-        if (length == 0)
-            break;
         reserveFor(task.items, static_cast<std::size_t>(length) / smallestRecordSize);
         reserveFor(task.names, static_cast<std::size_t>(length));
         for (ssize_t offset = 0; offset < length;) {
@@ -61,24 +63,27 @@ bool FolderReader::read(FolderTask &task, int descriptor)
             offset += entry->d_reclen;
             if (isDotOrDotDot(entry->d_name))
                 continue;
-            if (m_context.stop.stop_requested()) {
-                stopped = true;
-                task.unreadable = true;
+            stopped = m_context.stop.stop_requested();
+            // A listing that cannot hold another name cannot be read further either.
+            if (stopped || !listItem(task, descriptor, std::string_view(entry->d_name))) {
+                cutShort = true;
                 break;
             }
-            listItem(task, descriptor, std::string_view(entry->d_name));
         }
     }
+    task.unreadable = task.unreadable || cutShort;
     prepareSubfolders(task);
     return !stopped;
 }
 
-void FolderReader::listItem(FolderTask &task, int descriptor, std::string_view name)
+bool FolderReader::listItem(FolderTask &task, int descriptor, std::string_view name)
 {
+    if (task.names.size() + name.size() + 1 > listingNameCapacity)
+        return false;
     ListedItem &item = task.items.emplace_back();
     if (!isValidUtf8(name)) {
         item.nameIsText = false; // no row: the folder counts it as trouble, and it is never entered
-        return;
+        return true;
     }
     // Names are kept with their terminating zero, so that a sub-folder's
     // name can be handed to openat() as it lies.
@@ -88,11 +93,11 @@ void FolderReader::listItem(FolderTask &task, int descriptor, std::string_view n
 
     struct stat status;
     if (::fstatat(descriptor, name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return; // no status: unavailable
+        return true; // no status: unavailable
     // A folder met again below itself, which only a mount inside the tree can
     // make, is trouble as the fts walker reports it: without a status.
     if (S_ISDIR(status.st_mode) && !m_context.innerMounts.isEmpty() && closesACycle(task, status))
-        return;
+        return true;
     if (m_context.rewriteStatus && *m_context.rewriteStatus) [[unlikely]]
         (*m_context.rewriteStatus)(itemPath(task, name), status);
 
@@ -101,14 +106,14 @@ void FolderReader::listItem(FolderTask &task, int descriptor, std::string_view n
     // The top of another volume: one on another device, or a mount of the
     // root's own file system that only the mount table tells apart.
     if (status.st_dev != m_context.rootDevice)
-        return;
+        return true;
     if (!m_context.innerMounts.isEmpty() && m_context.innerMounts.hasIdentityOf(status)
         && m_context.innerMounts.contains(status, itemPath(task, name)))
-        return;
+        return true;
     // A broken or hostile file system can report sizes no disk holds; such an item is trouble.
     const std::optional<std::int64_t> allocated = allocatedBytesOf(status.st_blocks);
     if (!allocated)
-        return;
+        return true;
 
     if (S_ISDIR(status.st_mode))
         item.kind = EntryKind::directory;
@@ -121,6 +126,7 @@ void FolderReader::listItem(FolderTask &task, int descriptor, std::string_view n
     item.bytes = *allocated;
     item.multiplyLinked = item.kind == EntryKind::file && status.st_nlink >= 2;
     item.spectrum = classifyEntry(name, item.kind, m_memo);
+    return true;
 }
 
 bool FolderReader::closesACycle(const FolderTask &task, const struct stat &status) const

@@ -38,7 +38,8 @@ public:
                           std::string &path);
 
 private:
-    void listItem(FolderTask &task, int descriptor, std::string_view name);
+    // False when the listing cannot hold another name.
+    bool listItem(FolderTask &task, int descriptor, std::string_view name);
     bool closesACycle(const FolderTask &task, const struct stat &status) const;
     std::string_view itemPath(const FolderTask &task, std::string_view name);
     static void prepareSubfolders(FolderTask &task);
