@@ -43,9 +43,11 @@ struct FolderTask {
     // Guarded by the walk's lock; `state` may also be read without it, and
     // once it says `read` everything below is complete and visible.
     std::atomic<State> state = State::queued;
-    std::size_t queueSlot = 0; // where the task waits while queued
-    int descriptor = -1;       // kept open while readers still open sub-folders through it
-    std::uint32_t descriptorUsers = 0;
+    std::size_t queueSlot = 0;              // where the task waits while queued
+    int descriptor = -1;                    // kept open while sub-folders may still be opened through it
+    std::uint32_t unclaimedSubfolders = 0;  // sub-folders nobody has taken to read yet
+    std::uint32_t openingsThrough = 0;      // folders being opened through its descriptor right now
+    std::uint32_t heldSlot = 0;             // its place among the walk's held descriptors
 
     // Written by the one reader of the task before it is marked read.
     std::vector<ListedItem> items;

@@ -3,6 +3,7 @@
 #include "AllocatedSize.h"
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
+#include "FolderOpener.h"
 #include "FolderReader.h"
 #include "HardLinkRegistry.h"
 #include "WalkReporter.h"
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,16 +33,27 @@ namespace {
 // Listed items not yet in the table, beyond which readers wait for the
 // table to catch up: a few megabytes, whatever the size of the tree.
 constexpr std::int64_t unstitchedItemLimit = 16 * 1024;
+// The builder counts the items it has put in the table out in batches of this
+// many, and always before it waits for a folder.
+constexpr std::int64_t stitchedBatch = 256;
 
-// Folder descriptors kept open for reading sub-folders from them; beyond
-// that a sub-folder is opened again from an ancestor's. A share of the
-// process's limit, which may be as low as 1024.
+// Folder descriptors kept open for opening sub-folders from them, beyond
+// which a sub-folder is opened from an ancestor's: a quarter of what the
+// process may still open, at most 1024. The rest is left for the folders
+// being read and for the rest of the program.
 std::size_t descriptorBudget()
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 256;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 8, 1024);
+    std::size_t open = 0;
+    if (DIR *descriptors = ::opendir("/proc/self/fd")) {
+        while (const dirent *entry = ::readdir(descriptors))
+            open += entry->d_name[0] != '.';
+        ::closedir(descriptors);
+    }
+    const auto spare = static_cast<std::size_t>(limit.rlim_cur) - std::min<std::size_t>(open, limit.rlim_cur);
+    return std::min<std::size_t>(spare / 4, 1024);
 }
 
 constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -54,22 +67,34 @@ struct Frame {
     bool dropping = false; // read for nothing: its rows are not wanted
 };
 
+// What one thread needs to read folders.
+struct FolderReading {
+    explicit FolderReading(const FolderReadContext &context)
+        : reader(context)
+    {
+    }
+    FolderReader reader;
+    FolderOpener opener;
+};
+
 // One walk of one folder relative to folder descriptors.
 //
 // Readers take folders from a shared stack, the most recently found on top,
 // so that they stay close to where the table is being built; each reads one
 // folder into a listing (FolderReader) and stacks its sub-folders. A
 // sub-folder is opened from its parent's descriptor, kept open for that while
-// the descriptor budget allows, or else from the nearest open one above it,
-// one name at a time: no path is ever handed to the system.
+// the descriptor budget allows, or else from the nearest open one above it
+// (FolderOpener): no path from outside the walk is ever handed to the system.
+// A reader that finds no descriptor left takes one back from a folder that
+// nobody is opening through, or waits for another reader to close one.
 //
 // The calling thread (the builder) turns the listings into rows in
 // pre-order, directory order within a folder, which is the order of the fts
 // walk; it reads a folder itself rather than wait for one nobody has taken.
 // What depends on the rows before an item, hard links and the running total,
-// is decided here, so the table is the one the fts walk builds. A listing is
-// freed as soon as its folder's subtree is in the table, and readers pause
-// while too many listed items wait for it.
+// is decided here, so the table is the one the fts walk builds. Readers pause
+// while too many listed items wait for their rows; a listing is freed once
+// its folder's subtree is in the table.
 class ParallelWalk
 {
 public:
@@ -94,9 +119,9 @@ private:
     void readerLoop();
     FolderTask *popQueued();
     Claim claim(FolderTask &task);
-    void readClaimed(FolderTask &task, const Claim &claim, FolderReader &reader,
-                     std::vector<const FolderTask *> &chain);
-    int openClaimed(FolderTask &task, const Claim &claim, std::vector<const FolderTask *> &chain);
+    void readClaimed(FolderTask &task, const Claim &claim, FolderReading &reading);
+    int openClaimed(FolderTask &task, const Claim &claim, FolderOpener &opener);
+    bool waitForDescriptors(bool &triedAlone);
     void publish(FolderTask &task, const Claim &claim, int descriptor);
     // Descriptors to close once the lock is let go: at most the task's own
     // and the one it was opened from.
@@ -105,18 +130,26 @@ private:
         std::size_t count = 0;
         void add(int descriptor) { descriptors[count++] = descriptor; }
     };
-    void releaseUser(FolderTask &folder, Closing &closing);
+    void hold(FolderTask &folder, int descriptor);
+    int letGo(FolderTask &folder);
+    void closeIfDone(FolderTask &folder, Closing &closing);
     void stopAll();
+    void stopFor(int systemError);
 
     bool stitch();
     bool obtain(FolderTask &task, bool dropping);
-    void released(FolderTask &task);
+    void countStitched()
+    {
+        if (++m_stitchedBatch == stitchedBatch)
+            flushStitched();
+    }
+    void flushStitched();
     bool fail(ScanFailure failure)
     {
         m_failure = failure;
         return false;
     }
-    void releaseEverything();
+    void releaseEverything() noexcept;
 
     std::string m_rootPath;
     std::stop_token m_stop;
@@ -132,20 +165,25 @@ private:
     HardLinkRegistry m_hardLinks;
     FolderTask m_root;
     std::vector<Frame> m_frames;
-    std::optional<FolderReader> m_builderReader; // for the folders the builder reads rather than wait
-    std::vector<const FolderTask *> m_chain;     // its scratch for opening them
+    std::optional<FolderReading> m_builderReading; // for the folders the builder reads rather than wait
+    std::int64_t m_stitchedBatch = 0;              // items in the table not yet counted out
     ScanFailure m_failure;
 
     // Shared with the readers.
     std::mutex m_mutex;
-    std::condition_variable m_workAvailable; // readers wait on it
-    std::condition_variable m_taskRead;      // the builder waits on it
-    std::vector<FolderTask *> m_queue;       // folders to read, the next on top; null where one was taken out
-    std::size_t m_heldDescriptors = 0;
+    std::condition_variable m_workAvailable;   // readers wait on it
+    std::condition_variable m_taskRead;        // the builder waits on it
+    std::condition_variable m_descriptorsBack; // threads out of descriptors wait on it
+    std::vector<FolderTask *> m_queue;         // folders to read, the next on top; null where one was taken out
+    std::vector<FolderTask *> m_held;          // folders below the root whose descriptors are kept open
+    unsigned m_reading = 0;                    // threads between claiming a folder and publishing it
+    std::uint64_t m_publications = 0;
     unsigned m_idleReaders = 0;
+    unsigned m_descriptorWaiters = 0;
     bool m_builderWaiting = false;
     bool m_stopping = false;
-    bool m_outOfMemory = false;
+    int m_systemError = 0; // ENOMEM or EMFILE once the walk could not go on
+    std::atomic<bool> m_failed = false; // m_systemError is set; the builder stops at its next item
     std::atomic<std::int64_t> m_unstitchedItems = 0;
     std::vector<std::thread> m_readers;
 };
@@ -163,6 +201,7 @@ ParallelWalk::ParallelWalk(std::string rootPath, std::stop_token stop, const Sca
     m_context.rootPath = m_rootPath;
     m_context.rewriteStatus = &m_rewriteStatus;
     m_context.stop = m_stop;
+    m_held.reserve(m_descriptorBudget); // so that holding one never allocates
 }
 
 ParallelWalk::~ParallelWalk()
@@ -202,19 +241,18 @@ ScanResult ParallelWalk::run()
         const int descriptor = ::open(m_rootPath.c_str(), folderOpenFlags);
         if (descriptor < 0)
             return ScanFailure::posix(errno);
-        m_root.descriptor = descriptor;
-        m_root.descriptorUsers = 1; // the root's stays open until the walk ends
+        m_root.descriptor = descriptor; // open until the walk ends
         m_root.device = status.st_dev;
         m_root.inode = status.st_ino;
         m_root.queueSlot = 0;
         m_queue.push_back(&m_root);
-        m_builderReader.emplace(m_context);
+        m_builderReading.emplace(m_context);
         std::stop_callback onStop(m_stop, [this] { stopAll(); });
         startReaders(m_readerCount);
         const bool walked = stitch();
         stopReaders();
-        if (!walked)
-            return m_outOfMemory ? ScanFailure::posix(ENOMEM) : m_failure;
+        if (!walked || m_failed.load(std::memory_order_relaxed))
+            return m_systemError ? ScanFailure::posix(m_systemError) : m_failure;
     } else if (m_estimate) {
         m_estimate->advanceItem();
         m_reporter.reportIfDue(0);
@@ -245,6 +283,18 @@ void ParallelWalk::stopAll()
     }
     m_workAvailable.notify_all();
     m_taskRead.notify_all();
+    m_descriptorsBack.notify_all();
+}
+
+void ParallelWalk::stopFor(int systemError)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_systemError)
+            m_systemError = systemError;
+    }
+    m_failed.store(true, std::memory_order_relaxed);
+    stopAll();
 }
 
 void ParallelWalk::stopReaders()
@@ -258,8 +308,7 @@ void ParallelWalk::stopReaders()
 void ParallelWalk::readerLoop()
 {
     try {
-        FolderReader reader(m_context);
-        std::vector<const FolderTask *> chain;
+        FolderReading reading(m_context);
         std::unique_lock lock(m_mutex);
         for (;;) {
             FolderTask *task = nullptr;
@@ -274,15 +323,11 @@ void ParallelWalk::readerLoop()
                 return;
             const Claim claimed = claim(*task);
             lock.unlock();
-            readClaimed(*task, claimed, reader, chain);
+            readClaimed(*task, claimed, reading);
             lock.lock();
         }
     } catch (const std::bad_alloc &) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_outOfMemory = true;
-        }
-        stopAll();
+        stopFor(ENOMEM);
     }
 }
 
@@ -300,27 +345,27 @@ FolderTask *ParallelWalk::popQueued()
 ParallelWalk::Claim ParallelWalk::claim(FolderTask &task)
 {
     task.state.store(FolderTask::State::reading, std::memory_order_relaxed);
+    ++m_reading;
     if (!task.parent)
         return {&task, task.descriptor};
-    // The parent's descriptor, held for this task among others, or the
-    // nearest open one above it, held now until this task is published.
+    // The parent's descriptor, or the nearest open one above it; the root's
+    // is open throughout.
+    --task.parent->unclaimedSubfolders;
     FolderTask *base = task.parent;
     while (base->descriptor < 0)
-        base = base->parent; // the root's is open throughout
-    if (base != task.parent)
-        ++base->descriptorUsers;
+        base = base->parent;
+    ++base->openingsThrough;
     return {base, base->descriptor};
 }
 
-void ParallelWalk::readClaimed(FolderTask &task, const Claim &claimed, FolderReader &reader,
-                               std::vector<const FolderTask *> &chain)
+void ParallelWalk::readClaimed(FolderTask &task, const Claim &claimed, FolderReading &reading)
 {
-    const int descriptor = openClaimed(task, claimed, chain);
+    const int descriptor = claimed.base == &task ? claimed.baseDescriptor : openClaimed(task, claimed, reading.opener);
     if (descriptor < 0) {
         task.unreadable = true;
     } else {
         try {
-            reader.read(task, descriptor);
+            reading.reader.read(task, descriptor);
         } catch (...) {
             if (task.parent) // the root's is closed with the walk
                 ::close(descriptor);
@@ -330,24 +375,56 @@ void ParallelWalk::readClaimed(FolderTask &task, const Claim &claimed, FolderRea
     publish(task, claimed, descriptor);
 }
 
-int ParallelWalk::openClaimed(FolderTask &task, const Claim &claimed, std::vector<const FolderTask *> &chain)
+int ParallelWalk::openClaimed(FolderTask &task, const Claim &claimed, FolderOpener &opener)
 {
-    if (claimed.base == &task)
-        return claimed.baseDescriptor; // the root, open already
-    // Down from the base one folder at a time: no path is ever longer than a name.
-    chain.clear();
-    for (const FolderTask *folder = &task; folder != claimed.base; folder = folder->parent)
-        chain.push_back(folder);
-    int descriptor = claimed.baseDescriptor;
-    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
-        const int next = ::openat(descriptor, (*folder)->name.data(), folderOpenFlags);
-        if (descriptor != claimed.baseDescriptor)
-            ::close(descriptor);
-        if (next < 0)
+    bool triedAlone = false;
+    for (;;) {
+        const FolderOpener::Opening opening = opener.open(*claimed.base, claimed.baseDescriptor, task);
+        if (opening.outcome != FolderOpener::Opening::Outcome::outOfDescriptors)
+            return opening.descriptor; // none when the folder itself is unavailable
+        if (!waitForDescriptors(triedAlone))
             return -1;
-        descriptor = next;
     }
-    return descriptor;
+}
+
+bool ParallelWalk::waitForDescriptors(bool &triedAlone)
+{
+    // First take one back from a folder nobody is opening through: its
+    // sub-folders are then opened from further up.
+    std::unique_lock lock(m_mutex);
+    for (FolderTask *folder : m_held) {
+        if (folder->openingsThrough == 0) {
+            const int descriptor = letGo(*folder);
+            lock.unlock();
+            ::close(descriptor);
+            return true;
+        }
+    }
+    // Otherwise wait for another thread to publish, which closes what it
+    // had open. This one holds none meanwhile.
+    --m_reading;
+    const std::uint64_t publications = m_publications;
+    ++m_descriptorWaiters;
+    if (m_reading == 0)
+        m_descriptorsBack.notify_all();
+    m_descriptorsBack.wait(lock, [&] { return m_stopping || m_publications != publications || m_reading == 0; });
+    --m_descriptorWaiters;
+    ++m_reading;
+    if (m_stopping)
+        return false;
+    if (m_publications != publications) {
+        triedAlone = false;
+        return true;
+    }
+    // No thread of the walk holds a descriptor it could give back. Once more,
+    // then it is the process's own limit, and the walk cannot go on.
+    if (!triedAlone) {
+        triedAlone = true;
+        return true;
+    }
+    lock.unlock();
+    stopFor(EMFILE);
+    return false;
 }
 
 void ParallelWalk::publish(FolderTask &task, const Claim &claimed, int descriptor)
@@ -358,23 +435,32 @@ void ParallelWalk::publish(FolderTask &task, const Claim &claimed, int descripto
     Closing toClose;
     unsigned idleReaders = 0;
     bool builderWaiting = false;
+    bool descriptorWaiters = false;
     {
-        const std::lock_guard lock(m_mutex);
-        if (task.parent) {
-            // The hold this task had on the descriptor it was opened from.
-            releaseUser(*claimed.base, toClose);
-            if (descriptor >= 0) {
-                // Kept for opening the sub-folders, while the budget allows.
-                if (subfolderCount > 0 && m_heldDescriptors < m_descriptorBudget) {
-                    task.descriptor = descriptor;
-                    task.descriptorUsers = subfolderCount;
-                    ++m_heldDescriptors;
-                } else {
-                    toClose.add(descriptor);
-                }
+        std::unique_lock lock(m_mutex);
+        // The only step that may fail comes first, before anything changes.
+        const std::size_t queued = m_queue.size() + subfolderCount;
+        if (queued > m_queue.capacity()) {
+            try {
+                m_queue.reserve(std::max(queued, 2 * m_queue.capacity()));
+            } catch (...) {
+                lock.unlock();
+                if (descriptor >= 0 && task.parent)
+                    ::close(descriptor);
+                throw;
             }
-        } else {
-            task.descriptorUsers += subfolderCount;
+        }
+        --m_reading;
+        ++m_publications;
+        task.unclaimedSubfolders = subfolderCount;
+        if (task.parent) {
+            --claimed.base->openingsThrough;
+            closeIfDone(*claimed.base, toClose);
+            // Kept for opening the sub-folders, while the budget allows.
+            if (descriptor >= 0 && subfolderCount > 0 && m_held.size() < m_descriptorBudget)
+                hold(task, descriptor);
+            else if (descriptor >= 0)
+                toClose.add(descriptor);
         }
         // The first sub-folder on top, so that one reader alone reads in the table's order.
         for (std::uint32_t index = subfolderCount; index-- > 0;) {
@@ -386,9 +472,12 @@ void ParallelWalk::publish(FolderTask &task, const Claim &claimed, int descripto
         task.state.store(FolderTask::State::read, std::memory_order_release);
         idleReaders = subfolderCount > 0 ? m_idleReaders : 0;
         builderWaiting = m_builderWaiting;
+        descriptorWaiters = m_descriptorWaiters > 0;
     }
     for (std::size_t index = 0; index < toClose.count; ++index)
         ::close(toClose.descriptors[index]);
+    if (descriptorWaiters)
+        m_descriptorsBack.notify_all();
     if (builderWaiting)
         m_taskRead.notify_one();
     if (idleReaders > 1 && subfolderCount > 1)
@@ -397,13 +486,29 @@ void ParallelWalk::publish(FolderTask &task, const Claim &claimed, int descripto
         m_workAvailable.notify_one();
 }
 
-void ParallelWalk::releaseUser(FolderTask &folder, Closing &toClose)
+void ParallelWalk::hold(FolderTask &folder, int descriptor)
 {
-    if (--folder.descriptorUsers == 0 && folder.parent) {
-        toClose.add(folder.descriptor);
-        folder.descriptor = -1;
-        --m_heldDescriptors;
-    }
+    folder.descriptor = descriptor;
+    folder.heldSlot = static_cast<std::uint32_t>(m_held.size());
+    m_held.push_back(&folder); // within the capacity reserved for the budget
+}
+
+int ParallelWalk::letGo(FolderTask &folder)
+{
+    FolderTask *last = m_held.back();
+    m_held[folder.heldSlot] = last;
+    last->heldSlot = folder.heldSlot;
+    m_held.pop_back();
+    const int descriptor = folder.descriptor;
+    folder.descriptor = -1;
+    return descriptor;
+}
+
+void ParallelWalk::closeIfDone(FolderTask &folder, Closing &toClose)
+{
+    // The root's stays open until the walk ends.
+    if (folder.parent && folder.descriptor >= 0 && folder.unclaimedSubfolders == 0 && folder.openingsThrough == 0)
+        toClose.add(letGo(folder));
 }
 
 // The builder.
@@ -418,7 +523,7 @@ bool ParallelWalk::stitch()
     }
     m_frames.push_back({&m_root, 0});
     while (!m_frames.empty()) {
-        if (m_stop.stop_requested())
+        if (m_stop.stop_requested() || m_failed.load(std::memory_order_relaxed))
             return fail(ScanFailure::cancellation());
         Frame &frame = m_frames.back();
         FolderTask &folder = *frame.task;
@@ -430,11 +535,12 @@ bool ParallelWalk::stitch()
                 if (m_estimate)
                     m_estimate->finishDirectory(frame.id);
             }
-            released(folder);
+            folder.releaseListing();
             m_frames.pop_back();
             continue;
         }
         const ListedItem &item = folder.items[frame.nextItem++];
+        countStitched();
         FolderTask *subfolder = item.kind == EntryKind::directory ? &folder.subfolders[frame.nextSubfolder++] : nullptr;
         if (frame.dropping) {
             if (subfolder) {
@@ -498,6 +604,8 @@ bool ParallelWalk::obtain(FolderTask &task, bool dropping)
 {
     if (task.state.load(std::memory_order_acquire) == FolderTask::State::read)
         return true;
+    // Readers may be waiting for the table to catch up.
+    flushStitched();
     std::unique_lock lock(m_mutex);
     if (task.state.load(std::memory_order_relaxed) == FolderTask::State::queued) {
         // Nobody has it yet: rather than wait, read it here, or drop it unread.
@@ -507,7 +615,7 @@ bool ParallelWalk::obtain(FolderTask &task, bool dropping)
         if (dropping)
             publish(task, claimed, -1);
         else
-            readClaimed(task, claimed, *m_builderReader, m_chain);
+            readClaimed(task, claimed, *m_builderReading);
         return true;
     }
     // A reader has it. Rather than sleep, read other folders meanwhile, as
@@ -524,46 +632,51 @@ bool ParallelWalk::obtain(FolderTask &task, bool dropping)
         }
         const Claim claimed = claim(*other);
         lock.unlock();
-        readClaimed(*other, claimed, *m_builderReader, m_chain);
+        readClaimed(*other, claimed, *m_builderReading);
         lock.lock();
     }
     return task.state.load(std::memory_order_acquire) == FolderTask::State::read;
 }
 
-void ParallelWalk::released(FolderTask &task)
+void ParallelWalk::flushStitched()
 {
-    const auto items = static_cast<std::int64_t>(task.items.size());
-    task.releaseListing();
-    const std::int64_t before = m_unstitchedItems.fetch_sub(items, std::memory_order_relaxed);
-    if (before >= unstitchedItemLimit && before - items < unstitchedItemLimit) {
-        bool idle;
-        {
-            const std::lock_guard lock(m_mutex);
-            idle = m_idleReaders > 0;
-        }
-        if (idle)
-            m_workAvailable.notify_all();
+    if (m_stitchedBatch == 0)
+        return;
+    const std::int64_t before = m_unstitchedItems.fetch_sub(m_stitchedBatch, std::memory_order_relaxed);
+    const bool belowLimitNow = before >= unstitchedItemLimit && before - m_stitchedBatch < unstitchedItemLimit;
+    m_stitchedBatch = 0;
+    if (!belowLimitNow)
+        return;
+    bool idle;
+    {
+        const std::lock_guard lock(m_mutex);
+        idle = m_idleReaders > 0;
     }
+    if (idle)
+        m_workAvailable.notify_all();
 }
 
-void ParallelWalk::releaseEverything()
+void ParallelWalk::releaseEverything() noexcept
 {
-    // Every task still holding a listing, parents before children, found
-    // without recursion; then released children first, closing what they hold.
-    std::vector<FolderTask *> tasks{&m_root};
-    for (std::size_t index = 0; index < tasks.size(); ++index) {
-        FolderTask &task = *tasks[index];
-        for (std::uint32_t sub = 0; sub < task.subfolderCount; ++sub)
-            tasks.push_back(&task.subfolders[sub]);
-    }
-    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
-        if ((*task)->descriptor >= 0) {
-            ::close((*task)->descriptor);
-            (*task)->descriptor = -1;
+    // Children before their parents, found through the links between them
+    // rather than a list: nothing may be allocated here, on the way out of a
+    // failed allocation too. A task's count of sub-folders serves as the
+    // cursor; releasing a listing frees its sub-folders, all done by then.
+    FolderTask *task = &m_root;
+    while (task) {
+        if (task->subfolderCount > 0) {
+            task = &task->subfolders[--task->subfolderCount];
+            continue;
         }
-        (*task)->releaseListing();
+        if (task->descriptor >= 0) {
+            ::close(task->descriptor);
+            task->descriptor = -1;
+        }
+        task->releaseListing();
+        task = task->parent;
     }
     m_queue.clear();
+    m_held.clear();
 }
 
 } // namespace
