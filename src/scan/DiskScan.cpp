@@ -116,7 +116,8 @@ std::optional<FileIdentity> DiskScan::identity(EntryId id) const
         return std::nullopt;
     FileIdentity identity;
     identity.device = deviceOf(id);
-    identity.inode = m_inode[static_cast<std::size_t>(id)];
+    const std::uint32_t inode = m_inode[static_cast<std::size_t>(id)];
+    identity.inode = inode != farInode ? inode : farValue(m_farInodes, static_cast<std::size_t>(id));
     identity.generation = 0;
     const std::int64_t changed = m_changed[static_cast<std::size_t>(id)];
     if (changed != farChangeTime) {
@@ -160,14 +161,26 @@ std::span<const std::uint32_t> DiskScan::children(EntryId id) const
     return {m_children.data() + begin, m_childBegin[folder + 1] - begin};
 }
 
+std::size_t DiskScan::usageOffset(std::uint32_t folder) const
+{
+    // Values are stored from the last folder down: a folder's follow those
+    // of the folders after it in its block.
+    const std::size_t block = folder >> usageSampleShift;
+    const std::size_t last = std::min(((block + 1) << usageSampleShift), m_usageLanes.size()) - 1;
+    std::size_t offset = m_usageSamples[block];
+    for (std::size_t after = folder + 1; after <= last; ++after)
+        offset += static_cast<std::size_t>(std::popcount(unsigned(m_usageLanes[after])));
+    return offset;
+}
+
 FileSpectrumUsage DiskScan::folderUsage(std::uint32_t folder) const
 {
     FileSpectrumUsage usage;
     unsigned lanes = m_usageLanes[folder];
-    const std::int64_t *value = m_usageValues.data() + m_usageOffset[folder];
-    while (lanes) {
+    for (std::size_t at = usageOffset(folder); lanes; ++at) {
         const int lane = std::countr_zero(lanes);
-        usage.values[lane] = *value++;
+        const std::uint32_t units = m_usageValues[at];
+        usage.values[lane] = units != farUsageUnits ? std::int64_t(units) * byteUnit : farValue(m_farUsageValues, at);
         lanes &= lanes - 1;
     }
     return usage;

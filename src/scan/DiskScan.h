@@ -141,10 +141,14 @@ private:
     static constexpr std::uint32_t farDeviceSlot = 0xFFFF;
     static constexpr std::int64_t farChangeTime = INT64_MIN;
     static constexpr std::uint32_t farByteUnits = 0xFFFFFFFF;
+    static constexpr std::uint32_t farInode = 0xFFFFFFFF;
+    static constexpr std::uint32_t farUsageUnits = 0xFFFFFFFF;
     static constexpr std::int64_t byteUnit = 512;
     static constexpr std::uint32_t noParent = 0xFFFFFFFF;
     static constexpr int nameSampleShift = 4; // one name offset kept per 16 entries
     static constexpr int rankBlockShift = 6;  // one directory count kept per 64 entries
+    static constexpr int usageSampleShift = 4; // one usage offset kept per 16 folders
+    std::size_t usageOffset(std::uint32_t folder) const;
 
     QString m_rootURL;
     std::string m_rootPath;
@@ -156,7 +160,9 @@ private:
     // Allocated bytes in units of 512, which every real size is a multiple
     // of; sizes that are not, or that need more than 32 bits, are far sizes.
     PodArray<std::uint32_t> m_byteUnits;
-    PodArray<std::uint64_t> m_inode;
+    // Inode numbers in 32 bits, which hold every one of most file systems;
+    // larger ones are far inodes.
+    PodArray<std::uint32_t> m_inode;
     PodArray<std::int64_t> m_changed; // status-change time in ns since the epoch
 
     // Names back to back in id order, with the offset of every 16th one.
@@ -173,15 +179,21 @@ private:
     PodArray<std::uint32_t> m_children;
     PodArray<std::int64_t> m_folderSkipped;
     // A folder's usage keeps only its non-zero lanes: m_usageLanes says which,
-    // m_usageValues[m_usageOffset[f] …] holds them in lane order.
+    // m_usageValues holds them in lane order, folder after folder from the
+    // last folder down. m_usageSamples keeps where the values of the last
+    // folder of every block of 16 begin; the others' follow from the lanes.
     PodArray<std::uint8_t> m_usageLanes;
-    PodArray<std::uint32_t> m_usageOffset;
-    PodArray<std::int64_t> m_usageValues;
+    PodArray<std::uint32_t> m_usageSamples;
+    // in units of 512 bytes, as allocations are; farUsageUnits where a value
+    // is kept in m_farUsageValues by its place in this column instead.
+    PodArray<std::uint32_t> m_usageValues;
 
     // Rarely used values that do not fit the compact columns, by entry id.
     std::vector<std::uint64_t> m_devices;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> m_farDevices;
     std::vector<std::pair<std::uint32_t, std::int64_t>> m_farBytes;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> m_farInodes;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> m_farUsageValues;
     // Names of 255 bytes and more, which some file systems (exFAT, NTFS,
     // FUSE) give in UTF-8: their lengths.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_longNames;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -71,15 +72,15 @@ struct DiskScanBuilder::SortScratch {
 
 // Orders a folder's children: larger bytes first, then by canonical name,
 // then in walk order.
-void DiskScanBuilder::sortChildren(DiskScan &scan, const std::int64_t *bytes, std::uint32_t begin, std::uint32_t end,
-                                   SortScratch &scratch)
+void DiskScanBuilder::sortChildren(std::uint32_t begin, std::uint32_t end, SortScratch &scratch)
 {
+    DiskScan &scan = *m_scan;
     scratch.keys.clear();
     scratch.canonicalNames.clear();
     for (std::uint32_t slot = begin; slot < end; ++slot) {
         const std::uint32_t child = scan.m_children[slot];
         const std::string_view name(scan.m_names.data() + scan.nameOffset(child), scan.nameLength(child));
-        SortKey key{bytes[child], 0, child, noCanonicalForm, 0, name};
+        SortKey key{bytesOf(child), 0, child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
             key.canonicalOffset = static_cast<std::uint32_t>(scratch.canonicalNames.size());
@@ -119,17 +120,64 @@ DiskScanBuilder::DiskScanBuilder(std::string rootPath)
 
 DiskScanBuilder::~DiskScanBuilder() = default;
 
-void DiskScanBuilder::storeByteCounts()
+// A byte count in units of 512 when it is a multiple of that which fits in
+// 32 bits, as the allocations of real disks are; else the far marker.
+std::uint32_t DiskScanBuilder::compactUnits(std::int64_t bytes)
 {
-    // The sizes are final: keep them in half the space, in the same block, so
-    // that the peak of a scan's memory is not both columns at once.
+    static_assert(DiskScan::farByteUnits == DiskScan::farUsageUnits);
+    if (bytes >= 0 && bytes % DiskScan::byteUnit == 0 && bytes / DiskScan::byteUnit < DiskScan::farByteUnits)
+        return static_cast<std::uint32_t>(bytes / DiskScan::byteUnit);
+    return DiskScan::farByteUnits;
+}
+
+std::int64_t DiskScanBuilder::bytesOf(std::uint32_t id) const
+{
+    const std::uint32_t units = m_scan->m_byteUnits[id];
+    if (units != DiskScan::farByteUnits)
+        return std::int64_t(units) * DiskScan::byteUnit;
+    // A folder's far total, found while organising, lies apart until the end.
+    const auto found = std::lower_bound(m_farFolderBytes.begin(), m_farFolderBytes.end(), id,
+                                        [](const auto &entry, std::uint32_t key) { return entry.first > key; });
+    if (found != m_farFolderBytes.end() && found->first == id)
+        return found->second;
+    const auto far = std::lower_bound(m_scan->m_farBytes.begin(), m_scan->m_farBytes.end(), id,
+                                      [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+    return far->second;
+}
+
+void DiskScanBuilder::storeFolderTotal(std::uint32_t id, std::int64_t bytes)
+{
     DiskScan &scan = *m_scan;
-    scan.m_byteUnits = std::move(m_bytes).convertInPlace<std::uint32_t>([&](std::size_t id, std::int64_t bytes) {
-        if (bytes >= 0 && bytes % DiskScan::byteUnit == 0 && bytes / DiskScan::byteUnit < DiskScan::farByteUnits)
-            return static_cast<std::uint32_t>(bytes / DiskScan::byteUnit);
-        scan.m_farBytes.emplace_back(static_cast<std::uint32_t>(id), bytes);
-        return DiskScan::farByteUnits;
-    });
+    const bool ownWasFar = scan.m_byteUnits[id] == DiskScan::farByteUnits;
+    const std::uint32_t units = compactUnits(bytes);
+    scan.m_byteUnits[id] = units;
+    if (units != DiskScan::farByteUnits)
+        return; // a far entry the folder's own size may have left is dropped at the end
+    if (ownWasFar) {
+        const auto far = std::lower_bound(scan.m_farBytes.begin(), scan.m_farBytes.end(), id,
+                                          [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+        far->second = bytes;
+    } else {
+        m_farFolderBytes.emplace_back(id, bytes);
+    }
+}
+
+void DiskScanBuilder::storeUsageValue(std::int64_t bytes)
+{
+    DiskScan &scan = *m_scan;
+    const std::uint32_t units = compactUnits(bytes);
+    if (units == DiskScan::farUsageUnits)
+        scan.m_farUsageValues.emplace_back(static_cast<std::uint32_t>(scan.m_usageValues.size()), bytes);
+    scan.m_usageValues.push_back(units);
+}
+
+void DiskScanBuilder::storeBytes(std::uint32_t id, std::int64_t bytes)
+{
+    // In units of 512 where they fit; the rest aside, in id order.
+    const std::uint32_t units = compactUnits(bytes);
+    m_scan->m_byteUnits.push_back(units);
+    if (units == DiskScan::farByteUnits)
+        m_scan->m_farBytes.emplace_back(id, bytes);
 }
 
 std::uint32_t DiskScanBuilder::folderIndex(std::uint32_t id) const
@@ -187,13 +235,18 @@ EntryId DiskScanBuilder::append(const Row &row)
     }
     std::uint32_t meta = static_cast<std::uint32_t>(row.kind) | (static_cast<std::uint32_t>(row.spectrum) << DiskScan::spectrumShift)
         | (nameLength << DiskScan::nameLengthShift);
-    std::uint64_t inode = 0;
+    std::uint32_t inode = 0;
     std::int64_t changed = 0;
     if (row.identity) {
         meta |= DiskScan::hasIdentityBit;
         meta |= static_cast<std::uint32_t>(deviceSlot(static_cast<std::uint32_t>(id), row.identity->device))
             << DiskScan::deviceSlotShift;
-        inode = row.identity->inode;
+        if (row.identity->inode < DiskScan::farInode) {
+            inode = static_cast<std::uint32_t>(row.identity->inode);
+        } else {
+            inode = DiskScan::farInode;
+            scan.m_farInodes.emplace_back(static_cast<std::uint32_t>(id), row.identity->inode);
+        }
         if (const auto packed = packedChangeTime(*row.identity)) {
             changed = *packed;
         } else {
@@ -205,7 +258,7 @@ EntryId DiskScanBuilder::append(const Row &row)
 
     scan.m_parent.push_back(parent);
     scan.m_meta.push_back(meta);
-    m_bytes.push_back(row.bytes);
+    storeBytes(static_cast<std::uint32_t>(id), row.bytes); // a folder's own, until organised
     scan.m_inode.push_back(inode);
     scan.m_changed.push_back(changed);
     if (!row.name.empty())
@@ -253,7 +306,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     scan.m_childBegin.push_back(running);
     scan.m_children.resize(count - 1);
     scan.m_usageLanes.resize(folders);
-    scan.m_usageOffset.resize(folders);
+    scan.m_usageSamples.resize((std::size_t(folders) + (1u << DiskScan::usageSampleShift) - 1) >> DiskScan::usageSampleShift);
 
     // Pre-order keeps every subtree in one run of ids, so walking the table
     // backwards finishes a folder's subtree right before the folder itself.
@@ -261,6 +314,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     // ancestors: a stack, as deep as the tree.
     struct OpenFolder {
         std::uint32_t id;
+        std::int64_t bytes; // of its children so far
         FileSpectrumUsage usage;
     };
     std::vector<OpenFolder> open;
@@ -274,7 +328,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
         const std::uint32_t meta = scan.m_meta[id];
         const auto kind = static_cast<EntryKind>(meta & DiskScan::kindMask);
         const auto spectrum = static_cast<FileSpectrum>((meta >> DiskScan::spectrumShift) & 0x7);
-        const std::int64_t bytes = m_bytes[id];
+        std::int64_t bytes = bytesOf(id); // a folder's own, to which its children's are added below
         std::int64_t skipped = kind == EntryKind::unavailable ? 1 : 0;
         FileSpectrumUsage usage;
 
@@ -284,20 +338,23 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             const std::uint32_t end = scan.m_childBegin[folder + 1];
             skipped = scan.m_folderSkipped[folder];
 
-            if (end - begin >= 2)
-                sortChildren(scan, m_bytes.data(), begin, end, sortScratch);
-
             FileSpectrumUsage childUsage;
             if (end > begin) {
-                childUsage = open.back().usage; // the top is this folder: see above
+                bytes = checkedAdd(bytes, open.back().bytes); // the top is this folder: see above
+                childUsage = open.back().usage;
                 open.pop_back();
             }
+            storeFolderTotal(id, bytes);
+            if (end - begin >= 2)
+                sortChildren(begin, end, sortScratch);
             std::uint8_t lanes = 0;
-            scan.m_usageOffset[folder] = static_cast<std::uint32_t>(scan.m_usageValues.size());
+            // The last folder of its block, or of all, is the first of it to come here.
+            if (((folder + 1) & ((1u << DiskScan::usageSampleShift) - 1)) == 0 || folder + 1 == folders)
+                scan.m_usageSamples[folder >> DiskScan::usageSampleShift] = static_cast<std::uint32_t>(scan.m_usageValues.size());
             for (int lane = 0; lane < fileSpectrumCount; ++lane) {
                 if (childUsage.values[lane] != 0) {
                     lanes |= std::uint8_t(1u << lane);
-                    scan.m_usageValues.push_back(childUsage.values[lane]);
+                    storeUsageValue(childUsage.values[lane]);
                 }
             }
             scan.m_usageLanes[folder] = lanes;
@@ -315,12 +372,13 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             continue;
         const std::uint32_t parentFolder = folderIndex(parent);
         scan.m_children[--scan.m_childBegin[parentFolder]] = id;
-        m_bytes[parent] = checkedAdd(m_bytes[parent], bytes);
         scan.m_folderSkipped[parentFolder] = checkedAdd(scan.m_folderSkipped[parentFolder], skipped);
-        if (!open.empty() && open.back().id == parent)
+        if (!open.empty() && open.back().id == parent) {
+            open.back().bytes = checkedAdd(open.back().bytes, bytes);
             open.back().usage.add(usage);
-        else
-            open.push_back({parent, usage});
+        } else {
+            open.push_back({parent, bytes, usage});
+        }
     }
 
     scan.m_parent.shrinkToFit();
@@ -328,8 +386,20 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     scan.m_childBegin.shrinkToFit();
     scan.m_children.shrinkToFit();
     scan.m_directoryRank.shrinkToFit();
-    scan.m_usageOffset.shrinkToFit();
-    storeByteCounts();
+    scan.m_usageSamples.shrinkToFit();
+    scan.m_byteUnits.shrinkToFit();
+    if (!m_farFolderBytes.empty()) {
+        // Folders' far totals join the other far sizes in id order.
+        std::vector<std::pair<std::uint32_t, std::int64_t>> farBytes;
+        farBytes.reserve(scan.m_farBytes.size() + m_farFolderBytes.size());
+        std::merge(scan.m_farBytes.begin(), scan.m_farBytes.end(), m_farFolderBytes.rbegin(), m_farFolderBytes.rend(),
+                   std::back_inserter(farBytes));
+        scan.m_farBytes = std::move(farBytes);
+        m_farFolderBytes = {};
+    }
+    // Folders whose own size was far but whose total is not.
+    std::erase_if(scan.m_farBytes, [&](const auto &entry) { return scan.m_byteUnits[entry.first] != DiskScan::farByteUnits; });
+    scan.m_farBytes.shrink_to_fit();
     scan.m_changed.shrinkToFit();
     scan.m_folderSkipped.shrinkToFit();
     scan.m_usageValues.shrinkToFit();
@@ -339,6 +409,8 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     scan.m_names.shrinkToFit();
     scan.m_usageLanes.shrinkToFit();
     scan.m_devices.shrink_to_fit();
+    scan.m_farInodes.shrink_to_fit();
+    scan.m_farUsageValues.shrink_to_fit();
 
     DiskScan result = std::move(scan);
     m_scan.reset();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Grows the table of a DiskScan row by row in walk pre-order, then organises
 // it: rolls sizes, trouble counts and per-class usage up to the ancestors and
@@ -52,14 +54,20 @@ public:
 
 private:
     struct SortScratch;
-    static void sortChildren(DiskScan &scan, const std::int64_t *bytes, std::uint32_t begin, std::uint32_t end,
-                             SortScratch &scratch);
-    void storeByteCounts();
+    void sortChildren(std::uint32_t begin, std::uint32_t end, SortScratch &scratch);
+    // An entry's bytes: a folder's own until organising stores its total.
+    std::int64_t bytesOf(std::uint32_t id) const;
+    void storeFolderTotal(std::uint32_t id, std::int64_t bytes);
+    static std::uint32_t compactUnits(std::int64_t bytes);
+    void storeUsageValue(std::int64_t bytes);
+    void storeBytes(std::uint32_t id, std::int64_t bytes);
     std::uint32_t folderIndex(std::uint32_t id) const;
     std::uint16_t deviceSlot(std::uint32_t id, std::uint64_t device);
 
     std::unique_ptr<DiskScan> m_scan;
-    PodArray<std::int64_t> m_bytes; // sizes while they are summed up; stored compactly once final
+    // Folders' totals that the compact column cannot hold, found while
+    // organising from the last id down.
+    std::vector<std::pair<std::uint32_t, std::int64_t>> m_farFolderBytes;
     std::uint32_t m_folderCount = 0;
     std::size_t m_nameBytes = 0;
     std::vector<std::uint32_t> m_openPath; // the root's path to the last folder appended

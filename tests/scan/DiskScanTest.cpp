@@ -96,6 +96,41 @@ TEST(DiskScan, RollsUpSizesTroubleAndUsage)
     EXPECT_EQ(childNames(scan, root), (std::vector<std::string>{"Tool.app", "Photos", "broken", "link"}));
 }
 
+TEST(DiskScan, KeepsSizesBeyondTheCompactColumnsExactly)
+{
+    // Sizes and per-class sums that are no multiple of 512 or need more than
+    // 32 bits of such units, on files and on the folders that sum them.
+    constexpr std::int64_t huge = std::int64_t(1) << 45;
+    Scan fixture;
+    const EntryId root = fixture.add(std::nullopt, "root", EntryKind::directory, 4096);
+    const EntryId big = fixture.add(root, "big", EntryKind::directory, 512);
+    const EntryId video = fixture.add(big, "film.mkv", EntryKind::file, huge, FileSpectrum::video);
+    const EntryId odd = fixture.add(big, "odd.txt", EntryKind::file, 513, FileSpectrum::document);
+    const EntryId small = fixture.add(root, "small", EntryKind::directory, 0);
+    fixture.add(small, "a.txt", EntryKind::file, 1024, FileSpectrum::document);
+    // Folders whose own size is no multiple of 512, summing to one and to none.
+    const EntryId evens = fixture.add(root, "evens", EntryKind::directory, 513);
+    fixture.add(evens, "rest", EntryKind::file, 511);
+    const EntryId odds = fixture.add(root, "odds", EntryKind::directory, 513);
+    fixture.add(odds, "huge", EntryKind::file, huge);
+    const DiskScan scan = fixture.done();
+
+    EXPECT_EQ(scan.bytes(video), huge);
+    EXPECT_EQ(scan.bytes(odd), 513);
+    EXPECT_EQ(scan.bytes(big), 512 + huge + 513);
+    EXPECT_EQ(scan.bytes(small), 1024);
+    EXPECT_EQ(scan.bytes(evens), 1024);
+    EXPECT_EQ(scan.bytes(odds), 513 + huge);
+    EXPECT_EQ(scan.bytes(root), 4096 + 512 + huge + 513 + 1024 + 1024 + 513 + huge);
+    FileSpectrumUsage rootUsage;
+    rootUsage[FileSpectrum::video] = huge;
+    rootUsage[FileSpectrum::document] = 513 + 1024;
+    rootUsage[FileSpectrum::unknown] = 512 + 513 + 511 + 513 + huge;
+    EXPECT_EQ(scan.directoryUsage(root), rootUsage);
+    EXPECT_EQ(scan.directoryUsage(small), FileSpectrumUsage::single(FileSpectrum::document, 1024));
+    EXPECT_EQ(childNames(scan, root), (std::vector<std::string>{"big", "odds", "evens", "small"}));
+}
+
 TEST(DiskScan, OrdersChildrenByBytesThenCanonicalName)
 {
     Scan fixture;
@@ -172,6 +207,9 @@ TEST(DiskScan, IdentityRoundTripsExactly)
         {7, 2, 0, -10'000'000'000, 5},        // far before the packed range
         {7, 3, 0, 400'000'000'000, 1},        // far after it
         {7, 4, 0, INT64_MIN, 0},
+        {7, 0xFFFFFFFEull, 0, 5, 5},          // the largest inode of the compact column
+        {7, 0xFFFFFFFFull, 0, 5, 5},          // the first one kept aside
+        {7, 0x100000000ull, 0, 5, 5},
     };
     DiskScanBuilder builder("/r");
     builder.append({"r", std::nullopt, EntryKind::directory, 0, &cases[0], FileSpectrum::unknown});
