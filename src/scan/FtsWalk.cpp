@@ -112,6 +112,7 @@ ScanResult FtsWalk::run()
     m_estimate = m_reporter.estimate();
     if (!walk(fts))
         return m_failure;
+    m_hardLinks = HardLinkRegistry(); // not needed to organise the table
     return m_reporter.finish(m_builder, m_stop);
 }
 

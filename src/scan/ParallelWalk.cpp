@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -258,6 +259,12 @@ ScanResult ParallelWalk::run()
         m_reporter.reportIfDue(0);
     }
     releaseEverything();
+    // What only the walk needed goes before organising the table adds its
+    // last columns, which is when a walk takes the most memory: the hard
+    // links met, and the memory the readers' listings took.
+    m_hardLinks = HardLinkRegistry();
+    std::vector<Frame>().swap(m_frames);
+    ::malloc_trim(0);
     return m_reporter.finish(m_builder, m_stop);
 }
 
