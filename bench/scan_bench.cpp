@@ -137,14 +137,36 @@ std::string jsonString(std::string_view text)
 
 } // namespace
 
+void warmUp()
+{
+    char folder[] = "/tmp/scan_bench-XXXXXX";
+    if (!::mkdtemp(folder))
+        return;
+    const std::string root(folder);
+    const char *names[] = {"a.txt", "b.jpg", "c.mp4", "d.tar.gz", "e.cpp", "f.pdf", "g.mp3", "h"};
+    for (const char *name : names) {
+        if (FILE *file = std::fopen((root + "/" + name).c_str(), "w"))
+            std::fclose(file);
+    }
+    scanFolder(QFile::decodeName(QByteArray::fromStdString(root)), {});
+    for (const char *name : names)
+        ::unlink((root + "/" + name).c_str());
+    ::rmdir(folder);
+}
+
 int main(int argc, char **argv)
 {
     const Options options = parse(argc, argv);
     long long reports = 0;
     const ScanProgressHandler handler = [&reports](const ScanProgress &) { ++reports; };
 
+    // What any walk loads once (the type database, the mount table, ICU's
+    // data) is the program's baseline, not the table's: one small walk first.
+    warmUp();
+
     std::vector<double> seconds;
     std::int64_t bytesPerEntryGrowth = 0;
+    std::int64_t peakGrowth = 0; // the walk's own peak, beyond what the process held before it
     ScanResult kept = ScanFailure::posix(0);
     for (int round = 0; round < options.repeat; ++round) {
         kept = ScanFailure::posix(0); // the previous table is gone before the next walk
@@ -156,8 +178,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "scan_bench: %s\n", qPrintable(failure->localizedDescription()));
             return 1;
         }
-        if (round == 0)
+        if (round == 0) {
             bytesPerEntryGrowth = residentBytes() - residentBefore;
+            peakGrowth = peakResidentBytes() - residentBefore;
+        }
         kept = std::move(result);
     }
     const DiskScan &scan = std::get<DiskScan>(kept);
@@ -188,10 +212,11 @@ int main(int argc, char **argv)
         laneList += (laneList.empty() ? "" : ", ") + std::to_string(lane);
     std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"skipped\": %lld, \"lanes\": [%s], "
                 "\"seconds\": %.6f, \"repeat\": %d, \"progressReports\": %lld, \"peakRssBytes\": %lld, "
-                "\"bytesPerEntry\": %.2f%s}\n",
+                "\"bytesPerEntry\": %.2f, \"peakBytesPerEntry\": %.2f%s}\n",
                 jsonString(scan.rootPath()).c_str(), static_cast<long long>(scan.entryCount()),
                 static_cast<long long>(scan.bytes(0)), static_cast<long long>(scan.skipped(0)), laneList.c_str(),
                 median(seconds), options.repeat, reports, static_cast<long long>(peakResidentBytes()),
-                double(bytesPerEntryGrowth) / double(scan.entryCount()), search.c_str());
+                double(bytesPerEntryGrowth) / double(scan.entryCount()), double(peakGrowth) / double(scan.entryCount()),
+                search.c_str());
     return 0;
 }
