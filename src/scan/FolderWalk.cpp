@@ -20,9 +20,15 @@ unsigned defaultWalkThreads()
     // cache one or two readers are equally fast and more only cost; with a
     // cold one two readers take three quarters of the time of one, four a
     // sixth less again but a tenth more when warm, eight or sixteen twice as
-    // long.
+    // long. So a walk starts with these and takes twice as many once it
+    // turns out to wait on the disk (mostWalkThreads()).
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores, 2u, 8u);
+}
+
+unsigned mostWalkThreads()
+{
+    return std::min(2 * defaultWalkThreads(), 16u);
 }
 
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)
@@ -61,7 +67,8 @@ ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanP
         ScanResult result = options.engine == WalkEngine::fts
             ? walkWithFts(std::move(rootPath), std::move(stop), progress, clock, seams.rewriteStatus)
             : walkInParallel(std::move(rootPath), std::move(stop), progress, clock, seams.rewriteStatus,
-                             options.threads ? options.threads : defaultWalkThreads());
+                             options.threads ? ReaderCount{options.threads, options.threads}
+                                             : ReaderCount{defaultWalkThreads(), mostWalkThreads()});
         // The walk's many small allocations are free now; give them back.
         ::malloc_trim(0);
         return result;

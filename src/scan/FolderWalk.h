@@ -60,9 +60,12 @@ enum class WalkEngine {
 };
 struct WalkOptions {
     WalkEngine engine = WalkEngine::parallel;
-    unsigned threads = 0; // folder readers; 0 chooses the default (defaultWalkThreads())
+    // Folder readers, as many throughout; 0 starts with defaultWalkThreads()
+    // and goes up to mostWalkThreads() once the walk waits on the disk.
+    unsigned threads = 0;
 };
 // The folder readers of the parallel engine when the options leave it open.
 unsigned defaultWalkThreads();
+unsigned mostWalkThreads();
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
                       const WalkOptions &options, const ScanTestSeams &seams = {});

@@ -3,6 +3,7 @@
 #include "AllocatedSize.h"
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
+#include "DiskWaitGauge.h"
 #include "FolderOpener.h"
 #include "FolderReader.h"
 #include "HardLinkRegistry.h"
@@ -100,7 +101,7 @@ class ParallelWalk
 {
 public:
     ParallelWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress, const ScanClock &clock,
-                 const ScanTestSeams::StatusRewrite &rewriteStatus, unsigned readers);
+                 const ScanTestSeams::StatusRewrite &rewriteStatus, ReaderCount readers);
     ~ParallelWalk();
     ParallelWalk(const ParallelWalk &) = delete;
     ParallelWalk &operator=(const ParallelWalk &) = delete;
@@ -145,6 +146,7 @@ private:
             flushStitched();
     }
     void flushStitched();
+    void addReadersIfWaitingOnDisk();
     bool fail(ScanFailure failure)
     {
         m_failure = failure;
@@ -155,7 +157,7 @@ private:
     std::string m_rootPath;
     std::stop_token m_stop;
     const ScanTestSeams::StatusRewrite &m_rewriteStatus;
-    const unsigned m_readerCount;
+    const ReaderCount m_readerCount;
     const std::size_t m_descriptorBudget;
     FolderReadContext m_context;
 
@@ -168,6 +170,8 @@ private:
     std::vector<Frame> m_frames;
     std::optional<FolderReading> m_builderReading; // for the folders the builder reads rather than wait
     std::int64_t m_stitchedBatch = 0;              // items in the table not yet counted out
+    DiskWaitGauge m_diskWait;
+    std::uint32_t m_itemsSinceDiskWaitCheck = 0;
     ScanFailure m_failure;
 
     // Shared with the readers.
@@ -190,7 +194,8 @@ private:
 };
 
 ParallelWalk::ParallelWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress,
-                           const ScanClock &clock, const ScanTestSeams::StatusRewrite &rewriteStatus, unsigned readers)
+                           const ScanClock &clock, const ScanTestSeams::StatusRewrite &rewriteStatus,
+                           ReaderCount readers)
     : m_rootPath(std::move(rootPath))
     , m_stop(std::move(stop))
     , m_rewriteStatus(rewriteStatus)
@@ -198,6 +203,7 @@ ParallelWalk::ParallelWalk(std::string rootPath, std::stop_token stop, const Sca
     , m_descriptorBudget(descriptorBudget())
     , m_builder(m_rootPath)
     , m_reporter(QFile::decodeName(QByteArray::fromStdString(m_rootPath)), progress, clock)
+    , m_diskWait(std::thread::hardware_concurrency())
 {
     m_context.rootPath = m_rootPath;
     m_context.rewriteStatus = &m_rewriteStatus;
@@ -249,7 +255,7 @@ ScanResult ParallelWalk::run()
         m_queue.push_back(&m_root);
         m_builderReading.emplace(m_context);
         std::stop_callback onStop(m_stop, [this] { stopAll(); });
-        startReaders(m_readerCount);
+        startReaders(m_readerCount.initial);
         const bool walked = stitch();
         stopReaders();
         if (!walked || m_failed.load(std::memory_order_relaxed))
@@ -272,7 +278,7 @@ ScanResult ParallelWalk::run()
 
 void ParallelWalk::startReaders(unsigned count)
 {
-    m_readers.reserve(count);
+    m_readers.reserve(m_readers.size() + count);
     for (unsigned index = 0; index < count; ++index) {
         try {
             m_readers.emplace_back([this] { readerLoop(); });
@@ -548,6 +554,8 @@ bool ParallelWalk::stitch()
         }
         const ListedItem &item = folder.items[frame.nextItem++];
         countStitched();
+        if (++m_itemsSinceDiskWaitCheck == 4096) [[unlikely]]
+            addReadersIfWaitingOnDisk();
         FolderTask *subfolder = item.kind == EntryKind::directory ? &folder.subfolders[frame.nextSubfolder++] : nullptr;
         if (frame.dropping) {
             if (subfolder) {
@@ -663,6 +671,13 @@ void ParallelWalk::flushStitched()
         m_workAvailable.notify_all();
 }
 
+void ParallelWalk::addReadersIfWaitingOnDisk()
+{
+    m_itemsSinceDiskWaitCheck = 0;
+    if (m_readers.size() < m_readerCount.most && m_diskWait.waitsOnDisk())
+        startReaders(m_readerCount.most - static_cast<unsigned>(m_readers.size()));
+}
+
 void ParallelWalk::releaseEverything() noexcept
 {
     // Children before their parents, found through the links between them
@@ -689,7 +704,8 @@ void ParallelWalk::releaseEverything() noexcept
 } // namespace
 
 ScanResult walkInParallel(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress,
-                          const ScanClock &clock, const ScanTestSeams::StatusRewrite &rewriteStatus, unsigned readers)
+                          const ScanClock &clock, const ScanTestSeams::StatusRewrite &rewriteStatus,
+                          ReaderCount readers)
 {
     return ParallelWalk(std::move(rootPath), std::move(stop), progress, clock, rewriteStatus, readers).run();
 }
