@@ -6,6 +6,7 @@
 #include "scan/FolderWalk.h"
 
 #include "support/ChildProcess.h"
+#include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"
 
 #include <QFile>
@@ -121,17 +122,6 @@ DiskScan walk(const std::string &root, const WalkOptions &options, const ScanPro
     if (auto *failure = std::get_if<ScanFailure>(&result))
         throw std::runtime_error("scan failed: " + failure->localizedDescription().toStdString());
     return std::move(std::get<DiskScan>(result));
-}
-
-int openDescriptors()
-{
-    int count = 0;
-    if (DIR *folder = ::opendir("/proc/self/fd")) {
-        while (::readdir(folder))
-            ++count;
-        ::closedir(folder);
-    }
-    return count;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "scan/FolderOpener.h"
 
 #include "support/ChildProcess.h"
+#include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"
 
 #include <gtest/gtest.h>
@@ -89,17 +90,6 @@ bool isListedFolder(int descriptor, const FolderTask &task)
 {
     struct stat status;
     return ::fstat(descriptor, &status) == 0 && status.st_dev == task.device && status.st_ino == task.inode;
-}
-
-int openDescriptors()
-{
-    int count = 0;
-    if (DIR *folder = ::opendir("/proc/self/fd")) {
-        while (const dirent *entry = ::readdir(folder))
-            count += entry->d_name[0] != '.';
-        ::closedir(folder);
-    }
-    return count;
 }
 
 class FolderOpening : public testing::TestWithParam<FolderOpener::Route>

@@ -2,6 +2,7 @@
 
 #include "scan/FolderWalk.h"
 
+#include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"
 
 #include <QFile>
@@ -17,17 +18,6 @@ namespace {
 QString location(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-int threadsOfThisProcess()
-{
-    int count = 0;
-    if (DIR *folder = ::opendir("/proc/self/task")) {
-        while (const dirent *entry = ::readdir(folder))
-            count += entry->d_name[0] != '.';
-        ::closedir(folder);
-    }
-    return count;
 }
 
 void makeBusyTree(const TemporaryTree &tree)
