@@ -130,6 +130,7 @@ private:
     bool isDirectory(EntryId id) const;
     std::uint64_t deviceOf(EntryId id) const;
     FileSpectrumUsage folderUsage(std::uint32_t folder) const;
+    std::size_t usageOffset(std::uint32_t folder) const;
 
     // Layout of the per-entry meta word.
     static constexpr std::uint32_t kindMask = 0x7;
@@ -148,7 +149,6 @@ private:
     static constexpr int nameSampleShift = 4; // one name offset kept per 16 entries
     static constexpr int rankBlockShift = 6;  // one directory count kept per 64 entries
     static constexpr int usageSampleShift = 4; // one usage offset kept per 16 folders
-    std::size_t usageOffset(std::uint32_t folder) const;
 
     QString m_rootURL;
     std::string m_rootPath;
@@ -184,8 +184,9 @@ private:
     // folder of every block of 16 begin; the others' follow from the lanes.
     PodArray<std::uint8_t> m_usageLanes;
     PodArray<std::uint32_t> m_usageSamples;
-    // in units of 512 bytes, as allocations are; farUsageUnits where a value
-    // is kept in m_farUsageValues by its place in this column instead.
+    // The values are in units of 512 bytes, as allocations are; where one
+    // does not fit, farUsageUnits stands in its place and m_farUsageValues
+    // holds it by that place.
     PodArray<std::uint32_t> m_usageValues;
 
     // Rarely used values that do not fit the compact columns, by entry id.
