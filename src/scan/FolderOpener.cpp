@@ -17,8 +17,6 @@ namespace {
 using Opening = FolderOpener::Opening;
 using Outcome = Opening::Outcome;
 
-constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // Set for good once openat2 has been refused as unknown or forbidden: an
 // old kernel, or a sandbox whose filter does not know it.
 std::atomic<bool> wholePathsRefused = false;
@@ -42,7 +40,7 @@ bool keepIfListed(int descriptor, const FolderTask &folder)
 int openBeneath(int descriptor, const char *path)
 {
     open_how how{};
-    how.flags = folderOpenFlags;
+    how.flags = FolderOpener::folderOpenFlags;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
     return static_cast<int>(::syscall(SYS_openat2, descriptor, path, &how, sizeof how));
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 // Opens a listed folder below an open ancestor, never by a path the system
 // resolves from anywhere else, and only if it is still the folder that was
 // listed: every descriptor it opens is compared with the device and inode
@@ -19,6 +21,9 @@
 class FolderOpener
 {
 public:
+    // How every folder of a walk is opened: for reading only, never through a link.
+    static constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
     enum class Route {
         wholePath,       // openat2 where the kernel has it, else one name at a time
         oneNameAtATime,  // always, as on a kernel without openat2

@@ -58,8 +58,6 @@ std::size_t descriptorBudget()
     return std::min<std::size_t>(spare / 4, 1024);
 }
 
-constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // One folder being turned into rows, or a subtree being dropped.
 struct Frame {
     FolderTask *task;
@@ -245,7 +243,7 @@ ScanResult ParallelWalk::run()
     m_reporter.appended(0, allocated.value_or(0));
 
     if (kind == EntryKind::directory) {
-        const int descriptor = ::open(m_rootPath.c_str(), folderOpenFlags);
+        const int descriptor = ::open(m_rootPath.c_str(), FolderOpener::folderOpenFlags);
         if (descriptor < 0)
             return ScanFailure::posix(errno);
         m_root.descriptor = descriptor; // open until the walk ends
