@@ -132,17 +132,14 @@ std::uint32_t DiskScanBuilder::compactUnits(std::int64_t bytes)
 
 std::int64_t DiskScanBuilder::bytesOf(std::uint32_t id) const
 {
-    const std::uint32_t units = m_scan->m_byteUnits[id];
-    if (units != DiskScan::farByteUnits)
-        return std::int64_t(units) * DiskScan::byteUnit;
     // A folder's far total, found while organising, lies apart until the end.
-    const auto found = std::lower_bound(m_farFolderBytes.begin(), m_farFolderBytes.end(), id,
-                                        [](const auto &entry, std::uint32_t key) { return entry.first > key; });
-    if (found != m_farFolderBytes.end() && found->first == id)
-        return found->second;
-    const auto far = std::lower_bound(m_scan->m_farBytes.begin(), m_scan->m_farBytes.end(), id,
-                                      [](const auto &entry, std::uint32_t key) { return entry.first < key; });
-    return far->second;
+    if (m_scan->m_byteUnits[id] == DiskScan::farByteUnits) {
+        const auto found = std::lower_bound(m_farFolderBytes.begin(), m_farFolderBytes.end(), id,
+                                            [](const auto &entry, std::uint32_t key) { return entry.first > key; });
+        if (found != m_farFolderBytes.end() && found->first == id)
+            return found->second;
+    }
+    return m_scan->bytes(id);
 }
 
 void DiskScanBuilder::storeFolderTotal(std::uint32_t id, std::int64_t bytes)
