@@ -6,8 +6,8 @@
 //
 //   zoom_fps FOLDER [--seconds S]
 
-#include "ui/SpectrumWorkspace.h"
-#include "ui/WorkspaceWindow.h"
+#include "ui/browser/SpectrumWorkspace.h"
+#include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"

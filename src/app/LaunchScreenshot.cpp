@@ -1,6 +1,6 @@
 #include "LaunchScreenshot.h"
 
-#include "ui/WorkspaceWindow.h"
+#include "ui/window/WorkspaceWindow.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // it. Given a folder on the command line, scans it at once.
 
 #include "LaunchScreenshot.h"
-#include "ui/WorkspaceWindow.h"
+#include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"

@@ -3,7 +3,8 @@
 #include "WorkspaceModel.h"
 
 #include "EntryLookup.h"
-#include "TrashDrag.h"
+
+#include "spectrum/TrashDrag.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "ModelTestSupport.h"
 
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

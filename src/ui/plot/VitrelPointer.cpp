@@ -2,7 +2,7 @@
 
 #include "BandDragImage.h"
 
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 
 #include <QDrag>
 #include <QEnterEvent>

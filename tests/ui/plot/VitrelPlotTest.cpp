@@ -2,7 +2,7 @@
 // zooming from the keyboard, and what a screen reader finds.
 
 #include "ui/plot/BandButton.h"
-#include "ui/plot/PageBands.h"
+#include "ui/browser/PageBands.h"
 #include "ui/plot/PlotTitleBlock.h"
 #include "ui/plot/VitrelPlot.h"
 

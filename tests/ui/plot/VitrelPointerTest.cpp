@@ -6,7 +6,7 @@
 
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 
 #include <QApplication>
 #include <QDir>

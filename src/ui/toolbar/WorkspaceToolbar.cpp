@@ -1,11 +1,11 @@
 #include "WorkspaceToolbar.h"
 
-#include "CoalescedRefresh.h"
-#include "PanelStyle.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/common/PanelStyle.h"
 #include "ScanMenuButton.h"
 #include "SearchField.h"
-#include "SymbolIcon.h"
-#include "WindowState.h"
+#include "ui/common/SymbolIcon.h"
+#include "ui/window/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/PlaceSources.h"

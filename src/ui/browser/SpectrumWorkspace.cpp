@@ -1,10 +1,10 @@
 #include "SpectrumWorkspace.h"
 
-#include "CoalescedRefresh.h"
+#include "ui/common/CoalescedRefresh.h"
 #include "SpectrumList.h"
 
 #include "platform/ByteCountFormatter.h"
-#include "ui/plot/PageBands.h"
+#include "PageBands.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"
 

@@ -3,10 +3,10 @@
 // field, with and without an input method composing, against a model whose
 // background services the test holds.
 
-#include "ui/ScanMenuButton.h"
-#include "ui/SearchField.h"
-#include "ui/WindowState.h"
-#include "ui/WorkspaceToolbar.h"
+#include "ui/toolbar/ScanMenuButton.h"
+#include "ui/toolbar/SearchField.h"
+#include "ui/window/WindowState.h"
+#include "ui/toolbar/WorkspaceToolbar.h"
 
 #include "workspace/ModelTestSupport.h"
 #include "workspace/PlaceSources.h"

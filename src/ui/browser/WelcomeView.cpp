@@ -1,8 +1,8 @@
 #include "WelcomeView.h"
 
-#include "CoalescedRefresh.h"
-#include "PanelStyle.h"
-#include "WindowState.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/window/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumBand.h"

@@ -3,14 +3,14 @@
 // come back by its crumb, turn the page, search, aim a row at the trash well,
 // move a file to the Trash, meet a refusal, and cancel a rescan.
 
-#include "ui/ScanLayer.h"
-#include "ui/ScanProgressPanel.h"
-#include "ui/SpectrumList.h"
-#include "ui/SpectrumRow.h"
-#include "ui/SpectrumWorkspace.h"
-#include "ui/TrashWell.h"
-#include "ui/WorkspaceCommands.h"
-#include "ui/WorkspaceWindow.h"
+#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanProgressPanel.h"
+#include "ui/browser/SpectrumList.h"
+#include "ui/browser/SpectrumRow.h"
+#include "ui/browser/SpectrumWorkspace.h"
+#include "ui/browser/TrashWell.h"
+#include "ui/window/WorkspaceCommands.h"
+#include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 
 #include "trash/TrashFixture.h"

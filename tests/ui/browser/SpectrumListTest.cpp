@@ -2,13 +2,13 @@
 // background services held: rows, pager, empty messages, status line, hover,
 // drags, the keyboard and what a screen reader finds.
 
-#include "ui/SpectrumList.h"
-#include "ui/SpectrumRow.h"
+#include "ui/browser/SpectrumList.h"
+#include "ui/browser/SpectrumRow.h"
 
 #include "scan/DiskScanBuilder.h"
 #include "spectrum/SpectrumHover.h"
 #include "workspace/ModelTestSupport.h"
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // against the model with its real services, real files in a scratch folder
 // and a scratch Trash. Also the symbol images it and the other panels show.
 
-#include "ui/SymbolIcon.h"
-#include "ui/TrashWell.h"
+#include "ui/common/SymbolIcon.h"
+#include "ui/browser/TrashWell.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/ModelOnDisk.h"
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 
 #include <QAccessible>
 #include <QApplication>

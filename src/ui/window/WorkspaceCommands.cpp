@@ -1,6 +1,6 @@
 #include "WorkspaceCommands.h"
 
-#include "CoalescedRefresh.h"
+#include "ui/common/CoalescedRefresh.h"
 
 #include "workspace/WorkspaceModel.h"
 

@@ -1,14 +1,14 @@
 #include "SpectrumList.h"
 
-#include "CoalescedRefresh.h"
-#include "PanelStyle.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/common/PanelStyle.h"
 #include "SpectrumRow.h"
-#include "SymbolIcon.h"
+#include "ui/common/SymbolIcon.h"
 #include "TrashWell.h"
 
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHover.h"
-#include "ui/plot/PageBands.h"
+#include "PageBands.h"
 #include "ui/plot/TabularLabel.h"
 #include "workspace/EntryLookup.h"
 #include "workspace/WorkspaceModel.h"

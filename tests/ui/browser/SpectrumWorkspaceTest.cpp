@@ -1,11 +1,11 @@
 // The workspace: the plot beside the list, the texts the plot shows, and how
 // activating a band reaches the model.
 
-#include "ui/CoalescedRefresh.h"
-#include "ui/SpectrumList.h"
-#include "ui/SpectrumRow.h"
-#include "ui/SpectrumWorkspace.h"
-#include "ui/TrashWell.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/browser/SpectrumList.h"
+#include "ui/browser/SpectrumRow.h"
+#include "ui/browser/SpectrumWorkspace.h"
+#include "ui/browser/TrashWell.h"
 #include "ui/plot/VitrelPlot.h"
 
 #include "platform/ByteCountFormatter.h"

@@ -1,14 +1,14 @@
 #include "SpectrumRow.h"
 
-#include "PanelStyle.h"
-#include "SymbolIcon.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/SymbolIcon.h"
 
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHover.h"
 #include "spectrum/TabularFigures.h"
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAccessible>

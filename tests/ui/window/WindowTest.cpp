@@ -2,15 +2,15 @@
 // welcome screen, the dimming layer over a scan, the alerts, and a whole
 // scan and move to the Trash on real files.
 
-#include "ui/BreadcrumbBar.h"
-#include "ui/ScanLayer.h"
-#include "ui/ScanProgressPanel.h"
-#include "ui/SpectrumList.h"
-#include "ui/SpectrumRow.h"
-#include "ui/SpectrumWorkspace.h"
-#include "ui/WelcomeView.h"
-#include "ui/WorkspaceCommands.h"
-#include "ui/WorkspaceWindow.h"
+#include "ui/toolbar/BreadcrumbBar.h"
+#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanProgressPanel.h"
+#include "ui/browser/SpectrumList.h"
+#include "ui/browser/SpectrumRow.h"
+#include "ui/browser/SpectrumWorkspace.h"
+#include "ui/browser/WelcomeView.h"
+#include "ui/window/WorkspaceCommands.h"
+#include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 
 #include "WindowTestSupport.h"

@@ -1,8 +1,8 @@
 #include "TrashWell.h"
 
-#include "SymbolIcon.h"
+#include "ui/common/SymbolIcon.h"
 #include "spectrum/SharedColors.h"
-#include "workspace/TrashDrag.h"
+#include "spectrum/TrashDrag.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // The folder chooser hands the folder the user confirms to the model.
 
-#include "ui/FolderChooser.h"
+#include "ui/window/FolderChooser.h"
 #include "workspace/ModelTestSupport.h"
 
 #include "support/TemporaryTree.h"

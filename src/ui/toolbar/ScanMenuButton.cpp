@@ -1,9 +1,9 @@
 #include "ScanMenuButton.h"
 
-#include "CoalescedRefresh.h"
-#include "PanelStyle.h"
-#include "SymbolIcon.h"
-#include "WindowState.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/SymbolIcon.h"
+#include "ui/window/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"

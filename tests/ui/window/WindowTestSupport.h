@@ -2,7 +2,7 @@
 
 // Helpers shared by the tests that drive the whole main window.
 
-#include "ui/WorkspaceWindow.h"
+#include "ui/window/WorkspaceWindow.h"
 
 #include "workspace/WorkspaceModel.h"
 

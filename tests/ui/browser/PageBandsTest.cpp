@@ -1,7 +1,7 @@
 // The bands of the page the model shows, with the remainder band standing for
 // the items on later pages.
 
-#include "ui/plot/PageBands.h"
+#include "ui/browser/PageBands.h"
 
 #include "workspace/ModelTestSupport.h"
 

@@ -2,9 +2,9 @@
 // background services held: the width budget, the ways a long path folds
 // away, the row that shortens the crumbs, and where each crumb goes.
 
-#include "ui/BreadcrumbBar.h"
-#include "ui/BreadcrumbRow.h"
-#include "ui/WindowState.h"
+#include "ui/toolbar/BreadcrumbBar.h"
+#include "ui/toolbar/BreadcrumbRow.h"
+#include "ui/window/WindowState.h"
 
 #include "workspace/ModelTestSupport.h"
 

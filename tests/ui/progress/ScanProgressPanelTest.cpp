@@ -1,8 +1,8 @@
 // The scan progress panel as a person sees it while a scan runs: its texts,
 // its bar, the Escape key, and what a screen reader finds.
 
-#include "ui/ScanProgressBar.h"
-#include "ui/ScanProgressPanel.h"
+#include "ui/progress/ScanProgressBar.h"
+#include "ui/progress/ScanProgressPanel.h"
 
 #include "workspace/ModelTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "ScanProgressPanel.h"
 
-#include "CoalescedRefresh.h"
-#include "PanelStyle.h"
+#include "ui/common/CoalescedRefresh.h"
+#include "ui/common/PanelStyle.h"
 #include "ScanProgressBar.h"
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/SharedColors.h"

@@ -1,6 +1,6 @@
 #include "ScanLayer.h"
 
-#include "CoalescedRefresh.h"
+#include "ui/common/CoalescedRefresh.h"
 #include "ScanProgressPanel.h"
 
 #include "workspace/WorkspaceModel.h"
