@@ -3,6 +3,7 @@
 // Builds the one workspace model of the process and the main window around
 // it. Given a folder on the command line, scans it at once.
 
+#include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 
@@ -78,6 +80,9 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
     QApplication application(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(u"Orvella"_s);
+    // The texts follow the desktop's preferred languages; the layout
+    // direction and the numbers follow its locale, as Qt sets them.
+    installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
     // The installed desktop entry and icon carry the application's id; the
     // desktop matches the window to the entry by it.
     QGuiApplication::setDesktopFileName(u"org.orvella.Orvella"_s);

@@ -1,5 +1,9 @@
 #include "ByteCountFormatter.h"
 
+#include "PluralCount.h"
+
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -38,10 +42,9 @@ std::uint64_t roundedSteps(std::uint64_t magnitude, std::size_t unitIndex)
 
 QString bytesText(std::int64_t bytes, const QLocale &locale)
 {
-    const QString count = locale.toString(static_cast<qlonglong>(bytes));
-    if (locale.language() == QLocale::Chinese)
-        return count + QStringLiteral(" 字节");
-    return count + QStringLiteral(" bytes");
+    // The word follows the language of the texts, the digits the locale.
+    return QCoreApplication::translate("ByteCount", "%1 字节", nullptr, pluralCount(bytes))
+        .arg(locale.toString(static_cast<qlonglong>(bytes)));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // Writes a byte count the way a file manager shows file sizes: decimal units
 // (1 KB = 1000 bytes), KB without decimals, MB with one, GB and above with
 // two, trailing zeros dropped, rounded to nearest. Counts under 1000 are
-// written in bytes ("512 bytes", "512 字节" in Chinese). Zero comes out as
+// written in bytes, the word in the language of the window's texts ("512
+// 字节", or "512 bytes" in English), the digits in `locale`. Zero comes out as
 // bytes too; views that want "0 KB" write it themselves.
 QString formatByteCount(std::int64_t bytes, const QLocale &locale = QLocale::system());
 

@@ -1,5 +1,7 @@
 #include "FileSpectrumAppearance.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -15,23 +17,23 @@ QString displayName(FileSpectrum spectrum)
 {
     switch (spectrum) {
     case FileSpectrum::video:
-        return QStringLiteral("视频");
+        return QCoreApplication::translate("FileSpectrum", "视频");
     case FileSpectrum::image:
-        return QStringLiteral("图片与设计");
+        return QCoreApplication::translate("FileSpectrum", "图片与设计");
     case FileSpectrum::audio:
-        return QStringLiteral("音频");
+        return QCoreApplication::translate("FileSpectrum", "音频");
     case FileSpectrum::document:
-        return QStringLiteral("文稿与数据");
+        return QCoreApplication::translate("FileSpectrum", "文稿与数据");
     case FileSpectrum::source:
-        return QStringLiteral("源码与开发");
+        return QCoreApplication::translate("FileSpectrum", "源码与开发");
     case FileSpectrum::application:
-        return QStringLiteral("应用与安装");
+        return QCoreApplication::translate("FileSpectrum", "应用与安装");
     case FileSpectrum::archive:
-        return QStringLiteral("压缩与备份");
+        return QCoreApplication::translate("FileSpectrum", "压缩与备份");
     case FileSpectrum::unknown:
         break;
     }
-    return QStringLiteral("未知类型");
+    return QCoreApplication::translate("FileSpectrum", "未知类型");
 }
 
 QColor spectrumColor(FileSpectrum spectrum)

@@ -2,6 +2,9 @@
 
 #include "FileSpectrumAppearance.h"
 #include "platform/ByteCountFormatter.h"
+#include "platform/PluralCount.h"
+
+#include <QCoreApplication>
 
 #include <QStringList>
 
@@ -27,7 +30,8 @@ SpectrumBand remainderBand(std::int64_t remainingCount, const FileSpectrumUsage 
 {
     SpectrumBand band;
     band.id = SpectrumBand::remainderId;
-    band.name = QStringLiteral("其他 ") + locale.toString(static_cast<qlonglong>(remainingCount)) + QStringLiteral(" 项");
+    band.name = QCoreApplication::translate("SpectrumBand", "其他 %1 项", nullptr, pluralCount(remainingCount))
+                    .arg(locale.toString(static_cast<qlonglong>(remainingCount)));
     band.usage = FileSpectrumUsage::single(FileSpectrum::unknown, remainingUsage.total());
     band.kind = EntryKind::file;
     band.type = FileSpectrum::unknown;
@@ -49,10 +53,10 @@ QString typeLabel(const SpectrumBand &band)
             }
         }
         if (heldCount == 0)
-            return QStringLiteral("文件夹");
+            return QCoreApplication::translate("SpectrumBand", "文件夹");
         if (heldCount == 1)
             return displayName(held);
-        return QString::number(heldCount) + QStringLiteral(" 种类型");
+        return QCoreApplication::translate("SpectrumBand", "%n 种类型", nullptr, heldCount);
     }
     return displayName(band.type);
 }
@@ -60,7 +64,7 @@ QString typeLabel(const SpectrumBand &band)
 QString usageBreakdown(const SpectrumBand &band, const QLocale &locale)
 {
     if (band.isRemainder())
-        return QStringLiteral("查看其他项目");
+        return QCoreApplication::translate("SpectrumBand", "查看其他项目");
     QStringList lines;
     for (FileSpectrum spectrum : allFileSpectra) {
         const std::int64_t bytes = band.usage[spectrum];

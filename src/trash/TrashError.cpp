@@ -1,14 +1,16 @@
 #include "TrashCandidate.h"
 
+#include <QCoreApplication>
+
 QString localizedDescription(TrashError error)
 {
     switch (error) {
     case TrashError::protectedLocation:
-        return QStringLiteral("此位置受保护，不能移到废纸篓。");
+        return QCoreApplication::translate("TrashError", "此位置受保护，不能移到废纸篓。");
     case TrashError::changed:
-        return QStringLiteral("项目已被移动或修改。请重新扫描后再移动。");
+        return QCoreApplication::translate("TrashError", "项目已被移动或修改。请重新扫描后再移动。");
     case TrashError::incomplete:
-        return QStringLiteral("此文件夹扫描不完整。可以单独检查能读取的项目。");
+        return QCoreApplication::translate("TrashError", "此文件夹扫描不完整。可以单独检查能读取的项目。");
     }
     Q_UNREACHABLE();
     return {};

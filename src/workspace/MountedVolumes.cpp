@@ -5,6 +5,7 @@
 #include "platform/VolumeProbe.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -44,13 +45,13 @@ std::optional<ScanSource> makeVolumeSource(const MountEntry &mount, const Volume
     if (source.name.isEmpty()) // an empty label would show as a blank row
         source.name = lastPathComponent(location);
     if (isNetwork) {
-        source.subtitle = u"网络磁盘"_s;
+        source.subtitle = QCoreApplication::translate("MountedVolumes", "网络磁盘");
         source.icon = u"network"_s;
     } else if (isInternal) {
-        source.subtitle = u"内部磁盘"_s;
+        source.subtitle = QCoreApplication::translate("MountedVolumes", "内部磁盘");
         source.icon = u"internaldrive"_s;
     } else {
-        source.subtitle = u"外接磁盘"_s;
+        source.subtitle = QCoreApplication::translate("MountedVolumes", "外接磁盘");
         source.icon = u"externaldrive"_s;
     }
     return source;

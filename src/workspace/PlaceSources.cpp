@@ -2,6 +2,7 @@
 
 #include "platform/VolumeProbe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -16,20 +17,20 @@ ScanSource makeStartupSource(const QString &rootVolumeLabel)
     // The root file system is the startup disk on Linux; there is no separate
     // data volume to scan instead. Without a label, the disk is called by
     // what it is.
-    const QString kind = u"启动磁盘"_s;
+    const QString kind = QCoreApplication::translate("PlaceSources", "启动磁盘");
     return {u"/"_s, rootVolumeLabel.isEmpty() ? kind : rootVolumeLabel, kind, u"internaldrive"_s};
 }
 
 ScanSource makeHomeSource(const QString &homePath)
 {
     const QString location = standardizedLocation(homePath);
-    return {location, u"个人文件夹"_s, lastPathComponent(location), u"house"_s};
+    return {location, QCoreApplication::translate("PlaceSources", "个人文件夹"), lastPathComponent(location), u"house"_s};
 }
 
 ScanSource makeFolderSource(const QString &location)
 {
     const QString path = standardizedLocation(location);
-    return {path, lastPathComponent(path), u"文件夹"_s, u"folder"_s};
+    return {path, lastPathComponent(path), QCoreApplication::translate("PlaceSources", "文件夹"), u"folder"_s};
 }
 
 QString standardizedLocation(const QString &location)

@@ -123,7 +123,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         // Only a stop request of ours cancels a walk, and that always comes
         // with a new scan id; a cancellation is never reported regardless.
         if (!failure->cancelled)
-            assign(m_notice, std::optional(WorkspaceNotice::make(u"无法扫描“"_s + source.name + u"”"_s,
+            assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法扫描“%1”").arg(source.name),
                                                                  failure->localizedDescription())),
                    Field::notice);
         return;

@@ -100,7 +100,7 @@ void WorkspaceModel::finishMove(const std::optional<QString> &failure, const Tra
     const ChangeBatch batch(*this);
     if (failure) {
         assign(m_movingItem, false, Field::movingItem);
-        assign(m_notice, std::optional(WorkspaceNotice::make(u"无法移动“"_s + candidate.name + u"”"_s, *failure)),
+        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), *failure)),
                Field::notice);
         // Earlier moves patched what is shown; a refresh brings the scan up
         // to date with them.
@@ -113,7 +113,7 @@ void WorkspaceModel::finishMove(const std::optional<QString> &failure, const Tra
     // its start still belong to the scan shown.
     Q_ASSERT(scan == m_scan);
     applyRemoval(id);
-    assign(m_lastMove, std::optional(u"已将“"_s + candidate.name + u"”移到废纸篓"_s), Field::lastMove);
+    assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Field::lastMove);
     assign(m_movingItem, false, Field::movingItem);
     startScan(source, true);
 }

@@ -1,4 +1,5 @@
 #include "platform/ByteCountFormatter.h"
+#include "support/InterfaceLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,13 @@ struct ByteCountCase {
 
 TEST(ByteCountFormatter, DecimalUnitsRoundedToTheirPrecision)
 {
+    // English texts: the word for bytes is English, the digits the locale's.
+    const InterfaceLanguageScope englishTexts(InterfaceLanguage::english);
+    ASSERT_TRUE(englishTexts.installed());
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
     const ByteCountCase cases[] = {
+        {1, "1 byte", "1 byte"},
         {999, "999 bytes", "999 bytes"},
         {1000, "1 KB", "1 KB"},
         {1499, "1 KB", "1 KB"},
@@ -50,8 +55,9 @@ TEST(ByteCountFormatter, DecimalUnitsRoundedToTheirPrecision)
     }
 }
 
-TEST(ByteCountFormatter, ChineseLocaleWritesBytesInChinese)
+TEST(ByteCountFormatter, ChineseTextsWriteBytesInChinese)
 {
+    // The test main shows the texts as written.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     EXPECT_EQ(formatByteCount(512, chinese), QStringLiteral("512 字节"));
     EXPECT_EQ(formatByteCount(0, chinese), QStringLiteral("0 字节"));

@@ -1,6 +1,8 @@
 // The test main for tests that show widgets: every test runs inside a
-// QApplication. A test links it instead of the QCoreApplication main of
+// QApplication, with the texts as the sources write them. A test links it instead of the QCoreApplication main of
 // orvella_test_support by listing this file among its sources.
+
+#include "app/InterfaceLanguage.h"
 
 #include <QApplication>
 
@@ -14,5 +16,7 @@ int main(int argc, char **argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Tests compare the texts as written, whatever the desktop's language.
+    installInterfaceLanguage(InterfaceLanguage::simplifiedChinese);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include "ui/common/SymbolIcon.h"
 #include "TrashWell.h"
 
+#include "platform/PluralCount.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHover.h"
 #include "PageBands.h"
@@ -162,11 +163,11 @@ QWidget *SpectrumList::makeHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 11, 32, 11);
     row->setSpacing(0);
-    row->addWidget(mutedLabel(u"名称"_s, 11, QFont::DemiBold, header));
+    row->addWidget(mutedLabel(tr("名称"), 11, QFont::DemiBold, header));
     row->addSpacing(12);
     row->addStretch(1);
-    QLabel *size = mutedLabel(u"计入大小"_s, 11, QFont::DemiBold, header);
-    size->setToolTip(u"按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"_s);
+    QLabel *size = mutedLabel(tr("计入大小"), 11, QFont::DemiBold, header);
+    size->setToolTip(tr("按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"));
     row->addWidget(size);
     return header;
 }
@@ -190,8 +191,8 @@ QWidget *SpectrumList::makePager()
         button->setIcon(symbolIcon(symbol, inkColor()));
         return button;
     };
-    m_previous = pagerButton(u"chevron.left"_s, u"上一组"_s, u"pager-previous"_s);
-    m_next = pagerButton(u"chevron.right"_s, u"下一组"_s, u"pager-next"_s);
+    m_previous = pagerButton(u"chevron.left"_s, tr("上一组"), u"pager-previous"_s);
+    m_next = pagerButton(u"chevron.right"_s, tr("下一组"), u"pager-next"_s);
     connect(m_previous, &QToolButton::clicked, this, [this] { turnPage(-1); });
     connect(m_next, &QToolButton::clicked, this, [this] { turnPage(+1); });
 
@@ -237,7 +238,7 @@ QWidget *SpectrumList::makeStatusLine()
     m_skippedNote->setFont(pixelFont(m_skippedNote->font(), 11));
     setForeground(m_skippedNote, mutedInkColor());
     m_skippedNote->setContentsMargins(8, 0, 8, 0);
-    m_skippedNote->setToolTip(u"路径无法读取或位于其他卷"_s);
+    m_skippedNote->setToolTip(tr("路径无法读取或位于其他卷"));
     stack->addWidget(m_skippedNote);
     return status;
 }
@@ -399,11 +400,11 @@ void SpectrumList::updateEmptyMessage(bool empty)
     if (!empty)
         return;
     if (!m_model.hasQuery())
-        m_emptyMessage->setText(u"这个文件夹是空的"_s);
+        m_emptyMessage->setText(tr("这个文件夹是空的"));
     else if (m_model.matches())
-        m_emptyMessage->setText(u"没有匹配的项目"_s);
+        m_emptyMessage->setText(tr("没有匹配的项目"));
     else
-        m_emptyMessage->setText(u"正在搜索…"_s);
+        m_emptyMessage->setText(tr("正在搜索…"));
 }
 
 void SpectrumList::updatePager(std::int64_t itemCount)
@@ -432,7 +433,7 @@ void SpectrumList::updateStatusLine()
         m_moveResultText->setText(*lastMove);
         m_moveResult->setAccessibleName(*lastMove);
     } else if (skipped > 0) {
-        m_skippedNote->setText(QLocale().toString(skipped) + u" 个路径未计入"_s);
+        m_skippedNote->setText(tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped)));
     }
 }
 

@@ -150,7 +150,7 @@ void SpectrumRow::updateTexts()
     setAccessibleName(m_band.name);
     // Qt's AT-SPI bridge passes neither a value nor a hint: they go into the
     // description too.
-    setAccessibleDescription(type.isEmpty() ? m_sizeText : m_sizeText + u"，"_s + type);
+    setAccessibleDescription(type.isEmpty() ? m_sizeText : tr("%1，%2", "size, type").arg(m_sizeText, type));
     setToolTip(usageBreakdown(m_band, QLocale()));
 }
 

@@ -4,6 +4,7 @@
 #include "SpectrumList.h"
 
 #include "platform/ByteCountFormatter.h"
+#include "platform/PluralCount.h"
 #include "PageBands.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"
@@ -68,9 +69,11 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
     if (!scan)
         return texts;
     if (model.hasQuery()) {
-        texts.title = u"搜索结果"_s;
-        if (model.matches())
-            texts.caption = locale.toString(static_cast<qlonglong>(model.matches()->total)) + u" 项"_s;
+        texts.title = tr("搜索结果");
+        if (model.matches()) {
+            const std::int64_t total = model.matches()->total;
+            texts.caption = tr("%1 项", nullptr, pluralCount(total)).arg(locale.toString(static_cast<qlonglong>(total)));
+        }
         return texts;
     }
     const EntryId folder = model.folderID();
@@ -82,7 +85,7 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
     texts.title = model.source() ? model.source()->name : QString();
     if (const std::optional<ScanVolumeUsage> &volume = scan->volume()) {
         texts.caption = formatShownSize(volume->used, locale);
-        texts.captionNote = u"卷已用 · 容量 "_s + formatShownSize(volume->capacity, locale);
+        texts.captionNote = tr("卷已用 · 容量 %1").arg(formatShownSize(volume->capacity, locale));
     } else {
         texts.caption = formatShownSize(model.adjustedBytes(0), locale);
     }

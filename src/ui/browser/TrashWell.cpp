@@ -40,7 +40,7 @@ constexpr auto spinnerTick = 100ms;
 
 QString nameText()
 {
-    return u"废纸篓"_s;
+    return TrashWell::tr("废纸篓");
 }
 
 // The well as screen readers see it: one element with its name and hint,
@@ -122,7 +122,7 @@ bool TrashWell::isMoving() const
 
 QString TrashWell::accessibleHint()
 {
-    return u"将项目拖到这里后移入系统废纸篓"_s;
+    return tr("将项目拖到这里后移入系统废纸篓");
 }
 
 void TrashWell::refresh()
@@ -228,8 +228,8 @@ void TrashWell::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
 
-    const QString title = moving ? u"正在移动…"_s : nameText();
-    const QString subtitle = moving ? QString() : targeted ? u"松手即可移动"_s : u"将项目拖到这里"_s;
+    const QString title = moving ? tr("正在移动…") : nameText();
+    const QString subtitle = moving ? QString() : targeted ? tr("松手即可移动") : tr("将项目拖到这里");
 
     // A row of icon and text column, centred in the well.
     const qreal iconSide = moving ? spinnerSide : symbolSide;

@@ -78,7 +78,7 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     : QWidget(parent)
     , m_model(model)
     , m_window(window)
-    , m_title(new QLabel(u"看见磁盘空间"_s))
+    , m_title(new QLabel(tr("看见磁盘空间")))
     , m_hint(new QLabel)
     , m_plot(new DecorativePlot)
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
@@ -121,7 +121,7 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
 
 QString WelcomeView::hintText(bool showSearch)
 {
-    return showSearch ? u"输入文件名，按回车扫描并搜索"_s : u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s;
+    return showSearch ? tr("输入文件名，按回车扫描并搜索") : tr("从工具栏左侧的扫描菜单选择磁盘或文件夹");
 }
 
 void WelcomeView::flushRefresh()

@@ -72,10 +72,10 @@ void BandButton::setAccessibleValueAndHint(const QString &value, const QString &
         return;
     m_value = value;
     m_hint = hint;
-    QString description = value;
     if (!value.isEmpty() && !hint.isEmpty())
-        description += u"，"_s;
-    setAccessibleDescription(description + hint);
+        setAccessibleDescription(tr("%1，%2", "value, hint").arg(value, hint));
+    else
+        setAccessibleDescription(value + hint);
 }
 
 void BandButton::centreOn(QPointF point)

@@ -33,7 +33,7 @@ QList<std::int64_t> bandIdsOf(const SpectrumLayout &layout)
 
 QString accessibleHintOf(const SpectrumBand &band)
 {
-    return band.kind == EntryKind::directory || band.isRemainder() ? u"打开"_s : u"选中文件"_s;
+    return band.kind == EntryKind::directory || band.isRemainder() ? VitrelPlot::tr("打开") : VitrelPlot::tr("选中文件");
 }
 
 } // namespace
@@ -48,7 +48,7 @@ VitrelPlot::VitrelPlot(QWidget *parent)
     setMinimumSize(1, 1);
 
     m_upButton->setObjectName(u"vitrel-up"_s);
-    m_upButton->setAccessibleName(u"棱镜，返回上一级"_s);
+    m_upButton->setAccessibleName(tr("棱镜，返回上一级"));
     m_upButton->hide();
     connect(m_upButton, &QAbstractButton::clicked, this, [this] {
         if (onUp)

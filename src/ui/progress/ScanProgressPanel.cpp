@@ -4,6 +4,7 @@
 #include "ui/common/PanelStyle.h"
 #include "ScanProgressBar.h"
 #include "platform/ByteCountFormatter.h"
+#include "platform/PluralCount.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/TabularFigures.h"
 #include "ui/plot/TabularLabel.h"
@@ -50,12 +51,12 @@ QString percentText(double fraction)
     // percent it stands for and is far below anything a percent can show.
     const double percent = std::floor(fraction * 100.0 + 1e-9);
     const int shown = percent > 0.0 ? static_cast<int>(std::min(percent, 99.0)) : 0;
-    return u"约 "_s + QString::number(shown) + u"%"_s;
+    return ScanProgressPanel::tr("约 %1%").arg(shown);
 }
 
 QString itemsText(std::int64_t items, const QLocale &locale)
 {
-    return u"已读取 "_s + locale.toString(static_cast<qlonglong>(items)) + u" 项"_s;
+    return ScanProgressPanel::tr("已读取 %1 项", nullptr, pluralCount(items)).arg(locale.toString(static_cast<qlonglong>(items)));
 }
 
 // The volume's used and total space while the walk covers a whole volume,
@@ -63,16 +64,16 @@ QString itemsText(std::int64_t items, const QLocale &locale)
 QString bytesText(const ScanProgress &progress, const QLocale &locale)
 {
     if (progress.volume)
-        return u"卷已用 "_s + formatShownSize(progress.volume->used, locale) + u" / "_s
-            + formatShownSize(progress.volume->capacity, locale);
-    return u"文件计入 "_s + formatShownSize(progress.bytes, locale);
+        return ScanProgressPanel::tr("卷已用 %1 / %2")
+            .arg(formatShownSize(progress.volume->used, locale), formatShownSize(progress.volume->capacity, locale));
+    return ScanProgressPanel::tr("文件计入 %1").arg(formatShownSize(progress.bytes, locale));
 }
 
 QString headingText(const ScanProgress &progress, const QString &sourceName)
 {
     if (progress.organizing)
-        return u"正在整理扫描结果"_s;
-    return u"正在扫描“"_s + sourceName + u"”"_s;
+        return ScanProgressPanel::tr("正在整理扫描结果");
+    return ScanProgressPanel::tr("正在扫描“%1”").arg(sourceName);
 }
 
 // The panel keeps the dark scheme whatever the desktop's: ink on the panel,
@@ -177,7 +178,7 @@ int ScanProgressHeading::percentWidth() const
     // Room for the widest text it shows, so that the heading beside it never
     // moves as the percentage grows.
     const QFontMetricsF metrics(m_percentFont);
-    const qreal widest = std::max(tabularTextWidth(metrics, u"约 99%"), tabularTextWidth(metrics, m_percent));
+    const qreal widest = std::max(tabularTextWidth(metrics, percentText(0.99)), tabularTextWidth(metrics, m_percent));
     return static_cast<int>(std::ceil(widest));
 }
 
@@ -228,7 +229,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     , m_bar(new ScanProgressBar(this))
     , m_itemsLabel(makeCountLabel(this, "scan-progress-items"))
     , m_bytesLabel(makeCountLabel(this, "scan-progress-bytes"))
-    , m_cancelButton(new QPushButton(u"取消扫描"_s, this))
+    , m_cancelButton(new QPushButton(tr("取消扫描"), this))
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"scan-progress-panel"_s);
@@ -238,7 +239,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
 
     m_heading->setObjectName(u"scan-progress-heading"_s);
     m_bar->setObjectName(u"scan-progress"_s);
-    m_bar->setAccessibleName(u"扫描进度"_s);
+    m_bar->setAccessibleName(tr("扫描进度"));
     m_cancelButton->setObjectName(u"cancel-scan"_s);
     m_cancelButton->setFont(pixelFont(m_cancelButton->font(), smallControlPixels, QFont::Normal));
 

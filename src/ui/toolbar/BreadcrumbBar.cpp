@@ -346,8 +346,8 @@ QWidget *BreadcrumbBar::makeOverflowMenu(const std::vector<EntryId> &hidden)
 {
     auto *button = new OverflowButton(this);
     button->setObjectName(u"spectrum-path-overflow"_s);
-    button->setAccessibleName(u"更多上级路径"_s);
-    button->setToolTip(u"更多上级路径"_s);
+    button->setAccessibleName(tr("更多上级路径"));
+    button->setToolTip(tr("更多上级路径"));
     button->setEnabled(!m_model.isBusy());
     auto *menu = new QMenu(button);
     for (const EntryId id : hidden) {

@@ -22,11 +22,6 @@ QString verbatim(const QString &name)
     return escaped.replace(u'&', u"&&"_s);
 }
 
-QString quoted(const QString &name)
-{
-    return u"“"_s + name + u"”"_s;
-}
-
 } // namespace
 
 ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
@@ -36,7 +31,7 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"scan-menu"_s);
-    setToolTip(u"选择要扫描的磁盘或文件夹"_s);
+    setToolTip(tr("选择要扫描的磁盘或文件夹"));
     setFont(pixelFont(font(), 13));
     setForeground(this, inkColor());
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -72,15 +67,15 @@ void ScanMenuButton::refresh()
         m_menu->hide();
 
     m_menu->clear();
-    addScanItem(u"扫描"_s + quoted(m_model.startup().name), m_model.startup());
-    addScanItem(u"扫描个人文件夹"_s, m_model.home());
+    addScanItem(tr("扫描“%1”").arg(m_model.startup().name), m_model.startup());
+    addScanItem(tr("扫描个人文件夹"), m_model.home());
     for (const ScanSource &volume : m_model.mounted())
         addScanItem(volume.name, volume);
     m_menu->addSeparator();
-    QAction *choose = m_menu->addAction(u"选取文件夹…"_s);
+    QAction *choose = m_menu->addAction(tr("选取文件夹…"));
     connect(choose, &QAction::triggered, &m_model, &WorkspaceModel::chooseFolder);
     if (const std::optional<ScanSource> &source = m_model.source())
-        addScanItem(u"重新扫描"_s + quoted(source->name), *source);
+        addScanItem(tr("重新扫描“%1”").arg(source->name), *source);
 }
 
 void ScanMenuButton::addScanItem(const QString &title, const ScanSource &source)

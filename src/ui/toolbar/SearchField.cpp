@@ -25,7 +25,7 @@ SearchField::SearchField(WorkspaceModel &model, QWidget *parent)
     , m_model(model)
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
-    const QString placeholder = u"搜索文件和文件夹"_s;
+    const QString placeholder = tr("搜索文件和文件夹");
     setObjectName(u"search-field"_s);
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);

@@ -81,7 +81,7 @@ void WorkspaceToolbar::flushRefresh()
 void WorkspaceToolbar::showSearchState()
 {
     const bool shown = m_window.showSearch();
-    const QString name = shown ? u"关闭搜索"_s : u"搜索"_s;
+    const QString name = shown ? tr("关闭搜索") : tr("搜索");
     m_searchToggle->setText(name);
     m_searchToggle->setIcon(symbolIcon(shown ? u"xmark"_s : u"magnifyingglass"_s, inkColor()));
     m_searchButton->setAccessibleName(name);

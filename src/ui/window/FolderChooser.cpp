@@ -11,12 +11,12 @@ using namespace Qt::StringLiterals;
 QFileDialog *showFolderChooser(WorkspaceModel &model, QWidget *window)
 {
     QWidget *owner = window ? window : QApplication::activeWindow();
-    auto *dialog = new QFileDialog(owner, u"选取要扫描的文件夹"_s);
+    auto *dialog = new QFileDialog(owner, QCoreApplication::translate("FolderChooser", "选取要扫描的文件夹"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, u"扫描"_s);
+    dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("FolderChooser", "扫描"));
     // Attached to its window like a sheet; without one it stands on its own.
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
 

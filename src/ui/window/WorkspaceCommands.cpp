@@ -29,15 +29,15 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     : QObject(&window)
     , m_model(model)
     , m_window(window)
-    , m_chooseFolder(makeAction(this, u"选取文件夹…"_s, u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
-    , m_goUp(makeAction(this, u"返回上一级"_s, u"go-up"_s,
+    , m_chooseFolder(makeAction(this, tr("选取文件夹…"), u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
+    , m_goUp(makeAction(this, tr("返回上一级"), u"go-up"_s,
                         {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)}))
-    , m_rescan(makeAction(this, u"重新扫描"_s, u"rescan"_s, {QKeySequence(Qt::CTRL | Qt::Key_R)}))
-    , m_quit(makeAction(this, u"退出"_s, u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
-    , m_cut(makeAction(this, u"剪切"_s, u"cut"_s, QKeySequence::keyBindings(QKeySequence::Cut)))
-    , m_copy(makeAction(this, u"拷贝"_s, u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
-    , m_paste(makeAction(this, u"粘贴"_s, u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
-    , m_moveToTrash(makeAction(this, u"移到废纸篓"_s, u"move-to-trash"_s,
+    , m_rescan(makeAction(this, tr("重新扫描"), u"rescan"_s, {QKeySequence(Qt::CTRL | Qt::Key_R)}))
+    , m_quit(makeAction(this, tr("退出"), u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
+    , m_cut(makeAction(this, tr("剪切"), u"cut"_s, QKeySequence::keyBindings(QKeySequence::Cut)))
+    , m_copy(makeAction(this, tr("拷贝"), u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
+    , m_paste(makeAction(this, tr("粘贴"), u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
+    , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
@@ -76,12 +76,12 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     });
 
     QMenuBar *bar = m_window.menuBar();
-    QMenu *file = bar->addMenu(u"文件(&F)"_s);
+    QMenu *file = bar->addMenu(tr("文件(&F)"));
     file->setObjectName(u"file-menu"_s);
     file->addActions({m_chooseFolder, m_goUp, m_rescan});
     file->addSeparator();
     file->addAction(m_quit);
-    QMenu *edit = bar->addMenu(u"编辑(&E)"_s);
+    QMenu *edit = bar->addMenu(tr("编辑(&E)"));
     edit->setObjectName(u"edit-menu"_s);
     edit->addActions({m_cut, m_copy, m_paste});
     edit->addSeparator();

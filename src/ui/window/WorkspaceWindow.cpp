@@ -162,7 +162,7 @@ void WorkspaceWindow::refreshNotice()
     alert->setWindowTitle(notice->title);
     alert->setText(notice->title);
     alert->setInformativeText(notice->message);
-    QPushButton *ok = alert->addButton(u"好"_s, QMessageBox::AcceptRole);
+    QPushButton *ok = alert->addButton(tr("好"), QMessageBox::AcceptRole);
     ok->setObjectName(u"notice-ok"_s);
     alert->setDefaultButton(ok);
     alert->setEscapeButton(ok);

@@ -1,0 +1,441 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>BandButton</name>
+    <message>
+        <source>%1，%2</source>
+        <comment>value, hint</comment>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>BreadcrumbBar</name>
+    <message>
+        <source>更多上级路径</source>
+        <translation>More enclosing folders</translation>
+    </message>
+</context>
+<context>
+    <name>ByteCount</name>
+    <message numerus="yes">
+        <source>%1 字节</source>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FileSpectrum</name>
+    <message>
+        <source>视频</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>图片与设计</source>
+        <translation>Images and design</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>文稿与数据</source>
+        <translation>Documents and data</translation>
+    </message>
+    <message>
+        <source>源码与开发</source>
+        <translation>Code and development</translation>
+    </message>
+    <message>
+        <source>应用与安装</source>
+        <translation>Apps and installers</translation>
+    </message>
+    <message>
+        <source>压缩与备份</source>
+        <translation>Archives and backups</translation>
+    </message>
+    <message>
+        <source>未知类型</source>
+        <translation>Unknown type</translation>
+    </message>
+</context>
+<context>
+    <name>FolderChooser</name>
+    <message>
+        <source>选取要扫描的文件夹</source>
+        <translation>Choose a folder to scan</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scan</translation>
+    </message>
+</context>
+<context>
+    <name>MountedVolumes</name>
+    <message>
+        <source>网络磁盘</source>
+        <translation>Network disk</translation>
+    </message>
+    <message>
+        <source>内部磁盘</source>
+        <translation>Internal disk</translation>
+    </message>
+    <message>
+        <source>外接磁盘</source>
+        <translation>External disk</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceSources</name>
+    <message>
+        <source>启动磁盘</source>
+        <translation>Startup disk</translation>
+    </message>
+    <message>
+        <source>个人文件夹</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>ScanMenuButton</name>
+    <message>
+        <source>选择要扫描的磁盘或文件夹</source>
+        <translation>Choose a disk or folder to scan</translation>
+    </message>
+    <message>
+        <source>扫描“%1”</source>
+        <translation>Scan “%1”</translation>
+    </message>
+    <message>
+        <source>扫描个人文件夹</source>
+        <translation>Scan home folder</translation>
+    </message>
+    <message>
+        <source>选取文件夹…</source>
+        <translation>Choose folder…</translation>
+    </message>
+    <message>
+        <source>重新扫描“%1”</source>
+        <translation>Rescan “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>ScanProgressPanel</name>
+    <message>
+        <source>约 %1%</source>
+        <translation>About %1%</translation>
+    </message>
+    <message numerus="yes">
+        <source>已读取 %1 项</source>
+        <translation>
+            <numerusform>%1 item read</numerusform>
+            <numerusform>%1 items read</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>卷已用 %1 / %2</source>
+        <translation>Used on volume: %1 / %2</translation>
+    </message>
+    <message>
+        <source>文件计入 %1</source>
+        <translation>Counted in files: %1</translation>
+    </message>
+    <message>
+        <source>正在整理扫描结果</source>
+        <translation>Organizing scan results</translation>
+    </message>
+    <message>
+        <source>正在扫描“%1”</source>
+        <translation>Scanning “%1”</translation>
+    </message>
+    <message>
+        <source>取消扫描</source>
+        <translation>Cancel scan</translation>
+    </message>
+    <message>
+        <source>扫描进度</source>
+        <translation>Scan progress</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>搜索文件和文件夹</source>
+        <translation>Search files and folders</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumBand</name>
+    <message numerus="yes">
+        <source>其他 %1 项</source>
+        <translation>
+            <numerusform>%1 other item</numerusform>
+            <numerusform>%1 other items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 种类型</source>
+        <translation>
+            <numerusform>%n type</numerusform>
+            <numerusform>%n types</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>查看其他项目</source>
+        <translation>Show the other items</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumList</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>计入大小</source>
+        <translation>Counted size</translation>
+    </message>
+    <message>
+        <source>按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。</source>
+        <translation>Counted by the space allocated to each item; reflink copies (Btrfs, XFS) may share disk blocks.</translation>
+    </message>
+    <message>
+        <source>上一组</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一组</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>路径无法读取或位于其他卷</source>
+        <translation>Paths that could not be read or are on another volume</translation>
+    </message>
+    <message>
+        <source>这个文件夹是空的</source>
+        <translation>This folder is empty</translation>
+    </message>
+    <message>
+        <source>没有匹配的项目</source>
+        <translation>No matching items</translation>
+    </message>
+    <message>
+        <source>正在搜索…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 个路径未计入</source>
+        <translation>
+            <numerusform>%1 path not counted</numerusform>
+            <numerusform>%1 paths not counted</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumRow</name>
+    <message>
+        <source>%1，%2</source>
+        <comment>size, type</comment>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumWorkspace</name>
+    <message>
+        <source>搜索结果</source>
+        <translation>Search results</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 项</source>
+        <translation>
+            <numerusform>%1 item</numerusform>
+            <numerusform>%1 items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>卷已用 · 容量 %1</source>
+        <translation>Used on volume · %1 capacity</translation>
+    </message>
+</context>
+<context>
+    <name>TrashError</name>
+    <message>
+        <source>此位置受保护，不能移到废纸篓。</source>
+        <translation>This location is protected and cannot be moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>项目已被移动或修改。请重新扫描后再移动。</source>
+        <translation>The item has been moved or changed. Rescan before moving it.</translation>
+    </message>
+    <message>
+        <source>此文件夹扫描不完整。可以单独检查能读取的项目。</source>
+        <translation>This folder was not scanned completely. You can still check the items that could be read, one by one.</translation>
+    </message>
+</context>
+<context>
+    <name>TrashMoveFailure</name>
+    <message>
+        <source>项目所在的卷上没有废纸篓，也无法创建（%1）。</source>
+        <translation>The item’s volume has no Trash, and one could not be created (%1).</translation>
+    </message>
+    <message>
+        <source>项目所在的卷上的废纸篓不安全：它是符号链接，或不属于当前用户。</source>
+        <translation>The Trash on the item’s volume is not safe: it is a symbolic link, or it does not belong to the current user.</translation>
+    </message>
+    <message>
+        <source>项目所在的卷上没有可用的废纸篓；移到其他卷需要复制，因此没有移动。</source>
+        <translation>The item’s volume has no usable Trash. Moving the item to another volume would mean copying it, so it was not moved.</translation>
+    </message>
+    <message>
+        <source>此文件夹包含废纸篓本身，不能移到废纸篓。</source>
+        <translation>This folder contains the Trash itself and cannot be moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>废纸篓中没有可用的名称。</source>
+        <translation>No free name is left in the Trash.</translation>
+    </message>
+    <message>
+        <source>项目已被移动或修改。请重新扫描后再移动。</source>
+        <translation>The item has been moved or changed. Rescan before moving it.</translation>
+    </message>
+</context>
+<context>
+    <name>TrashWell</name>
+    <message>
+        <source>废纸篓</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>将项目拖到这里后移入系统废纸篓</source>
+        <translation>Drag items here to move them to the system Trash</translation>
+    </message>
+    <message>
+        <source>正在移动…</source>
+        <translation>Moving…</translation>
+    </message>
+    <message>
+        <source>松手即可移动</source>
+        <translation>Release to move</translation>
+    </message>
+    <message>
+        <source>将项目拖到这里</source>
+        <translation>Drag items here</translation>
+    </message>
+</context>
+<context>
+    <name>VitrelPlot</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>选中文件</source>
+        <translation>Select file</translation>
+    </message>
+    <message>
+        <source>棱镜，返回上一级</source>
+        <translation>Prism, go up one level</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeView</name>
+    <message>
+        <source>看见磁盘空间</source>
+        <translation>See your disk space</translation>
+    </message>
+    <message>
+        <source>输入文件名，按回车扫描并搜索</source>
+        <translation>Type a file name and press Enter to scan and search</translation>
+    </message>
+    <message>
+        <source>从工具栏左侧的扫描菜单选择磁盘或文件夹</source>
+        <translation>Choose a disk or folder to scan from the menu at the left of the toolbar</translation>
+    </message>
+</context>
+<context>
+    <name>WorkspaceCommands</name>
+    <message>
+        <source>选取文件夹…</source>
+        <translation>Choose folder…</translation>
+    </message>
+    <message>
+        <source>返回上一级</source>
+        <translation>Go up one level</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>Rescan</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>拷贝</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>移到废纸篓</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+</context>
+<context>
+    <name>WorkspaceModel</name>
+    <message>
+        <source>无法扫描“%1”</source>
+        <translation>Could not scan “%1”</translation>
+    </message>
+    <message>
+        <source>无法移动“%1”</source>
+        <translation>Could not move “%1”</translation>
+    </message>
+    <message>
+        <source>已将“%1”移到废纸篓</source>
+        <translation>Moved “%1” to the Trash</translation>
+    </message>
+</context>
+<context>
+    <name>WorkspaceToolbar</name>
+    <message>
+        <source>关闭搜索</source>
+        <translation>Close search</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>WorkspaceWindow</name>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>
