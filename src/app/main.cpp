@@ -4,6 +4,7 @@
 // it. Given a folder on the command line, scans it at once.
 
 #include "LaunchScreenshot.h"
+#include "ui/common/Accessibility.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
 #include "workspace/PlaceSources.h"
@@ -83,6 +84,7 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
     QGuiApplication::setDesktopFileName(u"org.orvella.Orvella"_s);
     if (QIcon::hasThemeIcon(u"org.orvella.Orvella"_s))
         QApplication::setWindowIcon(QIcon::fromTheme(u"org.orvella.Orvella"_s));
+    installAccessibility();
 
     WorkspaceModel model(makeStartupSource());
     WorkspaceWindow window(model);

@@ -1,6 +1,9 @@
 // The test main for tests that show widgets: every test runs inside a
-// QApplication. A test links it instead of the QCoreApplication main of
+// QApplication, with our widgets' accessibility installed as the application
+// installs it. A test links it instead of the QCoreApplication main of
 // orvella_test_support by listing this file among its sources.
+
+#include "ui/common/Accessibility.h"
 
 #include <QApplication>
 
@@ -14,5 +17,6 @@ int main(int argc, char **argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    installAccessibility();
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,8 @@
 
 #include <QMenu>
 
+using namespace PanelStyle;
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -37,7 +39,7 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
 {
     setObjectName(u"scan-menu"_s);
     setToolTip(u"选择要扫描的磁盘或文件夹"_s);
-    setFont(pixelFont(font(), 13));
+    setTextStyle(this, TextStyle::body);
     setForeground(this, inkColor());
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setPopupMode(QToolButton::InstantPopup);
