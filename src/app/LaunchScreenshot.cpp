@@ -1,5 +1,6 @@
 #include "LaunchScreenshot.h"
 
+#include "AppLogging.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/WorkspaceModel.h"
 
@@ -7,8 +8,6 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QTimer>
-
-#include <cstdio>
 
 LaunchScreenshot::LaunchScreenshot(WorkspaceWindow &window, const WorkspaceModel &model, QString file)
     : QObject(&window)
@@ -45,7 +44,7 @@ void LaunchScreenshot::saveAndQuit()
 {
     m_window.flushRefresh();
     if (!m_window.grab().save(m_file)) {
-        std::fprintf(stderr, "orvella: could not save the picture to %s\n", qPrintable(m_file));
+        qCWarning(lcApp, "could not save the picture to %s", qPrintable(m_file));
         QCoreApplication::exit(1);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
+#include "ui/common/Accessibility.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
 #include "workspace/PlaceSources.h"
@@ -88,6 +89,7 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
     QGuiApplication::setDesktopFileName(u"org.orvella.Orvella"_s);
     if (QIcon::hasThemeIcon(u"org.orvella.Orvella"_s))
         QApplication::setWindowIcon(QIcon::fromTheme(u"org.orvella.Orvella"_s));
+    installAccessibility();
 
     WorkspaceModel model(makeStartupSource());
     WorkspaceWindow window(model);

@@ -1,8 +1,11 @@
 // The test main for tests that show widgets: every test runs inside a
-// QApplication, with the texts as the sources write them. A test links it instead of the QCoreApplication main of
-// orvella_test_support by listing this file among its sources.
+// QApplication, with the texts as the sources write them and our widgets'
+// accessibility installed as the application installs it. A test links it
+// instead of the QCoreApplication main of orvella_test_support by listing
+// this file among its sources.
 
 #include "app/InterfaceLanguage.h"
+#include "ui/common/Accessibility.h"
 
 #include <QApplication>
 
@@ -18,5 +21,6 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     // Tests compare the texts as written, whatever the desktop's language.
     installInterfaceLanguage(InterfaceLanguage::simplifiedChinese);
+    installAccessibility();
     return RUN_ALL_TESTS();
 }

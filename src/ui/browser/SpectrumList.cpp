@@ -27,14 +27,16 @@
 
 #include <algorithm>
 
+using namespace PanelStyle;
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QLabel *mutedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+QLabel *mutedLabel(const QString &text, TextStyle style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(pixelFont(label->font(), pixelSize, weight));
+    setTextStyle(label, style);
     setForeground(label, mutedInkColor());
     return label;
 }
@@ -124,7 +126,7 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     m_departedRows = new QWidget(this);
     m_departedRows->hide();
 
-    m_emptyMessage = mutedLabel(QString(), 13, QFont::Normal, this);
+    m_emptyMessage = mutedLabel(QString(), TextStyle::body, this);
     m_emptyMessage->setObjectName(u"spectrum-empty-message"_s);
     m_emptyMessage->setAlignment(Qt::AlignCenter);
     m_emptyMessage->setWordWrap(true);
@@ -163,10 +165,10 @@ QWidget *SpectrumList::makeHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 11, 32, 11);
     row->setSpacing(0);
-    row->addWidget(mutedLabel(tr("名称"), 11, QFont::DemiBold, header));
+    row->addWidget(mutedLabel(tr("名称"), TextStyle::columnHeading, header));
     row->addSpacing(12);
     row->addStretch(1);
-    QLabel *size = mutedLabel(tr("计入大小"), 11, QFont::DemiBold, header);
+    QLabel *size = mutedLabel(tr("计入大小"), TextStyle::columnHeading, header);
     size->setToolTip(tr("按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"));
     row->addWidget(size);
     return header;
@@ -198,7 +200,7 @@ QWidget *SpectrumList::makePager()
 
     // Its digits keep their places as the pages turn.
     m_counter = new TabularLabel(m_pager);
-    m_counter->setFont(pixelFont(m_counter->font(), 11));
+    setTextStyle(m_counter, TextStyle::caption);
     setForeground(m_counter, mutedInkColor());
     m_counter->setObjectName(u"pager-counter"_s);
 
@@ -228,14 +230,14 @@ QWidget *SpectrumList::makeStatusLine()
     check->setFixedSize(12, 12);
     result->addWidget(check);
     m_moveResultText = new OneLineLabel(m_moveResult);
-    m_moveResultText->setFont(pixelFont(m_moveResultText->font(), 11));
+    setTextStyle(m_moveResultText, TextStyle::caption);
     setForeground(m_moveResultText, mutedInkColor());
     result->addWidget(m_moveResultText, 1);
     stack->addWidget(m_moveResult);
 
     m_skippedNote = new OneLineLabel(status);
     m_skippedNote->setObjectName(u"skipped-note"_s);
-    m_skippedNote->setFont(pixelFont(m_skippedNote->font(), 11));
+    setTextStyle(m_skippedNote, TextStyle::caption);
     setForeground(m_skippedNote, mutedInkColor());
     m_skippedNote->setContentsMargins(8, 0, 8, 0);
     m_skippedNote->setToolTip(tr("路径无法读取或位于其他卷"));

@@ -11,8 +11,6 @@
 #include "spectrum/TrashDrag.h"
 #include "workspace/WorkspaceModel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -22,6 +20,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+
+using namespace PanelStyle;
 
 namespace {
 
@@ -71,47 +71,6 @@ void paintSwatch(QPainter &painter, const QRect &slot, const SpectrumBand &band)
     painter.restore();
 }
 
-// A row as screen readers see it: a button named by its item, whose value
-// is the size and whose help text is the type.
-class SpectrumRowAccessible : public QAccessibleWidget
-{
-public:
-    explicit SpectrumRowAccessible(SpectrumRow *row)
-        : QAccessibleWidget(row, QAccessible::Button)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-        case QAccessible::Value:
-            return row()->sizeText();
-        case QAccessible::Help:
-            return row()->typeText();
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction() && row()->isEnabled())
-            row()->click();
-    }
-
-private:
-    SpectrumRow *row() const { return static_cast<SpectrumRow *>(widget()); }
-};
-
-QAccessibleInterface *spectrumRowAccessible(const QString &className, QObject *object)
-{
-    if (className == "SpectrumRow"_L1 && object && object->isWidgetType())
-        return new SpectrumRowAccessible(static_cast<SpectrumRow *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, SpectrumHover &hover, QWidget *parent)
@@ -121,8 +80,9 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
     , m_model(model)
     , m_hover(hover)
 {
-    installSpectrumRowAccessibility();
-    setFixedHeight(rowHeight);
+    // Styled as its name, so that a change of the desktop's font reaches it.
+    setTextStyle(this, TextStyle::entryName);
+    setFixedHeight(textBoxExtent(rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -169,12 +129,20 @@ double SpectrumRow::outlineOpacity() const
 
 QSize SpectrumRow::sizeHint() const
 {
-    return {240, rowHeight};
+    return {240, textBoxExtent(rowHeight)};
 }
 
 QSize SpectrumRow::minimumSizeHint() const
 {
-    return {horizontalInset * 2 + swatchSlotWidth + chevronSlotWidth + spacing * 3, rowHeight};
+    return {horizontalInset * 2 + swatchSlotWidth + chevronSlotWidth + spacing * 3, textBoxExtent(rowHeight)};
+}
+
+void SpectrumRow::changeEvent(QEvent *event)
+{
+    // A larger desktop font needs taller rows for the name and the type.
+    if (event->type() == QEvent::FontChange)
+        setFixedHeight(textBoxExtent(rowHeight));
+    QAbstractButton::changeEvent(event);
 }
 
 void SpectrumRow::paintEvent(QPaintEvent *)
@@ -202,7 +170,7 @@ void SpectrumRow::paintEvent(QPaintEvent *)
 
     // The size, never shortened, its digits in equal cells so that sizes
     // line up and keep their places as they change.
-    const QFont sizeFont = pixelFont(font(), 12);
+    const QFont sizeFont = textFont(TextStyle::label);
     const int sizeWidth = static_cast<int>(std::ceil(tabularTextWidth(QFontMetricsF(sizeFont), m_sizeText)));
     const QRect sizeRect(chevronSlot.left() - spacing - sizeWidth, 0, sizeWidth, height());
     painter.setFont(sizeFont);
@@ -212,10 +180,10 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     // The name column takes what is left, shortening the name in the middle.
     const int nameLeft = swatchSlot.right() + 1 + spacing;
     const int nameWidth = std::max(0, sizeRect.left() - spacing - minimumSpacer - spacing - nameLeft);
-    const QFont nameFont = pixelFont(font(), 13, QFont::Medium);
+    const QFont nameFont = textFont(TextStyle::entryName);
     const QFontMetrics nameMetrics(nameFont);
     const QString type = typeLabel(m_band);
-    const QFont typeFont = pixelFont(font(), 10);
+    const QFont typeFont = textFont(TextStyle::footnote);
     const QFontMetrics typeMetrics(typeFont);
     const int columnHeight =
         nameMetrics.height() + (type.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
@@ -330,11 +298,3 @@ void SpectrumRow::dragOut()
     Q_EMIT dragFinished();
 }
 
-void installSpectrumRowAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(spectrumRowAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spectrum/SpectrumBand.h"
+#include "ui/common/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QPoint>
@@ -22,7 +23,7 @@ class WorkspaceModel;
 // selection are one highlight: the row that takes the focus selects its item
 // (the remainder row selects nothing), so the move command acts on the row
 // the focus ring is on. Item rows can be dragged onto the trash well.
-class SpectrumRow : public QAbstractButton
+class SpectrumRow : public QAbstractButton, public AccessibleDetails
 {
     Q_OBJECT
 
@@ -42,6 +43,8 @@ public:
     // The size and the type label as screen readers hear them.
     const QString &sizeText() const { return m_sizeText; }
     QString typeText() const { return typeLabel(m_band); }
+    QString accessibleValue() const override { return m_sizeText; }
+    QString accessibleHint() const override { return typeText(); }
 
     // Runs a drag that has been set up, answering how it ended. The
     // platform's drag loop unless replaced (tests, where no pointer moves).
@@ -61,6 +64,7 @@ Q_SIGNALS:
     void dragFinished();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -82,7 +86,3 @@ private:
     bool m_dragging = false;
     QPointer<QObject> m_dragOwner;
 };
-
-// Makes screen readers hear a row's size as its value and its type as its
-// hint; safe to call again.
-void installSpectrumRowAccessibility();

@@ -1,12 +1,12 @@
 #include "TrashWell.h"
 
+#include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/TrashDrag.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -23,6 +23,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using namespace PanelStyle;
 
 constexpr QSize wellSize(151, 44);
 constexpr qreal cornerRadius = 10;
@@ -43,47 +44,6 @@ QString nameText()
     return TrashWell::tr("废纸篓");
 }
 
-// The well as screen readers see it: one element with its name and hint,
-// busy while a move runs; the painted texts are not elements of their own.
-class TrashWellAccessible : public QAccessibleWidget
-{
-public:
-    explicit TrashWellAccessible(TrashWell *well)
-        : QAccessibleWidget(well, QAccessible::Grouping)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Help)
-            return TrashWell::accessibleHint();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.busy = static_cast<const TrashWell *>(widget())->isMoving();
-        return state;
-    }
-};
-
-QAccessibleInterface *trashWellAccessible(const QString &className, QObject *object)
-{
-    if (className == "TrashWell"_L1 && object && object->isWidgetType())
-        return new TrashWellAccessible(static_cast<TrashWell *>(object));
-    return nullptr;
-}
-
-void installTrashWellAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(trashWellAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 TrashWell::TrashWell(WorkspaceModel &model, QWidget *parent)
@@ -93,11 +53,12 @@ TrashWell::TrashWell(WorkspaceModel &model, QWidget *parent)
     , m_trashIcon(symbolIcon(u"trash"_s, sageColor()))
     , m_trashFullIcon(symbolIcon(u"trash.fill"_s, sageColor()))
 {
-    installTrashWellAccessibility();
     setObjectName(u"trash-drop"_s);
     setAccessibleName(nameText());
     setAccessibleDescription(accessibleHint());
-    setFixedSize(wellSize);
+    // Styled as its title, so that a change of the desktop's font reaches it.
+    setTextStyle(this, TextStyle::headline);
+    fitToFont();
     setAcceptDrops(true);
     setAttribute(Qt::WA_NoSystemBackground);
 
@@ -120,7 +81,19 @@ bool TrashWell::isMoving() const
     return m_model.movingItem();
 }
 
-QString TrashWell::accessibleHint()
+void TrashWell::fitToFont()
+{
+    setFixedSize(textBoxExtent(wellSize.width()), textBoxExtent(wellSize.height()));
+}
+
+void TrashWell::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
+    QWidget::changeEvent(event);
+}
+
+QString TrashWell::accessibleHint() const
 {
     return tr("将项目拖到这里后移入系统废纸篓");
 }
@@ -220,11 +193,8 @@ void TrashWell::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintBackground(painter);
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
-    QFont subtitleFont = font();
-    subtitleFont.setPixelSize(11);
+    const QFont titleFont = textFont(TextStyle::headline);
+    const QFont subtitleFont = textFont(TextStyle::caption);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Accessibility.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -12,11 +13,12 @@ class WorkspaceModel;
 
 // The drop target at the bottom of the list: a ray or a row dragged onto it
 // goes to the Trash. Reads the model's movingItem, hands dropped payloads of
-// our own drag type to acceptDrop. 151 × 44 points in every state.
+// our own drag type to acceptDrop. 151 × 44 points in every state, at the
+// default font; a larger desktop font makes it larger alike.
 //
 // The icon and texts are painted rather than laid out as child labels, so
 // that screen readers meet the well as the single element it is.
-class TrashWell : public QWidget
+class TrashWell : public QWidget, public AccessibleDetails
 {
     Q_OBJECT
 
@@ -28,8 +30,10 @@ public:
     // A move to the Trash runs: the well shows its progress and takes no drop.
     bool isMoving() const;
 
-    // What screen readers hear besides the name "废纸篓".
-    static QString accessibleHint();
+    // What screen readers hear besides the name "废纸篓", and that the well
+    // is busy while a move runs.
+    QString accessibleHint() const override;
+    bool isAccessibleBusy() const override { return isMoving(); }
 
     // Where a drag came from: a widget of this process, or null for a drag
     // from another application, which the well never takes. Only a drag the
@@ -38,6 +42,7 @@ public:
     std::function<const QObject *(const QDropEvent &)> dragOrigin;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -45,6 +50,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The design's size at the default font, larger with a larger one.
+    void fitToFont();
     // Follows movingItem: the spinner turns only while a move runs.
     void refresh();
     // A drag of our private type from this process, while no move runs.

@@ -9,12 +9,11 @@
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace PanelStyle;
 
 namespace {
 
@@ -36,42 +35,6 @@ public:
     }
 };
 
-class DecorativePlotAccessible : public QAccessibleWidget
-{
-public:
-    explicit DecorativePlotAccessible(QWidget *plot)
-        : QAccessibleWidget(plot, QAccessible::Graphic)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = true;
-        return state;
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-};
-
-QAccessibleInterface *decorativePlotAccessible(const QString &className, QObject *object)
-{
-    if (className == "DecorativePlot"_L1 && object && object->isWidgetType())
-        return new DecorativePlotAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-void installDecorativePlotAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(decorativePlotAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *parent)
@@ -83,15 +46,14 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     , m_plot(new DecorativePlot)
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
-    installDecorativePlotAccessibility();
     setObjectName(u"welcome"_s);
     m_title->setObjectName(u"welcome-title"_s);
     m_hint->setObjectName(u"welcome-hint"_s);
     m_plot->setObjectName(u"welcome-plot"_s);
 
-    m_title->setFont(pixelFont(font(), 27, QFont::DemiBold));
+    setTextStyle(m_title, TextStyle::largeTitle);
     setForeground(m_title, inkColor());
-    m_hint->setFont(pixelFont(font(), 13));
+    setTextStyle(m_hint, TextStyle::body);
     setForeground(m_hint, mutedInkColor());
     m_plot->setHover(nullptr);
     m_plot->onActivate = [](const SpectrumBand &) {};

@@ -1,65 +1,14 @@
 #include "BandButton.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 #include <cmath>
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-// A band button as screen readers see it: a button whose value is the size
-// and whose help text is the hint, and which presses like any button.
-class BandButtonAccessible : public QAccessibleWidget
-{
-public:
-    explicit BandButtonAccessible(BandButton *button)
-        : QAccessibleWidget(button, QAccessible::Button)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-        case QAccessible::Value:
-            return button()->accessibleValue();
-        case QAccessible::Help:
-            return button()->accessibleHint();
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
-    QStringList actionNames() const override
-    {
-        return {pressAction()};
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction() && button()->isEnabled())
-            button()->click();
-    }
-
-private:
-    BandButton *button() const { return static_cast<BandButton *>(widget()); }
-};
-
-QAccessibleInterface *bandButtonAccessible(const QString &className, QObject *object)
-{
-    if (className == "BandButton"_L1 && object && object->isWidgetType())
-        return new BandButtonAccessible(static_cast<BandButton *>(object));
-    return nullptr;
-}
-
-} // namespace
 
 BandButton::BandButton(int side, QWidget *parent)
     : QAbstractButton(parent)
 {
-    installBandButtonAccessibility();
     setFixedSize(side, side);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -111,11 +60,3 @@ void BandButton::focusOutEvent(QFocusEvent *event)
     Q_EMIT focusChanged(false);
 }
 
-void installBandButtonAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(bandButtonAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}

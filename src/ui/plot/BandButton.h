@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/Accessibility.h"
+
 #include <QAbstractButton>
 #include <QString>
 
@@ -11,7 +13,7 @@
 // Qt's AT-SPI bridge carries a button's name and description but neither a
 // value nor a hint, so the description is the value followed by the hint
 // ("1.2 GB，打开"); Qt's own clients still read the value and the hint apart.
-class BandButton : public QAbstractButton
+class BandButton : public QAbstractButton, public AccessibleDetails
 {
     Q_OBJECT
 
@@ -20,8 +22,8 @@ public:
 
     // The accessible value (a size) and hint (what activating it does).
     void setAccessibleValueAndHint(const QString &value, const QString &hint);
-    const QString &accessibleValue() const { return m_value; }
-    const QString &accessibleHint() const { return m_hint; }
+    QString accessibleValue() const override { return m_value; }
+    QString accessibleHint() const override { return m_hint; }
 
     // Centres the button on a point of its parent.
     void centreOn(QPointF point);
@@ -39,6 +41,3 @@ private:
     QString m_value;
     QString m_hint;
 };
-
-// Makes screen readers use BandButton's value and hint; safe to call again.
-void installBandButtonAccessibility();

@@ -2,9 +2,9 @@
 
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,16 +19,6 @@ const QSizeF imageSize(184, 35);
 constexpr double cornerRadius = 9;
 const QRectF swatchRect(11, 14, 7, 7);
 const QRectF nameRect(25, 9, 149, 18);
-
-// The system font, semibold, 12 units high in the image's own points, so the
-// name fits its line whatever the screen's dots per inch.
-QFont nameFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 } // namespace
 
@@ -51,7 +41,9 @@ QPixmap bandDragImage(const SpectrumRay &ray, qreal devicePixelRatio)
     painter.setBrush(spectrumColor(ray.type));
     painter.drawEllipse(swatchRect);
 
-    const QFont font = nameFont();
+    // Sized in the image's own points, so that the name fits its line
+    // whatever the screen's dots per inch.
+    const QFont font = PanelStyle::textFont(PanelStyle::TextStyle::strongLabel);
     painter.setFont(font);
     painter.setPen(Qt::white);
     const QString name = QFontMetricsF(font).elidedText(ray.band.name, Qt::ElideMiddle, nameRect.width());

@@ -3,6 +3,7 @@
 #include "TabularLabel.h"
 
 #include "spectrum/SharedColors.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QLabel>
 #include <QRectF>
@@ -11,22 +12,18 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace PanelStyle;
+
 namespace {
 
-// Sizes are in points of the plot, which are the widget's logical pixels.
-QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont::Weight weight, const QColor &colour,
+QLabel *makeLabel(QWidget *parent, const char *objectName, TextStyle style, const QColor &colour,
                   QLabel *label = nullptr)
 {
     if (!label)
         label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setTextStyle(label, style);
+    setForeground(label, colour);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -35,10 +32,10 @@ QLabel *makeLabel(QWidget *parent, const char *objectName, int pixelSize, QFont:
 
 PlotTitleBlock::PlotTitleBlock(QWidget *parent)
     : QWidget(parent)
-    , m_titleLabel(makeLabel(this, "spectrum-scope-title", 12, QFont::Medium, mutedInkColor()))
+    , m_titleLabel(makeLabel(this, "spectrum-scope-title", TextStyle::scopeTitle, mutedInkColor()))
     // The byte total's digits keep their places as it changes.
-    , m_captionLabel(makeLabel(this, "scanned-bytes", 25, QFont::Medium, inkColor(), new TabularLabel(this)))
-    , m_noteLabel(makeLabel(this, "spectrum-caption-note", 11, QFont::Normal, mutedInkColor()))
+    , m_captionLabel(makeLabel(this, "scanned-bytes", TextStyle::figure, inkColor(), new TabularLabel(this)))
+    , m_noteLabel(makeLabel(this, "spectrum-caption-note", TextStyle::caption, mutedInkColor()))
 {
     // The block is a picture of text over the plot: the pointer goes through it.
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -10,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <QRadialGradient>
 
@@ -19,6 +21,8 @@
 #include <span>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 constexpr QRgb beamRgb = 0xF0F7FF;
 constexpr QRgb receiverRgb = 0xE1EFFD;
@@ -104,7 +108,7 @@ QBrush halfResolutionBrush(TransparencyLayer &layer, const QRectF &area, const Q
     return brush;
 }
 
-// Step 1: one conic gradient over the main rays, the remainder ray in its
+// The fan: one conic gradient over the main rays, the remainder ray in its
 // flat colour, then the whole fan faded in from its inner edge and out at
 // its outer edge.
 void paintFan(QPainter &painter, const SpectrumLayout &layout, const Canvas &canvas)
@@ -159,7 +163,7 @@ void paintFan(QPainter &painter, const SpectrumLayout &layout, const Canvas &can
     layer.drawOnto(painter);
 }
 
-// Step 2: a short dark tick at the start of every ray but the first, near
+// The separators: a short dark tick at the start of every ray but the first, near
 // the fan's outer edge, one screen point wide at any zoom.
 void paintSeparators(QPainter &painter, const SpectrumLayout &layout, double cameraScale, const Canvas &canvas)
 {
@@ -210,35 +214,34 @@ void paintBeam(QPainter &painter, QPointF from, QPointF to, double halfWidth, do
     painter.fillPath(beam, across);
 }
 
-// Step 5: the glass picture, turned 45° clockwise about the glass centre.
-// Drawn from a copy scaled to the device pixels it covers, so a large
-// picture neither shimmers when made small nor costs its full size each time.
+// The glass picture, turned 45° clockwise about the glass centre. Drawn
+// from a copy scaled to the device pixels it covers, so a large picture
+// neither shimmers when made small nor costs its full size each time; the
+// copy stays in the pixmap cache under the picture and the size it was
+// scaled to, which is all it depends on.
 void paintGlass(QPainter &painter, const VitrelOptics &optics, const QImage &glassImage, const Canvas &canvas)
 {
     if (glassImage.isNull())
         return;
 
-    struct ScaledGlass {
-        qint64 key = 0;
-        QSize size;
-        QImage image;
-    };
-    static ScaledGlass cached;
-
     const QSize pixels = (optics.glassSize * canvas.pixelsPerPoint).toSize().expandedTo(QSize(1, 1));
-    const QImage *image = &glassImage;
-    if (pixels.width() < glassImage.width() && pixels.height() < glassImage.height()) {
-        if (cached.key != glassImage.cacheKey() || cached.size != pixels)
-            cached = {glassImage.cacheKey(), pixels,
-                      glassImage.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
-        image = &cached.image;
-    }
-
     const QSizeF size = optics.glassSize;
+    const QRectF target(QPointF(-size.width() / 2, -size.height() / 2), size);
     painter.save();
     painter.translate(optics.glassCenter);
     painter.rotate(45);
-    painter.drawImage(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), *image);
+    if (pixels.width() < glassImage.width() && pixels.height() < glassImage.height()) {
+        const QString key =
+            u"vitrel-glass-%1-%2x%3"_s.arg(glassImage.cacheKey()).arg(pixels.width()).arg(pixels.height());
+        QPixmap scaled;
+        if (!QPixmapCache::find(key, &scaled)) {
+            scaled = QPixmap::fromImage(glassImage.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QPixmapCache::insert(key, scaled);
+        }
+        painter.drawPixmap(target, scaled, QRectF(scaled.rect()));
+    } else {
+        painter.drawImage(target, glassImage);
+    }
     painter.restore();
 }
 
@@ -251,7 +254,7 @@ void paintHalo(QPainter &painter, QPointF center, double radius, QRgb color, dou
     painter.drawEllipse(center, radius, radius);
 }
 
-// Step 6.3: the six rays from the glass to the receiver, their blurred glow,
+// The dispersion: the six rays from the glass to the receiver, their blurred glow,
 // and the receiver plate and strip they land on.
 void paintDispersion(QPainter &painter, const VitrelOptics &optics, const Canvas &canvas)
 {
@@ -312,7 +315,7 @@ void paintDispersion(QPainter &painter, const VitrelOptics &optics, const Canvas
     painter.fillPath(polygonPath({a - 2 * normal, b - 2 * normal, b + 2 * normal, a + 2 * normal}), strip);
 }
 
-// Step 6.6: the light source, a soft sun with a bright core, and a small
+// The light source: a soft sun with a bright core, and a small
 // upright flare across the beam.
 void paintLightSource(QPainter &painter, const VitrelOptics &optics)
 {
@@ -355,6 +358,7 @@ void VitrelArtwork::paint(QPainter &painter) const
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
 
+    // In the order listed where the artwork is declared.
     paintFan(painter, layout, canvas);
     paintSeparators(painter, layout, camera.scale, canvas);
 

@@ -10,10 +10,20 @@
 
 class QPainter;
 
-// The whole picture of the plot: the spectrum fan of the current rays, and
-// over it the white beam, the glass, the light inside it, the dispersion onto
-// the receiver and the glows. A pure function of its three inputs; two equal
-// artworks paint the same picture, so the plot repaints only a changed one.
+// The whole picture of the plot. A pure function of its three inputs; two
+// equal artworks paint the same picture, so the plot repaints only a changed
+// one. It is painted back to front:
+//
+//   1. the fan: the spectrum of the current rays, faded at both edges;
+//   2. the separators: a dark tick where each ray but the first begins;
+//   3. the white beam from the light source to the glass;
+//   4. the glass picture, turned 45° about its centre;
+//   5. the beam inside the glass, cut to its outline, and the faint
+//      reflection where it enters;
+//   6. the dispersion: six rays from the glass onto the receiver, their
+//      glow, and the plate and strip they land on;
+//   7. the glows where the beam enters and leaves the glass;
+//   8. the light source, a soft sun with a small flare.
 struct VitrelArtwork {
     SpectrumLayout layout;
     SpectrumCamera camera;
@@ -22,7 +32,7 @@ struct VitrelArtwork {
     // Paints onto a transparent device of the layout's canvas size, in
     // points (the painter's device pixel ratio takes care of HiDPI), through
     // the camera on top of the painter's own transform. Main thread only:
-    // the glass is kept scaled to the last size it was drawn at.
+    // the scaled glass is kept in QPixmapCache.
     void paint(QPainter &painter) const;
 
     friend bool operator==(const VitrelArtwork &, const VitrelArtwork &) = default;

@@ -2,67 +2,12 @@
 
 #include "spectrum/SharedColors.h"
 
-#include <QAccessible>
-#include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-
-using namespace Qt::StringLiterals;
-
-// The bar as screen readers see it: a progress bar from 0 to 1 whose value
-// text is the one the panel shows.
-class ScanProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
-{
-public:
-    explicit ScanProgressBarAccessible(ScanProgressBar *bar)
-        : QAccessibleWidget(bar, QAccessible::ProgressBar)
-    {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return bar()->valueText();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QVariant currentValue() const override { return bar()->fraction(); }
-    // The user cannot move a progress bar.
-    void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return 1.0; }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return 0.0; }
-
-private:
-    ScanProgressBar *bar() const { return static_cast<ScanProgressBar *>(widget()); }
-};
-
-QAccessibleInterface *scanProgressBarAccessible(const QString &className, QObject *object)
-{
-    if (className == "ScanProgressBar"_L1 && object && object->isWidgetType())
-        return new ScanProgressBarAccessible(static_cast<ScanProgressBar *>(object));
-    return nullptr;
-}
-
-void installScanProgressBarAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(scanProgressBarAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 // A rectangle with fully rounded ends; a sliver narrower than it is high
 // rounds as far as its width allows.
@@ -76,9 +21,10 @@ void fillCapsule(QPainter &painter, const QRectF &rect, const QColor &colour)
 } // namespace
 
 ScanProgressBar::ScanProgressBar(QWidget *parent)
-    : QWidget(parent)
+    : QProgressBar(parent)
 {
-    installScanProgressBarAccessibility();
+    setRange(0, steps);
+    setValue(0);
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -91,8 +37,8 @@ void ScanProgressBar::setFraction(double fraction)
         return;
     m_fraction = clamped;
     update();
-    QAccessibleValueChangeEvent event(this, m_fraction);
-    QAccessible::updateAccessibility(&event);
+    // Rounded down, so that the value reaches the end only when all is done.
+    setValue(static_cast<int>(std::floor(m_fraction * steps)));
 }
 
 void ScanProgressBar::setValueText(const QString &text)

@@ -1,22 +1,25 @@
 #pragma once
 
+#include <QProgressBar>
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 // The thin bar of the scan progress panel: a capsule track in white at 14 %
 // opacity, six pixels high and as wide as the layout makes it, with a sage
 // capsule over it whose width is the fraction done of the whole width.
 //
-// Screen readers see a progress bar. Qt's AT-SPI bridge carries the name and
-// the description of an element but not its value text, so the value text
-// (what the panel shows for the fraction) is also the description.
-class ScanProgressBar : public QWidget
+// It paints itself, but it is a QProgressBar, so screen readers meet Qt's
+// own progress bar: its value runs from 0 to `steps` and reaches the end
+// only when the whole is done. Qt's AT-SPI bridge carries the name and the
+// description of an element but not its value text, so the value text (what
+// the panel shows for the fraction) is also the description.
+class ScanProgressBar : public QProgressBar
 {
     Q_OBJECT
 
 public:
     static constexpr int barHeight = 6;
+    static constexpr int steps = 1000;
 
     explicit ScanProgressBar(QWidget *parent = nullptr);
 
@@ -26,6 +29,7 @@ public:
 
     const QString &valueText() const { return m_valueText; }
     void setValueText(const QString &text);
+    QString text() const override { return m_valueText; }
 
     // The sage capsule in the bar's coordinates; empty when nothing is done.
     QRectF fillRect() const;
@@ -37,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The exact fraction, which the painting follows; the progress bar's
+    // value is it in whole steps.
     double m_fraction = 0.0;
     QString m_valueText;
 };

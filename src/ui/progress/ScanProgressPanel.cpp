@@ -10,8 +10,6 @@
 #include "ui/plot/TabularLabel.h"
 #include "workspace/WorkspaceModel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -26,6 +24,7 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using namespace PanelStyle;
 
 constexpr int insets = 22;
 constexpr int rowSpacing = 12;
@@ -33,12 +32,6 @@ constexpr int headingSpacing = 16;
 constexpr int footerSpacing = 12;
 constexpr int countsSpacing = 3;
 constexpr qreal cornerRadius = 16.0;
-
-// Font sizes in logical pixels, the panel's points.
-constexpr int headlinePixels = 13;
-constexpr int percentPixels = 16;
-constexpr int subheadlinePixels = 11;
-constexpr int smallControlPixels = 11;
 
 // "约 N%" with N the whole percent done, truncated and never above 99, so
 // that the panel claims 100 % only with the final report.
@@ -76,85 +69,23 @@ QString headingText(const ScanProgress &progress, const QString &sourceName)
     return ScanProgressPanel::tr("正在扫描“%1”").arg(sourceName);
 }
 
-// The panel keeps the dark scheme whatever the desktop's: ink on the panel,
-// and controls a step lighter than it.
-QPalette darkPanelPalette(QPalette palette)
-{
-    const QColor control(52, 55, 62);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, panelColor());
-        palette.setColor(group, QPalette::WindowText, inkColor());
-        palette.setColor(group, QPalette::Base, panelColor().darker(120));
-        palette.setColor(group, QPalette::Text, inkColor());
-        palette.setColor(group, QPalette::Button, control);
-        palette.setColor(group, QPalette::ButtonText, inkColor());
-        palette.setColor(group, QPalette::Light, control.lighter(150));
-        palette.setColor(group, QPalette::Midlight, control.lighter(125));
-        palette.setColor(group, QPalette::Mid, control.darker(125));
-        palette.setColor(group, QPalette::Dark, control.darker(150));
-        palette.setColor(group, QPalette::Shadow, Qt::black);
-        palette.setColor(group, QPalette::Highlight, sageColor());
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, mutedInkColor());
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, mutedInkColor());
-    return palette;
-}
-
 // The counts tick up while one watches: their digits keep their places.
 QLabel *makeCountLabel(QWidget *parent, const char *objectName)
 {
     auto *label = new TabularLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(label->font(), subheadlinePixels, QFont::Normal));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, mutedInkColor());
-    label->setPalette(palette);
+    setTextStyle(label, TextStyle::caption);
+    setForeground(label, mutedInkColor());
     return label;
-}
-
-// The heading as screen readers see it: a line of text, the heading alone.
-class ScanProgressHeadingAccessible : public QAccessibleWidget
-{
-public:
-    explicit ScanProgressHeadingAccessible(ScanProgressHeading *heading)
-        : QAccessibleWidget(heading, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<ScanProgressHeading *>(widget())->heading();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *scanProgressHeadingAccessible(const QString &className, QObject *object)
-{
-    if (className == "ScanProgressHeading"_L1 && object && object->isWidgetType())
-        return new ScanProgressHeadingAccessible(static_cast<ScanProgressHeading *>(object));
-    return nullptr;
-}
-
-void installScanProgressHeadingAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(scanProgressHeadingAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 } // namespace
 
 ScanProgressHeading::ScanProgressHeading(QWidget *parent)
     : QWidget(parent)
-    , m_headingFont(pixelFont(font(), headlinePixels, QFont::DemiBold))
-    , m_percentFont(pixelFont(font(), percentPixels, QFont::DemiBold))
 {
-    installScanProgressHeadingAccessibility();
+    setTextStyle(this, TextStyle::headline);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -167,17 +98,21 @@ void ScanProgressHeading::setTexts(const QString &heading, const QString &percen
     m_percent = percent;
     updateGeometry();
     update();
-    if (headingChanged) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    // Screen readers hear the heading alone; setting the name tells them it changed.
+    if (headingChanged)
+        setAccessibleName(heading);
+}
+
+QFont ScanProgressHeading::percentFont() const
+{
+    return textFont(TextStyle::percentage);
 }
 
 int ScanProgressHeading::percentWidth() const
 {
     // Room for the widest text it shows, so that the heading beside it never
     // moves as the percentage grows.
-    const QFontMetricsF metrics(m_percentFont);
+    const QFontMetricsF metrics(percentFont());
     const qreal widest = std::max(tabularTextWidth(metrics, percentText(0.99)), tabularTextWidth(metrics, m_percent));
     return static_cast<int>(std::ceil(widest));
 }
@@ -195,13 +130,13 @@ QRect ScanProgressHeading::headingRect() const
 
 QString ScanProgressHeading::shownHeading() const
 {
-    return QFontMetrics(m_headingFont).elidedText(m_heading, Qt::ElideMiddle, headingRect().width());
+    return fontMetrics().elidedText(m_heading, Qt::ElideMiddle, headingRect().width());
 }
 
 QSize ScanProgressHeading::sizeHint() const
 {
-    const QFontMetrics heading(m_headingFont);
-    const QFontMetrics percent(m_percentFont);
+    const QFontMetrics heading = fontMetrics();
+    const QFontMetrics percent(percentFont());
     return {heading.horizontalAdvance(m_heading) + headingSpacing + percentWidth(),
             std::max(heading.height(), percent.height())};
 }
@@ -216,9 +151,8 @@ void ScanProgressHeading::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setFont(m_headingFont);
     painter.drawText(headingRect(), Qt::AlignLeft | Qt::AlignVCenter, shownHeading());
-    painter.setFont(m_percentFont);
+    painter.setFont(percentFont());
     drawTabularText(painter, QRectF(percentRect()), Qt::AlignRight | Qt::AlignVCenter, m_percent);
 }
 
@@ -241,7 +175,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     m_bar->setObjectName(u"scan-progress"_s);
     m_bar->setAccessibleName(tr("扫描进度"));
     m_cancelButton->setObjectName(u"cancel-scan"_s);
-    m_cancelButton->setFont(pixelFont(m_cancelButton->font(), smallControlPixels, QFont::Normal));
+    setTextStyle(m_cancelButton, TextStyle::caption);
 
     auto *counts = new QVBoxLayout;
     counts->setSpacing(countsSpacing);

@@ -43,9 +43,9 @@ private:
     // Wide enough for any "约 N%", so that the heading keeps still while
     // the digits change.
     int percentWidth() const;
+    // The heading is in the widget's own font, the headline.
+    QFont percentFont() const;
 
-    QFont m_headingFont;
-    QFont m_percentFont;
     QString m_heading;
     QString m_percent;
 };

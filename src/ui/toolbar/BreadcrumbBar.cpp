@@ -21,11 +21,12 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace PanelStyle;
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int fontPixelSize = 12;
 constexpr int mostBudget = 600;
 // What the scan menu besides its disk name and the toolbar's fixed items take.
 constexpr int toolbarFixedWidth = 241;
@@ -78,7 +79,7 @@ public:
         setTextFormat(Qt::PlainText);
         setText(name);
         setAccessibleName(name);
-        setFont(pixelFont(font(), fontPixelSize, QFont::DemiBold));
+        setTextStyle(this, TextStyle::strongLabel);
         setForeground(this, inkColor());
         setToolTip(plainToolTip(name));
     }
@@ -236,7 +237,7 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
     , m_window(window)
     , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
-    setFont(pixelFont(font(), fontPixelSize));
+    setTextStyle(this, TextStyle::label);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

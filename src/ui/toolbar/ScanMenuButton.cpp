@@ -10,6 +10,8 @@
 
 #include <QMenu>
 
+using namespace PanelStyle;
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -32,7 +34,7 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
 {
     setObjectName(u"scan-menu"_s);
     setToolTip(tr("选择要扫描的磁盘或文件夹"));
-    setFont(pixelFont(font(), 13));
+    setTextStyle(this, TextStyle::body);
     setForeground(this, inkColor());
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setPopupMode(QToolButton::InstantPopup);

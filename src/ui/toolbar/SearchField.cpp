@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+using namespace PanelStyle;
 
 namespace {
 
@@ -29,14 +30,9 @@ SearchField::SearchField(WorkspaceModel &model, QWidget *parent)
     setObjectName(u"search-field"_s);
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
-    setFont(pixelFont(font(), 13));
+    setTextStyle(this, TextStyle::body);
     setFixedSize(WindowState::searchFieldWidth, fieldHeight);
-    // Dark like the panels beneath the toolbar, so that the text stands out.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, panelColor());
-    colours.setColor(QPalette::Text, inkColor());
-    colours.setColor(QPalette::PlaceholderText, mutedInkColor());
-    setPalette(colours);
+    setPalette(fieldPalette(palette()));
 
     // Only what the user types goes to the model; text set from the model
     // must not echo back.

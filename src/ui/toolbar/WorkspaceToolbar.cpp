@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using namespace PanelStyle;
 
 WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, QWidget *breadcrumbs, QWidget *parent)
     : QToolBar(parent)
@@ -33,11 +34,7 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     // The toolbar is part of the window, not something to hide.
     toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    setForeground(this, inkColor());
-    // A hovered or pressed button lights up as a panel on the black window.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Button, panelColor());
-    setPalette(colours);
+    setPalette(toolbarPalette(palette()));
 
     addWidget(m_scanMenu);
 

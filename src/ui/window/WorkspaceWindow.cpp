@@ -8,6 +8,7 @@
 #include "ui/browser/WelcomeView.h"
 #include "WorkspaceCommands.h"
 #include "ui/toolbar/WorkspaceToolbar.h"
+#include "ui/common/PanelStyle.h"
 
 #include "platform/MountMonitor.h"
 #include "spectrum/SharedColors.h"
@@ -112,16 +113,8 @@ bool WorkspaceWindow::event(QEvent *event)
 void WorkspaceWindow::applyPalette()
 {
     const QColor tint = tintColor(isDarkAppearance(QApplication::palette()));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::Base, Qt::black);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, inkColor());
-    palette.setColor(QPalette::PlaceholderText, mutedInkColor());
-    palette.setColor(QPalette::Highlight, tint);
-    palette.setColor(QPalette::Link, tint);
     // setPalette sends a PaletteChange, not an ApplicationPaletteChange: no loop.
-    setPalette(palette);
+    setPalette(PanelStyle::windowPalette(palette(), tint));
 }
 
 void WorkspaceWindow::refreshContent()

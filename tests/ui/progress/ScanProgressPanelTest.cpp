@@ -7,6 +7,7 @@
 #include "workspace/ModelTestSupport.h"
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -162,7 +163,7 @@ TEST_F(ScanProgressPanelTest, PercentageIsTruncatedAndClaimsAHundredOnlyAtTheEnd
         EXPECT_EQ(heading()->percent(), c.percent);
         EXPECT_EQ(bar()->fraction(), c.fraction);
         // A screen reader hears the percentage once, through the bar.
-        EXPECT_EQ(accessibleText(bar(), QAccessible::Value), c.percent);
+        EXPECT_EQ(bar()->text(), c.percent);
         EXPECT_EQ(accessibleText(bar(), QAccessible::Description), c.percent);
         EXPECT_EQ(accessibleText(bar(), QAccessible::Name), u"扫描进度"_s);
         EXPECT_FALSE(accessibleText(heading(), QAccessible::Name).contains(u'%'));
@@ -170,9 +171,17 @@ TEST_F(ScanProgressPanelTest, PercentageIsTruncatedAndClaimsAHundredOnlyAtTheEnd
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
-    ASSERT_NE(accessible->valueInterface(), nullptr);
-    EXPECT_EQ(accessible->valueInterface()->currentValue().toDouble(), 1.0);
-    EXPECT_EQ(accessible->valueInterface()->maximumValue().toDouble(), 1.0);
+    // Done, the value reaches the end of its range; a hair before, it does not.
+    QAccessibleValueInterface *value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->currentValue().toInt(), value->maximumValue().toInt());
+    const int almost = startScan(photos);
+    report(almost, folderReport(0.999999));
+    EXPECT_LT(value->currentValue().toInt(), value->maximumValue().toInt());
+    const int half = startScan(photos);
+    report(half, folderReport(0.5));
+    EXPECT_EQ(value->currentValue().toInt() * 2, value->maximumValue().toInt());
 }
 
 TEST_F(ScanProgressPanelTest, BarFillsTheFractionOfItsWidth)

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -389,6 +391,30 @@ TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
     window.flushRefresh();
     EXPECT_EQ(window.workspace(), first);
     saveShot(window, u"window-folder.png"_s);
+}
+
+// A desktop with a larger font: the window's texts grow with it, those
+// already on screen too, and nothing is cut or overlaps (the picture shows).
+TEST(WorkspaceWindow, FollowsALargerDesktopFont)
+{
+    const QFont saved = QApplication::font();
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    window.flushRefresh();
+    const auto *bytes = window.findChild<QLabel *>(u"scanned-bytes"_s);
+    ASSERT_TRUE(bytes);
+    const int defaultSize = bytes->font().pixelSize();
+
+    QFont larger = saved;
+    larger.setPointSizeF(saved.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window.flushRefresh();
+    EXPECT_EQ(bytes->font().pixelSize(), std::lround(defaultSize * 1.5));
+    saveShot(window, u"window-folder-large-font.png"_s);
+    QApplication::setFont(saved);
 }
 
 // A flush brings every view up to date at once, the list and the path in
