@@ -19,8 +19,8 @@ LaunchScreenshot::LaunchScreenshot(WorkspaceWindow &window, const WorkspaceModel
     m_window.installEventFilter(this);
     // The end of a scan repaints only the panels that changed; painting the
     // whole window again tells this object that the picture is ready.
-    connect(&m_model, &WorkspaceModel::pendingSourceChanged, this, [this] {
-        if (isSettled())
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::PendingSource) && isSettled())
             m_window.update();
     });
 }
@@ -43,7 +43,6 @@ bool LaunchScreenshot::eventFilter(QObject *watched, QEvent *event)
 
 void LaunchScreenshot::saveAndQuit()
 {
-    m_window.flushRefresh();
     if (!m_window.grab().save(m_file)) {
         std::fprintf(stderr, "orvella: could not save the picture to %s\n", qPrintable(m_file));
         QCoreApplication::exit(1);

@@ -1,6 +1,5 @@
 #include "WelcomeView.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/window/WindowState.h"
 
@@ -81,7 +80,6 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     , m_title(new QLabel(u"看见磁盘空间"_s))
     , m_hint(new QLabel)
     , m_plot(new DecorativePlot)
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     installDecorativePlotAccessibility();
     setObjectName(u"welcome"_s);
@@ -114,19 +112,17 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     layout->addSpacing(8);
     addInset(m_plot, 23, 1);
 
-    connect(&m_window, &WindowState::showSearchChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::revisionChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_window, &WindowState::showSearchChanged, this, &WelcomeView::refresh);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::Revision))
+            refresh();
+    });
     refresh();
 }
 
 QString WelcomeView::hintText(bool showSearch)
 {
     return showSearch ? u"输入文件名，按回车扫描并搜索"_s : u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s;
-}
-
-void WelcomeView::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void WelcomeView::refresh()

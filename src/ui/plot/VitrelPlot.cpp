@@ -254,7 +254,11 @@ void VitrelPlot::syncBandButtons()
         if (m_focusedBand == it.key())
             m_focusedBand.reset();
         it = m_bandButtons.erase(it);
-        delete button;
+        // Activating this very button may be what brought the new content:
+        // out of the plot at once, deleted once its click has returned.
+        button->hide();
+        button->setParent(nullptr);
+        button->deleteLater();
     }
 }
 

@@ -134,12 +134,11 @@ protected:
 
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    // Lets the list catch up with the model, as the next turn of the event
-    // loop would.
+    // Runs what the event loop would after a change: the rows that left
+    // the page are deleted and the rows laid out.
     void settle()
     {
         QCoreApplication::processEvents();
-        list->flushRefresh();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Lay the rows out, as the window would before showing them.
         QCoreApplication::processEvents();
@@ -491,9 +490,17 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
     ASSERT_TRUE(shown.last()->band().isRemainder());
     EXPECT_FALSE(held->selection());
 
-    hover.setTarget(SpectrumHover::Row{shown[0]->band().id});
+    const std::int64_t hoveredBefore = shown[0]->band().id;
+    hover.setTarget(SpectrumHover::Row{hoveredBefore});
     QTest::keyClick(shown.last(), Qt::Key_PageDown);
-    EXPECT_FALSE(hover.target());
+    // The hover on the page left is gone. The new page is shown at once, and
+    // a row of it that came up under the resting pointer may hold it now.
+    if (hover.target()) {
+        const auto *hovered = std::get_if<SpectrumHover::Row>(&*hover.target());
+        ASSERT_TRUE(hovered);
+        EXPECT_NE(hovered->id, hoveredBefore);
+        EXPECT_TRUE(list->rowForBand(hovered->id) && list->rowForBand(hovered->id)->underMouse());
+    }
     settle();
     EXPECT_EQ(held->page(), 1);
     // The focused row went with its page. No row takes the focus, which

@@ -1,7 +1,6 @@
 // The workspace: the plot beside the list, the texts the plot shows, and how
 // activating a band reaches the model.
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
@@ -161,22 +160,6 @@ TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.finish(1, [] { return homeScan(); });
     ASSERT_TRUE(waitUntil([&] { return plot->isEnabled(); }));
-}
-
-TEST(CoalescedRefresh, ManyRequestsInOneTurnRefreshOnce)
-{
-    int refreshes = 0;
-    QObject owner;
-    CoalescedRefresh refresh([&] { ++refreshes; }, &owner);
-    for (int i = 0; i < 5; ++i)
-        refresh.request();
-    EXPECT_EQ(refreshes, 0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 1);
-    refresh.request();
-    refresh.flush();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 2);
 }
 
 namespace {
