@@ -369,8 +369,7 @@ SpectrumRow *SpectrumList::makeRow(const SpectrumBand &band)
     row->startDrag = [this](QDrag *drag) { return startDrag ? startDrag(drag) : Qt::IgnoreAction; };
     connect(row, &SpectrumRow::clicked, this, [this, row] {
         m_clickActed = true;
-        if (activate)
-            activate(row->band());
+        Q_EMIT activated(row->band());
     });
     return row;
 }

@@ -46,9 +46,6 @@ class SpectrumList : public QWidget
 public:
     SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget *parent = nullptr);
 
-    // Activate a band: a click on its row, or Return on it.
-    std::function<void(const SpectrumBand &)> activate;
-
     // Runs a drag of a row once it is set up. The platform's drag loop
     // unless replaced (tests, where no pointer moves).
     std::function<Qt::DropAction(QDrag *)> startDrag;
@@ -57,6 +54,10 @@ public:
     SpectrumRow *rowForBand(std::int64_t bandId) const { return m_rows.value(bandId); }
     // The rows in the order shown.
     QList<SpectrumRow *> rows() const;
+
+Q_SIGNALS:
+    // Activate a band: a click on its row, or Return on it.
+    void activated(const SpectrumBand &band);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

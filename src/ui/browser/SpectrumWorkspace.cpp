@@ -24,10 +24,10 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
 {
     m_plot->setObjectName(u"spectrum-plot"_s);
     m_plot->setHover(&m_hover);
-    m_plot->onActivate = [this](const SpectrumBand &band) { activate(band); };
-    m_plot->onUp = [this] { m_model.goUp(); };
-    m_plot->onDrag = [this](std::int64_t id) { return m_model.dragPayload(id); };
-    m_list->activate = [this](const SpectrumBand &band) { activate(band); };
+    connect(m_plot, &VitrelPlot::activated, this, &SpectrumWorkspace::activate);
+    connect(m_plot, &VitrelPlot::upRequested, &m_model, &WorkspaceModel::goUp);
+    m_plot->dragPayload = [this](std::int64_t id) { return m_model.dragPayload(id); };
+    connect(m_list, &SpectrumList::activated, this, &SpectrumWorkspace::activate);
     // A band with the keyboard focus is the selected item, as a focused row
     // is; the remainder band stands for no item.
     connect(m_plot, &VitrelPlot::bandFocused, this,

@@ -91,10 +91,8 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     setForeground(m_title, inkColor());
     m_hint->setFont(pixelFont(font(), 13));
     setForeground(m_hint, mutedInkColor());
+    // Nothing to point at, open or drag: no hover, and no payload function.
     m_plot->setHover(nullptr);
-    m_plot->onActivate = [](const SpectrumBand &) {};
-    m_plot->onUp = [] {};
-    m_plot->onDrag = [](std::int64_t) { return std::optional<QByteArray>(); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -120,7 +120,8 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         list = new SpectrumList(*held, hover, &window);
-        list->activate = [this](const SpectrumBand &band) { activated.append(band); };
+        QObject::connect(list, &SpectrumList::activated, list,
+                         [this](const SpectrumBand &band) { activated.append(band); });
         list->startDrag = [this](QDrag *drag) {
             dragged.append(drag->mimeData()->data(QString(trashDragMimeType)));
             return Qt::IgnoreAction;
@@ -526,7 +527,8 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
 // lands on that folder's row.
 TEST_F(SpectrumListTest, GoingUpFocusesTheFolderLeft)
 {
-    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    QObject::connect(list, &SpectrumList::activated, list,
+                     [this](const SpectrumBand &band) { held->activateEntry(band.id); });
     row(u"Movies"_s)->setFocus();
     QTest::keyClick(row(u"Movies"_s), Qt::Key_Return);
     settle();
@@ -545,7 +547,8 @@ TEST_F(SpectrumListTest, GoingUpFocusesTheFolderLeft)
 // the second press, landing on the row now under the pointer, does nothing.
 TEST_F(SpectrumListTest, ADoubleClickGoesOneLevelDeep)
 {
-    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    QObject::connect(list, &SpectrumList::activated, list,
+                     [this](const SpectrumBand &band) { held->activateEntry(band.id); });
     ASSERT_EQ(list->rows().first(), row(u"Movies"_s));
     const QPoint point = row(u"Movies"_s)->mapTo(&window, QPoint(40, 18));
     // What the window delivers: a press and a release, then, once the page
@@ -582,7 +585,6 @@ TEST_F(SpectrumListTest, RowsFollowTheirItemIntoANewScan)
         held.walk.finish(call, [this, shift, report] { return makeTree(tree, 3, shift, report); });
         ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
     };
-    list->activate = [this](const SpectrumBand &band) { activated.append(band); };
     const EntryId oldReport = tree.report;
     SpectrumRow *reportRow = row(u"report.pdf"_s);
     reportRow->setFocus();

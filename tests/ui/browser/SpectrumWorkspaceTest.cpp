@@ -135,20 +135,20 @@ TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
     // In the plot too; a folder opens, a file is selected.
     held->turnPage(-1);
     QCoreApplication::processEvents();
-    plot->onActivate(remainder);
+    Q_EMIT plot->activated(remainder);
     EXPECT_EQ(held->page(), 1);
     held->turnPage(-1);
     QCoreApplication::processEvents();
-    plot->onActivate(plot->content().bands.front());
+    Q_EMIT plot->activated(plot->content().bands.front());
     EXPECT_EQ(held->folderID(), idOf(*held, "Photos"));
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->content().scope, held->folderID());
     EXPECT_TRUE(plot->content().canGoUp);
     EXPECT_EQ(plot->content().title, u"Photos"_s);
-    plot->onUp();
+    Q_EMIT plot->upRequested();
     EXPECT_EQ(held->folderID(), 0);
     const EntryId doc = idOf(*held, "doc8.pdf");
-    plot->onActivate(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
+    Q_EMIT plot->activated(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
     EXPECT_EQ(held->selection(), doc);
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->content().selected, doc);
