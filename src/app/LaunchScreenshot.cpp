@@ -18,8 +18,8 @@ LaunchScreenshot::LaunchScreenshot(WorkspaceWindow &window, const WorkspaceModel
     m_window.installEventFilter(this);
     // The end of a scan repaints only the panels that changed; painting the
     // whole window again tells this object that the picture is ready.
-    connect(&m_model, &WorkspaceModel::pendingSourceChanged, this, [this] {
-        if (isSettled())
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::PendingSource) && isSettled())
             m_window.update();
     });
 }
@@ -42,7 +42,6 @@ bool LaunchScreenshot::eventFilter(QObject *watched, QEvent *event)
 
 void LaunchScreenshot::saveAndQuit()
 {
-    m_window.flushRefresh();
     if (!m_window.grab().save(m_file)) {
         qCWarning(lcApp, "could not save the picture to %s", qPrintable(m_file));
         QCoreApplication::exit(1);

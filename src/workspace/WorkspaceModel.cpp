@@ -32,7 +32,7 @@ void WorkspaceModel::dismissNotice(const QUuid &id)
     if (!m_notice || m_notice->id != id)
         return;
     const ChangeBatch batch(*this);
-    assign(m_notice, std::optional<WorkspaceNotice>(), Field::notice);
+    assign(m_notice, std::optional<WorkspaceNotice>(), Change::Notice);
 }
 
 WorkspaceModel::ChangeBatch::ChangeBatch(WorkspaceModel &model)
@@ -48,44 +48,46 @@ WorkspaceModel::ChangeBatch::~ChangeBatch()
         m_model.sendNotifications();
 }
 
-void WorkspaceModel::markChanged(Field which)
+void WorkspaceModel::markChanged(Change which)
 {
     Q_ASSERT(m_batchDepth > 0);
-    m_changedFields |= 1u << static_cast<unsigned>(which);
+    m_changes |= which;
 }
 
 void WorkspaceModel::sendNotifications()
 {
     // Take the changes first: a slot may start another operation, which then
     // collects and sends its own.
-    const std::uint32_t changed = std::exchange(m_changedFields, 0);
-    const bool busyChanged = isBusy() != m_busyBeforeBatch;
-    const auto didChange = [changed](Field field) { return (changed & (1u << static_cast<unsigned>(field))) != 0; };
+    Changes changes = std::exchange(m_changes, {});
+    if (isBusy() != m_busyBeforeBatch)
+        changes |= Change::Busy;
+    if (!changes)
+        return;
 
     using Signal = void (WorkspaceModel::*)();
-    static constexpr std::pair<Field, Signal> signalOfField[] = {
-        {Field::mounted, &WorkspaceModel::mountedChanged},
-        {Field::source, &WorkspaceModel::sourceChanged},
-        {Field::scan, &WorkspaceModel::scanChanged},
-        {Field::folderID, &WorkspaceModel::folderIDChanged},
-        {Field::selection, &WorkspaceModel::selectionChanged},
-        {Field::page, &WorkspaceModel::pageChanged},
-        {Field::revision, &WorkspaceModel::revisionChanged},
-        {Field::query, &WorkspaceModel::queryChanged},
-        {Field::matches, &WorkspaceModel::matchesChanged},
-        {Field::pendingSource, &WorkspaceModel::pendingSourceChanged},
-        {Field::refreshingAfterMove, &WorkspaceModel::refreshingAfterMoveChanged},
-        {Field::progress, &WorkspaceModel::progressChanged},
-        {Field::movingItem, &WorkspaceModel::movingItemChanged},
-        {Field::lastMove, &WorkspaceModel::lastMoveChanged},
-        {Field::notice, &WorkspaceModel::noticeChanged},
-        {Field::removed, &WorkspaceModel::removedChanged},
-        {Field::removedUsage, &WorkspaceModel::removedUsageChanged},
+    static constexpr std::pair<Change, Signal> signalOfField[] = {
+        {Change::Mounted, &WorkspaceModel::mountedChanged},
+        {Change::Source, &WorkspaceModel::sourceChanged},
+        {Change::Scan, &WorkspaceModel::scanChanged},
+        {Change::FolderID, &WorkspaceModel::folderIDChanged},
+        {Change::Selection, &WorkspaceModel::selectionChanged},
+        {Change::Page, &WorkspaceModel::pageChanged},
+        {Change::Revision, &WorkspaceModel::revisionChanged},
+        {Change::Query, &WorkspaceModel::queryChanged},
+        {Change::Matches, &WorkspaceModel::matchesChanged},
+        {Change::PendingSource, &WorkspaceModel::pendingSourceChanged},
+        {Change::RefreshingAfterMove, &WorkspaceModel::refreshingAfterMoveChanged},
+        {Change::Progress, &WorkspaceModel::progressChanged},
+        {Change::MovingItem, &WorkspaceModel::movingItemChanged},
+        {Change::LastMove, &WorkspaceModel::lastMoveChanged},
+        {Change::Notice, &WorkspaceModel::noticeChanged},
+        {Change::Removed, &WorkspaceModel::removedChanged},
+        {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
+        {Change::Busy, &WorkspaceModel::busyChanged},
     };
-    for (const auto &[field, signal] : signalOfField) {
-        if (didChange(field))
+    for (const auto &[change, signal] : signalOfField) {
+        if (changes.testFlag(change))
             Q_EMIT(this->*signal)();
     }
-    if (busyChanged)
-        Q_EMIT this->busyChanged();
+    Q_EMIT this->changed(changes);
 }

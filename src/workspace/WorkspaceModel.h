@@ -46,7 +46,9 @@ struct PendingDrag {
 // query (setQuery) and the notice (dismissNotice). Each observed field has a
 // signal that is sent when, and only when, its value changes. The signals of
 // one operation are sent together once it has finished, so a view woken by
-// one of them always sees the whole model in its new state.
+// one of them always sees the whole model in its new state. Last comes
+// changed(), once per operation that changed anything, naming every field it
+// changed: a view connects to it alone and brings itself up to date at once.
 //
 // The walk, the search, the move and the volume listing run on threads of
 // their own and hand their results back through steps queued to the main
@@ -60,6 +62,31 @@ public:
     static constexpr std::int64_t pageSize = 7;
     // Most ids kept in the matches of a search.
     static constexpr std::int64_t searchLimit = 300;
+
+    // The observed fields, one flag each, in the order their signals are
+    // sent, and whether isBusy() changed.
+    enum class Change : std::uint32_t {
+        Mounted = 1u << 0,
+        Source = 1u << 1,
+        Scan = 1u << 2,
+        FolderID = 1u << 3,
+        Selection = 1u << 4,
+        Page = 1u << 5,
+        Revision = 1u << 6,
+        Query = 1u << 7,
+        Matches = 1u << 8,
+        PendingSource = 1u << 9,
+        RefreshingAfterMove = 1u << 10,
+        Progress = 1u << 11,
+        MovingItem = 1u << 12,
+        LastMove = 1u << 13,
+        Notice = 1u << 14,
+        Removed = 1u << 15,
+        RemovedUsage = 1u << 16,
+        Busy = 1u << 17,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    Q_FLAG(Changes)
 
     using RemovedIDs = std::set<EntryId>;
     using RemovedUsage = std::map<EntryId, FileSpectrumUsage>;
@@ -220,30 +247,13 @@ Q_SIGNALS:
     void removedUsageChanged();
     // isBusy() changed.
     void busyChanged();
+    // An operation has finished and changed `what`; sent after the signals
+    // of the single fields, and not at all when nothing changed.
+    void changed(WorkspaceModel::Changes what);
     // The user asked to pick a folder to scan; the window shows the chooser.
     void folderChooserRequested();
 
 private:
-    // The observed fields, in the order their signals are sent.
-    enum class Field : std::uint8_t {
-        mounted,
-        source,
-        scan,
-        folderID,
-        selection,
-        page,
-        revision,
-        query,
-        matches,
-        pendingSource,
-        refreshingAfterMove,
-        progress,
-        movingItem,
-        lastMove,
-        notice,
-        removed,
-        removedUsage,
-    };
     // Holds back the signals of an operation until the outermost operation
     // has finished, then sends those of every field that changed.
     class ChangeBatch
@@ -261,8 +271,8 @@ private:
     using ScanOutcome = std::variant<std::shared_ptr<const DiskScan>, ScanFailure>;
 
     template<typename T>
-    void assign(T &field, T value, Field which);
-    void markChanged(Field which);
+    void assign(T &field, T value, Change which);
+    void markChanged(Change which);
     void sendNotifications();
 
     ScanProgressHandler progressHandler(const QUuid &scanId);
@@ -310,7 +320,7 @@ private:
 
     // Notifications of the operation in progress.
     int m_batchDepth = 0;
-    std::uint32_t m_changedFields = 0;
+    Changes m_changes;
     bool m_busyBeforeBatch = false;
 
     // The tasks post their results through the queue's poster and touch
@@ -323,10 +333,12 @@ private:
 };
 
 template<typename T>
-void WorkspaceModel::assign(T &field, T value, Field which)
+void WorkspaceModel::assign(T &field, T value, Change which)
 {
     if (field == value)
         return;
     field = std::move(value);
     markChanged(which);
 }
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(WorkspaceModel::Changes)

@@ -163,15 +163,15 @@ std::int64_t WorkspaceModel::lastPage() const
 
 void WorkspaceModel::setFolderID(EntryId id)
 {
-    assign(m_folderID, id, Field::folderID);
+    assign(m_folderID, id, Change::FolderID);
 }
 
 void WorkspaceModel::setSelection(std::optional<EntryId> id)
 {
-    assign(m_selection, id, Field::selection);
+    assign(m_selection, id, Change::Selection);
 }
 
 void WorkspaceModel::setPage(std::int64_t page)
 {
-    assign(m_page, std::max<std::int64_t>(page, 0), Field::page);
+    assign(m_page, std::max<std::int64_t>(page, 0), Change::Page);
 }

@@ -44,11 +44,11 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
     if (!afterMove) {
         m_drag.reset();
         if (!m_source || !isSamePlace(*m_source, source))
-            assign(m_lastMove, std::optional<QString>(), Field::lastMove);
+            assign(m_lastMove, std::optional<QString>(), Change::LastMove);
     }
-    assign(m_refreshingAfterMove, afterMove, Field::refreshingAfterMove);
-    assign(m_pendingSource, std::optional<ScanSource>(source), Field::pendingSource);
-    assign(m_progress, ScanProgress(), Field::progress);
+    assign(m_refreshingAfterMove, afterMove, Change::RefreshingAfterMove);
+    assign(m_pendingSource, std::optional<ScanSource>(source), Change::PendingSource);
+    assign(m_progress, ScanProgress(), Change::Progress);
     const QUuid scanId = QUuid::createUuid();
     m_scanID = scanId;
 
@@ -82,8 +82,8 @@ void WorkspaceModel::cancelScan()
         m_scanTask->request_stop();
     m_scanTask.reset();
     m_scanID.reset();
-    assign(m_pendingSource, std::optional<ScanSource>(), Field::pendingSource);
-    assign(m_refreshingAfterMove, false, Field::refreshingAfterMove);
+    assign(m_pendingSource, std::optional<ScanSource>(), Change::PendingSource);
+    assign(m_refreshingAfterMove, false, Change::RefreshingAfterMove);
 }
 
 ScanProgressHandler WorkspaceModel::progressHandler(const QUuid &scanId)
@@ -106,7 +106,7 @@ void WorkspaceModel::publishProgress(const QUuid &scanId, const ScanProgress &re
         || (m_progress.organizing && !report.organizing))
         return;
     const ChangeBatch batch(*this);
-    assign(m_progress, report, Field::progress);
+    assign(m_progress, report, Change::Progress);
 }
 
 void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId)
@@ -116,8 +116,8 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
     const ChangeBatch batch(*this);
     m_scanTask.reset();
     m_scanID.reset();
-    assign(m_pendingSource, std::optional<ScanSource>(), Field::pendingSource);
-    assign(m_refreshingAfterMove, false, Field::refreshingAfterMove);
+    assign(m_pendingSource, std::optional<ScanSource>(), Change::PendingSource);
+    assign(m_refreshingAfterMove, false, Change::RefreshingAfterMove);
 
     if (const auto *failure = std::get_if<ScanFailure>(&outcome)) {
         // Only a stop request of ours cancels a walk, and that always comes
@@ -125,7 +125,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         if (!failure->cancelled)
             assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法扫描“%1”").arg(source.name),
                                                                  failure->localizedDescription())),
-                   Field::notice);
+                   Change::Notice);
         return;
     }
 
@@ -141,16 +141,16 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         setQuery(QString());
     }
 
-    assign(m_scan, std::move(scan), Field::scan);
-    assign(m_source, std::optional<ScanSource>(source), Field::source);
+    assign(m_scan, std::move(scan), Change::Scan);
+    assign(m_source, std::optional<ScanSource>(source), Change::Source);
     setFolderID(folderLocation ? findFolder(*folderLocation, *m_scan) : 0);
     setSelection(selectedLocation ? findEntry(*selectedLocation, *m_scan) : std::nullopt);
     if (!samePlace)
         setPage(0);
-    assign(m_removed, RemovedIDs(), Field::removed);
-    assign(m_removedUsage, RemovedUsage(), Field::removedUsage);
+    assign(m_removed, RemovedIDs(), Change::Removed);
+    assign(m_removedUsage, RemovedUsage(), Change::RemovedUsage);
     m_revision = QUuid::createUuid();
-    markChanged(Field::revision);
+    markChanged(Change::Revision);
     restartSearch();
     clampPage();
 }

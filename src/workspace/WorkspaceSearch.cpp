@@ -9,7 +9,7 @@ void WorkspaceModel::setQuery(const QString &query)
     if (query == m_query)
         return;
     const ChangeBatch batch(*this);
-    assign(m_query, query, Field::query);
+    assign(m_query, query, Change::Query);
     setPage(0);
     setSelection(std::nullopt);
     restartSearch();
@@ -28,7 +28,7 @@ void WorkspaceModel::restartSearch()
     // what tells a late result that it is no longer wanted.
     if (m_searchTask)
         m_searchTask->request_stop();
-    assign(m_matches, std::optional<SearchMatches>(), Field::matches);
+    assign(m_matches, std::optional<SearchMatches>(), Change::Matches);
     const QString trimmed = m_query.trimmed();
     if (trimmed.isEmpty() || !m_scan)
         return;
@@ -54,6 +54,6 @@ void WorkspaceModel::publishMatches(const std::stop_token &task, std::optional<S
     if (task.stop_requested() || !result)
         return;
     const ChangeBatch batch(*this);
-    assign(m_matches, std::move(result), Field::matches);
+    assign(m_matches, std::move(result), Change::Matches);
     clampPage();
 }

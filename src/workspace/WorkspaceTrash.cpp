@@ -75,8 +75,8 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     // A refresh still running from an earlier move would publish a scan the
     // outcome of this one cannot be applied to.
     cancelScan();
-    assign(m_movingItem, true, Field::movingItem);
-    assign(m_lastMove, std::optional<QString>(), Field::lastMove);
+    assign(m_movingItem, true, Change::MovingItem);
+    assign(m_lastMove, std::optional<QString>(), Change::LastMove);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), move = m_services.move, candidate,
@@ -99,9 +99,9 @@ void WorkspaceModel::finishMove(const std::optional<QString> &failure, const Tra
 {
     const ChangeBatch batch(*this);
     if (failure) {
-        assign(m_movingItem, false, Field::movingItem);
+        assign(m_movingItem, false, Change::MovingItem);
         assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), *failure)),
-               Field::notice);
+               Change::Notice);
         // Earlier moves patched what is shown; a refresh brings the scan up
         // to date with them.
         if (!m_removed.empty())
@@ -113,8 +113,8 @@ void WorkspaceModel::finishMove(const std::optional<QString> &failure, const Tra
     // its start still belong to the scan shown.
     Q_ASSERT(scan == m_scan);
     applyRemoval(id);
-    assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Field::lastMove);
-    assign(m_movingItem, false, Field::movingItem);
+    assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Change::LastMove);
+    assign(m_movingItem, false, Change::MovingItem);
     startScan(source, true);
 }
 
@@ -123,7 +123,7 @@ void WorkspaceModel::applyRemoval(EntryId id)
     // What the item showed, so nothing removed beneath it earlier is taken twice.
     FileSpectrumUsage taken = displayUsage(id);
     if (m_removed.insert(id).second)
-        markChanged(Field::removed);
+        markChanged(Change::Removed);
 
     // Every folder above gives up the same usage. A package counts as a whole
     // in its own class, so above one the whole amount comes out of that class.
@@ -141,7 +141,7 @@ void WorkspaceModel::applyRemoval(EntryId id)
             taken = FileSpectrumUsage::single(spectrum, total);
     }
     if (usageChanged)
-        markChanged(Field::removedUsage);
+        markChanged(Change::RemovedUsage);
 
     // Leave a current folder or a selection that went with the item.
     if (isRemoved(m_folderID)) {

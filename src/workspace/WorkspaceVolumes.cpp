@@ -25,5 +25,5 @@ void WorkspaceModel::publishVolumes(const std::stop_token &task, QList<ScanSourc
     if (task.stop_requested())
         return;
     const ChangeBatch batch(*this);
-    assign(m_mounted, std::move(volumes), Field::mounted);
+    assign(m_mounted, std::move(volumes), Change::Mounted);
 }

@@ -6,8 +6,14 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -228,4 +234,117 @@ TEST(WorkspaceState, QuittingLeavesTasksStuckInTheKernelBehind)
     // Both tasks run to their end and let go of everything they held; what
     // they post for the model that is gone is dropped.
     EXPECT_TRUE(waitUntil([&] { return stuck.use_count() == 1; }));
+}
+
+namespace {
+
+// root ─ A ─ B, and eight files: two pages.
+DiskScan pagedScan()
+{
+    ScanMaker scan;
+    const EntryId a = scan.folder(0, "A");
+    scan.folder(a, "B");
+    for (int index = 0; index < 8; ++index)
+        scan.file(0, "file" + std::to_string(index), 1000 + index, FileSpectrum::document);
+    return scan.take();
+}
+
+EntryId childNamed(WorkspaceModel &model, EntryId folder, const QString &name)
+{
+    for (const EntryId id : model.scan()->children(folder)) {
+        if (model.scan()->entry(id).nameString() == name)
+            return id;
+    }
+    ADD_FAILURE() << "no entry " << name.toStdString();
+    return 0;
+}
+
+} // namespace
+
+TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
+{
+    using Change = WorkspaceModel::Change;
+    using Changes = WorkspaceModel::Changes;
+    struct Case {
+        const char *name;
+        std::function<void(HeldModel &)> before;
+        std::function<void(HeldModel &)> operation;
+        Changes expected;
+    };
+    const auto nothing = [](HeldModel &) {};
+    const auto inA = [](HeldModel &held) { held->openFolder(childNamed(*held, 0, u"A"_s)); };
+    const auto fileSelected = [](HeldModel &held) { held->selectEntry(childNamed(*held, 0, u"file3"_s)); };
+    const Case cases[] = {
+        {"open a folder", nothing, inA, Change::FolderID},
+        {"open the folder already open", inA, inA, {}},
+        {"select an item", nothing, fileSelected, Change::Selection},
+        {"select the selected item", fileSelected, fileSelected, {}},
+        {"turn the page", fileSelected, [](HeldModel &held) { held->turnPage(1); },
+         Change::Page | Change::Selection},
+        {"turn back from the first page", nothing, [](HeldModel &held) { held->turnPage(-1); }, {}},
+        {"go up to the folder left", inA, [](HeldModel &held) { held->goUp(); },
+         Change::FolderID | Change::Selection},
+        {"type a query", fileSelected, [](HeldModel &held) { held->setQuery(u"file"_s); },
+         Change::Query | Change::Selection},
+        {"leave the search", [](HeldModel &held) { held->setQuery(u"file"_s); },
+         [](HeldModel &held) { held->goUp(); }, Change::Query},
+        {"start a scan", nothing, [](HeldModel &held) { held->startScan(makeFolderSource(u"/data/other"_s)); },
+         Change::PendingSource | Change::Busy},
+        {"cancel the scan", [](HeldModel &held) { held->startScan(makeFolderSource(u"/data/other"_s)); },
+         [](HeldModel &held) { held->cancelScan(); }, Change::PendingSource | Change::Busy},
+        {"cancel with no scan running", nothing, [](HeldModel &held) { held->cancelScan(); }, {}},
+        {"dismiss a notice never shown", nothing, [](HeldModel &held) { held->dismissNotice(QUuid::createUuid()); },
+         {}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        HeldModel held;
+        held.publish(makeFolderSource(u"/data/root"_s), pagedScan);
+        test.before(held);
+        QSignalSpy changed(held.model.get(), &WorkspaceModel::changed);
+        test.operation(held);
+        if (!test.expected) {
+            EXPECT_EQ(changed.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.front().front().value<Changes>(), test.expected);
+    }
+}
+
+TEST(WorkspaceState, APublishedScanIsOneChangeAfterEveryFieldSignal)
+{
+    using Change = WorkspaceModel::Change;
+    using Changes = WorkspaceModel::Changes;
+    HeldModel held;
+    held.publish(makeFolderSource(u"/data/root"_s), deepScan);
+    held->openFolder(3); // root/A/B/deep
+
+    const ScanSource other = makeFolderSource(u"/data/other"_s);
+    held->startScan(other);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+
+    // The field signals come first; changed() names them all, once.
+    QStringList order;
+    for (const auto &[name, signal] : {std::pair{u"source"_s, &WorkspaceModel::sourceChanged},
+                                       std::pair{u"scan"_s, &WorkspaceModel::scanChanged},
+                                       std::pair{u"busy"_s, &WorkspaceModel::busyChanged}})
+        QObject::connect(held.model.get(), signal, held.model.get(), [&order, name] { order.append(name); });
+    std::vector<Changes> changes;
+    QObject::connect(held.model.get(), &WorkspaceModel::changed, held.model.get(), [&](Changes what) {
+        order.append(u"changed"_s);
+        changes.push_back(what);
+        // What it names is already in place.
+        EXPECT_EQ(held->source(), other);
+        EXPECT_TRUE(held->scan()->contains(held->folderID()));
+    });
+    held.walk.finish(1, flatScan);
+    ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
+
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(order, (QStringList{u"source"_s, u"scan"_s, u"busy"_s, u"changed"_s}));
+    const Changes expected = Change::Source | Change::Scan | Change::FolderID | Change::Revision
+        | Change::PendingSource | Change::Busy;
+    EXPECT_EQ(changes.front() & expected, expected);
+    EXPECT_FALSE(changes.front().testFlag(Change::Query)) << "the query did not change";
 }

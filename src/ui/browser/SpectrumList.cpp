@@ -1,6 +1,5 @@
 #include "SpectrumList.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "SpectrumRow.h"
 #include "ui/common/SymbolIcon.h"
@@ -141,21 +140,14 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     wellRow->addWidget(new TrashWell(m_model, this));
     layout->addLayout(wellRow);
 
-    m_refresh = new CoalescedRefresh([this] { refresh(); }, this);
-    const auto request = [this] { m_refresh->request(); };
-    const auto returnToTop = [this] {
-        m_returnToTop = true;
-        m_refresh->request();
-    };
-    connect(&m_model, &WorkspaceModel::scanChanged, this, request);
-    connect(&m_model, &WorkspaceModel::folderIDChanged, this, returnToTop);
-    connect(&m_model, &WorkspaceModel::pageChanged, this, returnToTop);
-    connect(&m_model, &WorkspaceModel::queryChanged, this, request);
-    connect(&m_model, &WorkspaceModel::matchesChanged, this, request);
-    connect(&m_model, &WorkspaceModel::removedChanged, this, request);
-    connect(&m_model, &WorkspaceModel::removedUsageChanged, this, request);
-    connect(&m_model, &WorkspaceModel::lastMoveChanged, this, request);
-    connect(&m_model, &WorkspaceModel::busyChanged, this, request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
+                               Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy}))
+            refresh();
+        if (what.testAnyFlags({Change::FolderID, Change::Page}))
+            m_scroll->verticalScrollBar()->setValue(0);
+    });
     refresh();
 }
 
@@ -255,11 +247,6 @@ QList<SpectrumRow *> SpectrumList::rows() const
     return shown;
 }
 
-void SpectrumList::flushRefresh()
-{
-    m_refresh->flush();
-}
-
 void SpectrumList::refresh()
 {
     const std::vector<EntryId> ids = m_model.visibleIDs();
@@ -268,10 +255,6 @@ void SpectrumList::refresh()
     updateEmptyMessage(bands.isEmpty());
     updatePager(static_cast<std::int64_t>(ids.size()));
     updateStatusLine();
-    if (m_returnToTop) {
-        m_returnToTop = false;
-        m_scroll->verticalScrollBar()->setValue(0);
-    }
 }
 
 void SpectrumList::updateRows(const QList<SpectrumBand> &bands)
@@ -389,8 +372,7 @@ SpectrumRow *SpectrumList::makeRow(const SpectrumBand &band)
     row->startDrag = [this](QDrag *drag) { return startDrag ? startDrag(drag) : Qt::IgnoreAction; };
     connect(row, &SpectrumRow::clicked, this, [this, row] {
         m_clickActed = true;
-        if (activate)
-            activate(row->band());
+        Q_EMIT activated(row->band());
     });
     return row;
 }

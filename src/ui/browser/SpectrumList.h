@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class CoalescedRefresh;
 class DiskScan;
 class QDrag;
 class QLabel;
@@ -25,11 +24,12 @@ class WorkspaceModel;
 // the hover target with the plot.
 //
 // Everything shown is read from the model by refresh(), which runs once per
-// model operation. Rows are kept by the item they show, so an item that stays
-// on screen keeps its row (and its focus), even across a new scan that
-// numbers the items anew; a row never goes on to show another item. The rows
-// scroll back to the top when the folder or the page changes, and at no
-// other time. Screen readers and Tab meet the rows in the order shown.
+// model operation that changed something it shows. Rows are kept by the item
+// they show, so an item that stays on screen keeps its row (and its focus),
+// even across a new scan that numbers the items anew; a row never goes on to
+// show another item. The rows scroll back to the top when the folder or the
+// page changes, and at no other time. Screen readers and Tab meet the rows in
+// the order shown.
 //
 // Keyboard: Up and Down move between the rows, and the row with the focus is
 // the selected one; Return or Space activates it, Page Up and Page Down turn
@@ -46,9 +46,6 @@ class SpectrumList : public QWidget
 public:
     SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget *parent = nullptr);
 
-    // Activate a band: a click on its row, or Return on it.
-    std::function<void(const SpectrumBand &)> activate;
-
     // Runs a drag of a row once it is set up. The platform's drag loop
     // unless replaced (tests, where no pointer moves).
     std::function<Qt::DropAction(QDrag *)> startDrag;
@@ -58,9 +55,9 @@ public:
     // The rows in the order shown.
     QList<SpectrumRow *> rows() const;
 
-    // Brings the list up to date at once instead of on the next turn of the
-    // event loop.
-    void flushRefresh();
+Q_SIGNALS:
+    // Activate a band: a click on its row, or Return on it.
+    void activated(const SpectrumBand &band);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,9 +87,6 @@ private:
 
     WorkspaceModel &m_model;
     SpectrumHover &m_hover;
-    CoalescedRefresh *m_refresh = nullptr;
-    // The folder or the page changed since the last refresh.
-    bool m_returnToTop = false;
 
     QHash<std::int64_t, SpectrumRow *> m_rows;
     // The scan whose ids key m_rows.

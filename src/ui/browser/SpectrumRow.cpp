@@ -90,7 +90,10 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
 
     // The outline follows what is hovered and what is selected.
     connect(&m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_model, &WorkspaceModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::Selection))
+            update();
+    });
 }
 
 void SpectrumRow::setBand(const SpectrumBand &band)
@@ -284,9 +287,10 @@ void SpectrumRow::dragOut()
     if (const std::optional<QByteArray> payload = m_model.dragPayload(m_band.id))
         mimeData->setData(QString(trashDragMimeType), *payload);
 
-    // The drag loop runs events, a refresh of the list among them, which may
-    // take this row off the page: the drag belongs to an owner that stays,
-    // and the list deletes the row only once dragFinished() says so.
+    // The drag loop runs events, a drop on the trash well among them, and
+    // the list's refresh that follows may take this row off the page: the
+    // drag belongs to an owner that stays, and the list deletes the row only
+    // once dragFinished() says so.
     auto *itemDrag = new QDrag(m_dragOwner ? m_dragOwner.get() : this);
     itemDrag->setMimeData(mimeData);
     itemDrag->setPixmap(grab());

@@ -1,6 +1,5 @@
 #include "SpectrumWorkspace.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "SpectrumList.h"
 
 #include "platform/ByteCountFormatter.h"
@@ -23,14 +22,13 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     , m_model(model)
     , m_plot(new VitrelPlot)
     , m_list(new SpectrumList(model, m_hover))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     m_plot->setObjectName(u"spectrum-plot"_s);
     m_plot->setHover(&m_hover);
-    m_plot->onActivate = [this](const SpectrumBand &band) { activate(band); };
-    m_plot->onUp = [this] { m_model.goUp(); };
-    m_plot->onDrag = [this](std::int64_t id) { return m_model.dragPayload(id); };
-    m_list->activate = [this](const SpectrumBand &band) { activate(band); };
+    connect(m_plot, &VitrelPlot::activated, this, &SpectrumWorkspace::activate);
+    connect(m_plot, &VitrelPlot::upRequested, &m_model, &WorkspaceModel::goUp);
+    m_plot->dragPayload = [this](std::int64_t id) { return m_model.dragPayload(id); };
+    connect(m_list, &SpectrumList::activated, this, &SpectrumWorkspace::activate);
     // A band with the keyboard focus is the selected item, as a focused row
     // is; the remainder band stands for no item.
     connect(m_plot, &VitrelPlot::bandFocused, this,
@@ -47,13 +45,13 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     layout->addWidget(m_list);
     m_list->setFixedWidth(listWidth(width()));
 
-    for (const auto changed : {&WorkspaceModel::scanChanged, &WorkspaceModel::sourceChanged,
-                               &WorkspaceModel::folderIDChanged, &WorkspaceModel::selectionChanged,
-                               &WorkspaceModel::pageChanged, &WorkspaceModel::revisionChanged,
-                               &WorkspaceModel::queryChanged, &WorkspaceModel::matchesChanged,
-                               &WorkspaceModel::removedChanged, &WorkspaceModel::removedUsageChanged,
-                               &WorkspaceModel::busyChanged})
-        connect(&m_model, changed, m_refresh, &CoalescedRefresh::request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Selection, Change::Page,
+                               Change::Revision, Change::Query, Change::Matches, Change::Removed,
+                               Change::RemovedUsage, Change::Busy}))
+            refresh();
+    });
     refresh();
 }
 
@@ -90,12 +88,6 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
         texts.caption = formatShownSize(model.adjustedBytes(0), locale);
     }
     return texts;
-}
-
-void SpectrumWorkspace::flushRefresh()
-{
-    m_refresh->flush();
-    m_list->flushRefresh();
 }
 
 void SpectrumWorkspace::refresh()

@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class CoalescedRefresh;
 class SpectrumList;
 class VitrelPlot;
 class WorkspaceModel;
@@ -41,9 +40,6 @@ public:
     };
     static PlotTexts plotTexts(const WorkspaceModel &model, const QLocale &locale = QLocale());
 
-    // Brings the plot and the list up to date with the model now.
-    void flushRefresh();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -55,5 +51,4 @@ private:
     SpectrumHover m_hover;
     VitrelPlot *m_plot;
     SpectrumList *m_list;
-    CoalescedRefresh *m_refresh;
 };

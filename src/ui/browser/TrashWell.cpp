@@ -64,10 +64,12 @@ TrashWell::TrashWell(WorkspaceModel &model, QWidget *parent)
 
     m_spinnerTimer.setInterval(spinnerTick);
     connect(&m_spinnerTimer, &QTimer::timeout, this, &TrashWell::advanceSpinner);
-    // The well reads one field, so one operation of the model sends it one
-    // signal: it follows at once, and a move started while a drag is over
-    // it takes the highlight away before anything else can happen.
-    connect(&m_model, &WorkspaceModel::movingItemChanged, this, &TrashWell::refresh);
+    // A move started while a drag is over the well takes the highlight away
+    // before anything else can happen.
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::MovingItem))
+            refresh();
+    });
     refresh();
 }
 

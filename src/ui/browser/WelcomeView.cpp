@@ -1,6 +1,5 @@
 #include "WelcomeView.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/window/WindowState.h"
 
@@ -44,7 +43,6 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     , m_title(new QLabel(tr("看见磁盘空间")))
     , m_hint(new QLabel)
     , m_plot(new DecorativePlot)
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"welcome"_s);
     m_title->setObjectName(u"welcome-title"_s);
@@ -55,10 +53,8 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     setForeground(m_title, inkColor());
     setTextStyle(m_hint, TextStyle::body);
     setForeground(m_hint, mutedInkColor());
+    // Nothing to point at, open or drag: no hover, and no payload function.
     m_plot->setHover(nullptr);
-    m_plot->onActivate = [](const SpectrumBand &) {};
-    m_plot->onUp = [] {};
-    m_plot->onDrag = [](std::int64_t) { return std::optional<QByteArray>(); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,19 +72,17 @@ WelcomeView::WelcomeView(WorkspaceModel &model, WindowState &window, QWidget *pa
     layout->addSpacing(8);
     addInset(m_plot, 23, 1);
 
-    connect(&m_window, &WindowState::showSearchChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::revisionChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_window, &WindowState::showSearchChanged, this, &WelcomeView::refresh);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::Revision))
+            refresh();
+    });
     refresh();
 }
 
 QString WelcomeView::hintText(bool showSearch)
 {
     return showSearch ? tr("输入文件名，按回车扫描并搜索") : tr("从工具栏左侧的扫描菜单选择磁盘或文件夹");
-}
-
-void WelcomeView::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void WelcomeView::refresh()

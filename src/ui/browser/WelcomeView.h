@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class CoalescedRefresh;
 class QLabel;
 class VitrelPlot;
 class WindowState;
@@ -25,9 +24,6 @@ public:
 
     static QString hintText(bool showSearch);
 
-    // Brings the view up to date now if the model or the window changed since.
-    void flushRefresh();
-
 private:
     void refresh();
 
@@ -36,5 +32,4 @@ private:
     QLabel *m_title;
     QLabel *m_hint;
     VitrelPlot *m_plot;
-    CoalescedRefresh *m_refresh;
 };

@@ -50,10 +50,7 @@ VitrelPlot::VitrelPlot(QWidget *parent)
     m_upButton->setObjectName(u"vitrel-up"_s);
     m_upButton->setAccessibleName(tr("棱镜，返回上一级"));
     m_upButton->hide();
-    connect(m_upButton, &QAbstractButton::clicked, this, [this] {
-        if (onUp)
-            onUp();
-    });
+    connect(m_upButton, &QAbstractButton::clicked, this, &VitrelPlot::upRequested);
     m_titleBlock->hide();
 
     const auto addZoomKeys = [this](const QList<QKeySequence> &keys, std::function<void()> action) {
@@ -222,8 +219,8 @@ void VitrelPlot::syncBandButtons()
             const std::int64_t id = band.id;
             connect(button, &QAbstractButton::clicked, this, [this, id] {
                 // A copy: activating may lay the plot out anew.
-                if (const SpectrumBand *shown = bandOf(id); shown && onActivate)
-                    onActivate(SpectrumBand(*shown));
+                if (const SpectrumBand *shown = bandOf(id))
+                    Q_EMIT activated(SpectrumBand(*shown));
             });
             connect(button, &BandButton::focusChanged, this,
                     [this, id](bool focused) { bandFocusChanged(id, focused); });
@@ -254,7 +251,11 @@ void VitrelPlot::syncBandButtons()
         if (m_focusedBand == it.key())
             m_focusedBand.reset();
         it = m_bandButtons.erase(it);
-        delete button;
+        // Activating this very button may be what brought the new content:
+        // out of the plot at once, deleted once its click has returned.
+        button->hide();
+        button->setParent(nullptr);
+        button->deleteLater();
     }
 }
 
@@ -286,25 +287,19 @@ void VitrelPlot::syncPointer()
     }
     if (!m_pointer) {
         m_pointer = std::make_unique<VitrelPointer>(this);
-        m_pointer->activate = [this](const SpectrumBand &band) {
-            if (onActivate)
-                onActivate(band);
-        };
-        m_pointer->up = [this] {
-            if (onUp)
-                onUp();
-        };
-        m_pointer->hover = [this](const std::optional<SpectrumRay> &ray) {
+        connect(m_pointer.get(), &VitrelPointer::activated, this, &VitrelPlot::activated);
+        connect(m_pointer.get(), &VitrelPointer::upRequested, this, &VitrelPlot::upRequested);
+        connect(m_pointer.get(), &VitrelPointer::hovered, this, [this](const std::optional<SpectrumRay> &ray) {
             if (m_hover)
                 hoverRay(*m_hover, ray);
-        };
-        m_pointer->drag = [this](std::int64_t bandId) -> std::optional<QByteArray> {
-            return onDrag ? onDrag(bandId) : std::nullopt;
-        };
-        m_pointer->magnify = [this](double factor, QPointF anchor) { zoomBy(factor, anchor); };
-        m_pointer->pan = [this](double dx, double dy) {
+        });
+        connect(m_pointer.get(), &VitrelPointer::magnifyRequested, this, &VitrelPlot::zoomBy);
+        connect(m_pointer.get(), &VitrelPointer::panRequested, this, [this](double dx, double dy) {
             setCamera(pan(m_camera, dx, dy));
             clearBandHover();
+        });
+        m_pointer->drag = [this](std::int64_t bandId) -> std::optional<QByteArray> {
+            return dragPayload ? dragPayload(bandId) : std::nullopt;
         };
     }
     m_pointer->setLayout(m_layout);

@@ -64,12 +64,9 @@ public:
     // hovering off. Not owned.
     void setHover(SpectrumHover *hover);
 
-    // Activate a band: a click on its ray, or Return or Space on its button.
-    std::function<void(const SpectrumBand &)> onActivate;
-    // Go up: a click on the glass or its button.
-    std::function<void()> onUp;
-    // The drag payload of an item; nothing when it may not be dragged.
-    std::function<std::optional<QByteArray>(std::int64_t bandId)> onDrag;
+    // The drag payload of an item; nothing when it may not be dragged, and
+    // nothing is dragged while this is unset.
+    std::function<std::optional<QByteArray>(std::int64_t bandId)> dragPayload;
 
     const SpectrumLayout &spectrumLayout() const { return m_layout; }
     const SpectrumCamera &camera() const { return m_camera; }
@@ -88,6 +85,10 @@ public:
     static constexpr double keyboardZoomFactor = 1.25;
 
 Q_SIGNALS:
+    // Activate a band: a click on its ray, or Return or Space on its button.
+    void activated(const SpectrumBand &band);
+    // Go up: a click on the glass or its button.
+    void upRequested();
     // The keyboard focus moved onto a band's button. The host selects its
     // item, so that the outlined ray is the one the commands act on.
     void bandFocused(const SpectrumBand &band);

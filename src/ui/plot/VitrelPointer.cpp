@@ -47,7 +47,7 @@ bool VitrelPointer::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_view)
         return false;
 
-    // Every answer is decided before carrying out the action: a callback may
+    // Every answer is decided before carrying out the action: a slot may
     // disable the plot, which deletes this object.
     switch (event->type()) {
     case QEvent::Enter:
@@ -107,41 +107,36 @@ void VitrelPointer::carryOut(const PointerAction &action)
     if (action.cursor && m_view->cursor().shape() != *action.cursor)
         m_view->setCursor(*action.cursor);
 
-    // Nothing of this object is touched once a callback has run. The clicks
-    // call a copy, which outlives this object should the call delete it.
+    // Nothing of this object is touched once a signal is sent: its slot
+    // may delete this object.
     switch (action.kind) {
     case PointerAction::Kind::none:
     case PointerAction::Kind::pass:
         return;
     case PointerAction::Kind::hover:
-        if (hover)
-            hover(action.ray);
+        Q_EMIT hovered(action.ray);
         return;
     case PointerAction::Kind::activate:
-        if (const auto callback = activate)
-            callback(action.ray->band);
+        Q_EMIT activated(action.ray->band);
         return;
     case PointerAction::Kind::up:
-        if (const auto callback = up)
-            callback();
+        Q_EMIT upRequested();
         return;
     case PointerAction::Kind::startDrag:
         dragOut(*action.ray);
         return;
     case PointerAction::Kind::pan:
-        if (pan)
-            pan(action.delta.x(), action.delta.y());
+        Q_EMIT panRequested(action.delta.x(), action.delta.y());
         return;
     case PointerAction::Kind::magnify:
-        if (magnify)
-            magnify(action.factor, action.point);
+        Q_EMIT magnifyRequested(action.factor, action.point);
         return;
     }
 }
 
 void VitrelPointer::dragOut(const SpectrumRay &ray)
 {
-    // Asking for the payload is a callback too: hold what the drag needs.
+    // Asking for the payload may change the model: hold what the drag needs.
     const QPointer<QWidget> view = m_view;
     const auto run = startDrag;
     const std::optional<QByteArray> payload = drag ? drag(ray.band.id) : std::nullopt;

@@ -40,20 +40,25 @@ public:
     // The glass outline when the glass acts as "up", else nothing.
     void setVitrel(const std::optional<QPainterPath> &vitrel);
 
-    std::function<void(const SpectrumBand &)> activate;
-    std::function<void()> up;
-    std::function<void(const std::optional<SpectrumRay> &)> hover;
     // The drag payload of an item; nothing when it may not be dragged.
     std::function<std::optional<QByteArray>(std::int64_t bandId)> drag;
-    // Zoom by a factor around a point of the view.
-    std::function<void(double factor, QPointF anchor)> magnify;
-    // Pan by a screen delta.
-    std::function<void(double dx, double dy)> pan;
 
     // Runs a drag out of the plot once it is set up, answering how it ended.
     // Runs the platform's drag loop unless replaced (as tests do, where there
     // is no pointer to move).
     std::function<Qt::DropAction(QDrag *)> startDrag;
+
+Q_SIGNALS:
+    // A slot may delete this object (by disabling the plot): each is sent
+    // last, with nothing of this object touched afterwards.
+    void activated(const SpectrumBand &band);
+    void upRequested();
+    // The ray under the pointer, none when it is over no ray.
+    void hovered(const std::optional<SpectrumRay> &ray);
+    // Zoom by a factor around a point of the view.
+    void magnifyRequested(double factor, QPointF anchor);
+    // Pan by a screen delta.
+    void panRequested(double dx, double dy);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

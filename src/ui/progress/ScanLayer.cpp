@@ -1,6 +1,5 @@
 #include "ScanLayer.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ScanProgressPanel.h"
 
 #include "workspace/WorkspaceModel.h"
@@ -15,7 +14,6 @@ ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_panel(new ScanProgressPanel(model))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
     , m_covered(covered)
 {
     setObjectName(u"scan-layer"_s);
@@ -27,19 +25,16 @@ ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent)
     m_covered->installEventFilter(this);
     fitCovered();
 
-    connect(&m_model, &WorkspaceModel::pendingSourceChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::refreshingAfterMoveChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::RefreshingAfterMove}))
+            refresh();
+    });
     refresh();
 }
 
 bool ScanLayer::isWanted(const WorkspaceModel &model)
 {
     return model.pendingSource() && !model.refreshingAfterMove();
-}
-
-void ScanLayer::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void ScanLayer::refresh()

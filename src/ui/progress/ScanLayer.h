@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class CoalescedRefresh;
 class ScanProgressPanel;
 class WorkspaceModel;
 
@@ -30,9 +29,6 @@ public:
     // Whether the layer shows for the model as it is now.
     static bool isWanted(const WorkspaceModel &model);
 
-    // Brings the layer up to date now if the model changed since.
-    void flushRefresh();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
@@ -44,6 +40,5 @@ private:
 
     WorkspaceModel &m_model;
     ScanProgressPanel *m_panel;
-    CoalescedRefresh *m_refresh;
     QWidget *m_covered;
 };

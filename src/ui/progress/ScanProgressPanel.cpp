@@ -1,6 +1,5 @@
 #include "ScanProgressPanel.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ScanProgressBar.h"
 #include "platform/ByteCountFormatter.h"
@@ -164,7 +163,6 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     , m_itemsLabel(makeCountLabel(this, "scan-progress-items"))
     , m_bytesLabel(makeCountLabel(this, "scan-progress-bytes"))
     , m_cancelButton(new QPushButton(tr("取消扫描"), this))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"scan-progress-panel"_s);
     setPalette(darkPanelPalette(palette()));
@@ -201,14 +199,11 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, &m_model, &WorkspaceModel::cancelScan);
 
-    connect(&m_model, &WorkspaceModel::pendingSourceChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::progressChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::Progress}))
+            refresh();
+    });
     refresh();
-}
-
-void ScanProgressPanel::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void ScanProgressPanel::refresh()

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class CoalescedRefresh;
 class QLabel;
 class QPushButton;
 class ScanProgressBar;
@@ -63,9 +62,6 @@ public:
 
     explicit ScanProgressPanel(WorkspaceModel &model, QWidget *parent = nullptr);
 
-    // Brings the panel up to date now if the model changed since it last looked.
-    void flushRefresh();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -78,5 +74,4 @@ private:
     QLabel *m_itemsLabel;
     QLabel *m_bytesLabel;
     QPushButton *m_cancelButton;
-    CoalescedRefresh *m_refresh;
 };

@@ -1,7 +1,6 @@
 #include "BreadcrumbBar.h"
 
 #include "BreadcrumbRow.h"
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 #include "ui/window/WindowState.h"
@@ -235,7 +234,6 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
     : QWidget(parent)
     , m_model(model)
     , m_window(window)
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setTextStyle(this, TextStyle::label);
     auto *layout = new QHBoxLayout(this);
@@ -243,11 +241,13 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    for (auto signal : {&WorkspaceModel::scanChanged, &WorkspaceModel::sourceChanged,
-                        &WorkspaceModel::folderIDChanged, &WorkspaceModel::queryChanged, &WorkspaceModel::busyChanged})
-        connect(&m_model, signal, m_refresh, &CoalescedRefresh::request);
-    connect(&m_window, &WindowState::windowWidthChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_window, &WindowState::showSearchChanged, m_refresh, &CoalescedRefresh::request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Query, Change::Busy}))
+            refresh();
+    });
+    connect(&m_window, &WindowState::windowWidthChanged, this, &BreadcrumbBar::refresh);
+    connect(&m_window, &WindowState::showSearchChanged, this, &BreadcrumbBar::refresh);
     refresh();
 }
 
@@ -255,11 +255,6 @@ int BreadcrumbBar::budget() const
 {
     return breadcrumbBudget(m_window.windowWidth(), WindowState::diskLabelWidth, WindowState::searchFieldWidth,
                             m_window.showSearch());
-}
-
-void BreadcrumbBar::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void BreadcrumbBar::refresh()

@@ -7,7 +7,6 @@
 #include <vector>
 
 class BreadcrumbRow;
-class CoalescedRefresh;
 class WindowState;
 class WorkspaceModel;
 
@@ -52,9 +51,6 @@ public:
     const BreadcrumbVariant &shownVariant() const { return m_variant; }
     int budget() const;
 
-    // Catches up with the model now rather than on the next turn of the event loop.
-    void flushRefresh();
-
 private:
     void refresh();
     QWidget *makeRow(const BreadcrumbVariant &variant);
@@ -67,7 +63,6 @@ private:
 
     WorkspaceModel &m_model;
     WindowState &m_window;
-    CoalescedRefresh *m_refresh = nullptr;
     QWidget *m_row = nullptr;
     BreadcrumbVariant m_variant;
 };

@@ -1,6 +1,5 @@
 #include "ScanMenuButton.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 #include "ui/window/WindowState.h"
@@ -30,7 +29,6 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     : QToolButton(parent)
     , m_model(model)
     , m_menu(new QMenu(this))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"scan-menu"_s);
     setToolTip(tr("选择要扫描的磁盘或文件夹"));
@@ -50,15 +48,12 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     setText(fontMetrics().elidedText(startup.name, Qt::ElideMiddle, WindowState::diskLabelWidth));
     setAccessibleName(startup.name);
 
-    connect(&m_model, &WorkspaceModel::mountedChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::sourceChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::movingItemChanged, m_refresh, &CoalescedRefresh::request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Mounted, Change::Source, Change::MovingItem}))
+            refresh();
+    });
     refresh();
-}
-
-void ScanMenuButton::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void ScanMenuButton::refresh()

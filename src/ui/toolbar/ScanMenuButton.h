@@ -2,7 +2,6 @@
 
 #include <QToolButton>
 
-class CoalescedRefresh;
 class QMenu;
 class WorkspaceModel;
 struct ScanSource;
@@ -18,14 +17,10 @@ class ScanMenuButton : public QToolButton
 public:
     explicit ScanMenuButton(WorkspaceModel &model, QWidget *parent = nullptr);
 
-    // Brings the menu up to date now instead of on the next turn of the event loop.
-    void flushRefresh();
-
 private:
     void refresh();
     void addScanItem(const QString &title, const ScanSource &source);
 
     WorkspaceModel &m_model;
     QMenu *m_menu;
-    CoalescedRefresh *m_refresh;
 };

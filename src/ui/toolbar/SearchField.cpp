@@ -1,6 +1,5 @@
 #include "SearchField.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/window/WindowState.h"
 
@@ -24,7 +23,6 @@ constexpr int fieldHeight = 24;
 SearchField::SearchField(WorkspaceModel &model, QWidget *parent)
     : QLineEdit(parent)
     , m_model(model)
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     const QString placeholder = tr("搜索文件和文件夹");
     setObjectName(u"search-field"_s);
@@ -37,13 +35,11 @@ SearchField::SearchField(WorkspaceModel &model, QWidget *parent)
     // Only what the user types goes to the model; text set from the model
     // must not echo back.
     connect(this, &QLineEdit::textEdited, &m_model, &WorkspaceModel::setQuery);
-    connect(&m_model, &WorkspaceModel::queryChanged, m_refresh, &CoalescedRefresh::request);
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testFlag(WorkspaceModel::Change::Query))
+            refresh();
+    });
     refresh();
-}
-
-void SearchField::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void SearchField::refresh()

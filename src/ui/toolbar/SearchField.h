@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 
-class CoalescedRefresh;
 class WorkspaceModel;
 
 // The toolbar's search field. Every keystroke becomes the model's query;
@@ -15,9 +14,6 @@ class SearchField : public QLineEdit
 
 public:
     explicit SearchField(WorkspaceModel &model, QWidget *parent = nullptr);
-
-    // Brings the text up to date now instead of on the next turn of the event loop.
-    void flushRefresh();
 
 Q_SIGNALS:
     // Return was pressed; the model's query holds the field's text.
@@ -34,7 +30,6 @@ private:
     void refresh();
 
     WorkspaceModel &m_model;
-    CoalescedRefresh *m_refresh;
     // An input method shows text it has not committed yet.
     bool m_composing = false;
 };

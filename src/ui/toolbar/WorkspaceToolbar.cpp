@@ -1,6 +1,5 @@
 #include "WorkspaceToolbar.h"
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/common/PanelStyle.h"
 #include "ScanMenuButton.h"
 #include "SearchField.h"
@@ -26,7 +25,6 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     , m_searchToggle(new QAction(this))
     , m_searchButton(new QToolButton(this))
     , m_searchField(new SearchField(model, this))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     setObjectName(u"workspace-toolbar"_s);
     setMovable(false);
@@ -62,17 +60,12 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     });
     showSearchState();
 
-    connect(&m_model, &WorkspaceModel::scanChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::sourceChanged, m_refresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::folderIDChanged, m_refresh, &CoalescedRefresh::request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID}))
+            refresh();
+    });
     refresh();
-}
-
-void WorkspaceToolbar::flushRefresh()
-{
-    m_refresh->flush();
-    m_scanMenu->flushRefresh();
-    m_searchField->flushRefresh();
 }
 
 void WorkspaceToolbar::showSearchState()

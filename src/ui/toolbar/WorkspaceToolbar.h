@@ -2,7 +2,6 @@
 
 #include <QToolBar>
 
-class CoalescedRefresh;
 class QToolButton;
 class ScanMenuButton;
 class SearchField;
@@ -17,10 +16,6 @@ class WorkspaceToolbar : public QToolBar
 
 public:
     WorkspaceToolbar(WorkspaceModel &model, WindowState &window, QWidget *breadcrumbs, QWidget *parent = nullptr);
-
-    // Brings the toolbar and its items up to date now instead of on the next
-    // turn of the event loop.
-    void flushRefresh();
 
 private:
     // What follows the window's search state: the toggle's look and the field.
@@ -39,5 +34,4 @@ private:
     SearchField *m_searchField;
     QAction *m_searchFieldItem;
     QAction *m_breadcrumbsItem;
-    CoalescedRefresh *m_refresh;
 };

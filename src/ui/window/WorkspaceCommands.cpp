@@ -1,7 +1,5 @@
 #include "WorkspaceCommands.h"
 
-#include "ui/common/CoalescedRefresh.h"
-
 #include "workspace/WorkspaceModel.h"
 
 #include <QAction>
@@ -39,7 +37,6 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_paste(makeAction(this, tr("粘贴"), u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
     , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
-    , m_refresh(new CoalescedRefresh([this] { refresh(); }, this))
 {
     m_quit->setMenuRole(QAction::QuitRole);
 
@@ -90,16 +87,17 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     // The keys work even while the menus are closed.
     m_window.addActions({m_chooseFolder, m_goUp, m_rescan, m_quit, m_moveToTrash});
 
-    for (const auto changed : {&WorkspaceModel::movingItemChanged, &WorkspaceModel::busyChanged,
-                               &WorkspaceModel::sourceChanged, &WorkspaceModel::scanChanged,
-                               &WorkspaceModel::folderIDChanged, &WorkspaceModel::queryChanged,
-                               &WorkspaceModel::selectionChanged, &WorkspaceModel::removedChanged,
-                               &WorkspaceModel::pendingSourceChanged, &WorkspaceModel::refreshingAfterMoveChanged})
-        connect(&m_model, changed, m_refresh, &CoalescedRefresh::request);
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
+                               Change::Query, Change::Selection, Change::Removed, Change::PendingSource,
+                               Change::RefreshingAfterMove}))
+            refresh();
+    });
     // Moving to the Trash gives way to text editing in a focused field.
     connect(qApp, &QApplication::focusChanged, this, [this] {
         followTextField();
-        m_refresh->request();
+        refresh();
     });
     refresh();
 }
@@ -123,11 +121,6 @@ bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
 {
     const std::optional<EntryId> selection = model.selection();
     return selection && model.canMoveToTrash(*selection);
-}
-
-void WorkspaceCommands::flushRefresh()
-{
-    m_refresh->flush();
 }
 
 void WorkspaceCommands::refresh()

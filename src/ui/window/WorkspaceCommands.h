@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 
-class CoalescedRefresh;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -37,9 +36,6 @@ public:
     static bool canRescan(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
 
-    // Brings the enablement up to date now if the model changed since.
-    void flushRefresh();
-
 private:
     void refresh();
     void refreshTextEditing();
@@ -59,7 +55,6 @@ private:
     QAction *m_copy;
     QAction *m_paste;
     QAction *m_moveToTrash;
-    CoalescedRefresh *m_refresh;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

@@ -1,7 +1,6 @@
 #include "WorkspaceWindow.h"
 
 #include "ui/toolbar/BreadcrumbBar.h"
-#include "ui/common/CoalescedRefresh.h"
 #include "FolderChooser.h"
 #include "ui/progress/ScanLayer.h"
 #include "ui/browser/SpectrumWorkspace.h"
@@ -34,8 +33,6 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     , m_toolbar(new WorkspaceToolbar(model, m_state, m_breadcrumbs))
     , m_scanLayer(nullptr)
     , m_mountMonitor(new MountMonitor(this))
-    , m_contentRefresh(new CoalescedRefresh([this] { refreshContent(); }, this))
-    , m_noticeRefresh(new CoalescedRefresh([this] { refreshNotice(); }, this))
 {
     setObjectName(u"workspace-window"_s);
     setWindowTitle(u"Orvella"_s);
@@ -53,13 +50,12 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     m_scanLayer = new ScanLayer(model, m_content, this);
 
     connectFolderChooser(m_model, this);
-    connect(&m_model, &WorkspaceModel::scanChanged, m_contentRefresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::sourceChanged, m_contentRefresh, &CoalescedRefresh::request);
-    connect(&m_model, &WorkspaceModel::noticeChanged, m_noticeRefresh, &CoalescedRefresh::request);
-    // Closing the search field leaves the search; opening it starts afresh.
-    connect(&m_state, &WindowState::showSearchChanged, this, [this](bool shown) {
-        if (!shown)
-            m_model.setQuery(QString());
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (what.testAnyFlags({Change::Scan, Change::Source}))
+            refreshContent();
+        if (what.testFlag(Change::Notice))
+            refreshNotice();
     });
     connect(m_mountMonitor, &MountMonitor::mountsChanged, &m_model, &WorkspaceModel::refreshVolumes);
 
@@ -72,19 +68,6 @@ WorkspaceWindow::~WorkspaceWindow() = default;
 bool WorkspaceWindow::isDarkAppearance(const QPalette &systemPalette)
 {
     return systemPalette.color(QPalette::Window).lightness() < systemPalette.color(QPalette::WindowText).lightness();
-}
-
-void WorkspaceWindow::flushRefresh()
-{
-    m_contentRefresh->flush();
-    m_noticeRefresh->flush();
-    m_commands->flushRefresh();
-    m_toolbar->flushRefresh();
-    m_breadcrumbs->flushRefresh();
-    m_scanLayer->flushRefresh();
-    m_welcome->flushRefresh();
-    if (m_workspace)
-        m_workspace->flushRefresh();
 }
 
 void WorkspaceWindow::showEvent(QShowEvent *event)
@@ -164,9 +147,10 @@ void WorkspaceWindow::refreshNotice()
     m_shownNoticeId = notice->id;
     connect(alert, &QDialog::finished, this, [this, id = notice->id] {
         m_noticeAlert = nullptr;
-        // Only the notice shown: one that came meanwhile still gets its turn.
+        // Only the notice shown: one that came meanwhile still gets its turn,
+        // although dismissing this one changed nothing of the model's.
         m_model.dismissNotice(id);
-        m_noticeRefresh->request();
+        refreshNotice();
     });
     alert->open();
 }

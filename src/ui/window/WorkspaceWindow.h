@@ -8,7 +8,6 @@
 #include <QUuid>
 
 class BreadcrumbBar;
-class CoalescedRefresh;
 class MountMonitor;
 class QStackedWidget;
 class ScanLayer;
@@ -47,9 +46,6 @@ public:
     // colour is darker than its text.
     static bool isDarkAppearance(const QPalette &systemPalette);
 
-    // Brings every part of the window up to date with the model now.
-    void flushRefresh();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -72,7 +68,5 @@ private:
     MountMonitor *m_mountMonitor;
     QPointer<QMessageBox> m_noticeAlert;
     QUuid m_shownNoticeId;
-    CoalescedRefresh *m_contentRefresh;
-    CoalescedRefresh *m_noticeRefresh;
     bool m_volumesListed = false;
 };

@@ -120,7 +120,8 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         list = new SpectrumList(*held, hover, &window);
-        list->activate = [this](const SpectrumBand &band) { activated.append(band); };
+        QObject::connect(list, &SpectrumList::activated, list,
+                         [this](const SpectrumBand &band) { activated.append(band); });
         list->startDrag = [this](QDrag *drag) {
             dragged.append(drag->mimeData()->data(QString(trashDragMimeType)));
             return Qt::IgnoreAction;
@@ -134,12 +135,11 @@ protected:
 
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    // Lets the list catch up with the model, as the next turn of the event
-    // loop would.
+    // Runs what the event loop would after a change: the rows that left
+    // the page are deleted and the rows laid out.
     void settle()
     {
         QCoreApplication::processEvents();
-        list->flushRefresh();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Lay the rows out, as the window would before showing them.
         QCoreApplication::processEvents();
@@ -491,9 +491,17 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
     ASSERT_TRUE(shown.last()->band().isRemainder());
     EXPECT_FALSE(held->selection());
 
-    hover.setTarget(SpectrumHover::Row{shown[0]->band().id});
+    const std::int64_t hoveredBefore = shown[0]->band().id;
+    hover.setTarget(SpectrumHover::Row{hoveredBefore});
     QTest::keyClick(shown.last(), Qt::Key_PageDown);
-    EXPECT_FALSE(hover.target());
+    // The hover on the page left is gone. The new page is shown at once, and
+    // a row of it that came up under the resting pointer may hold it now.
+    if (hover.target()) {
+        const auto *hovered = std::get_if<SpectrumHover::Row>(&*hover.target());
+        ASSERT_TRUE(hovered);
+        EXPECT_NE(hovered->id, hoveredBefore);
+        EXPECT_TRUE(list->rowForBand(hovered->id) && list->rowForBand(hovered->id)->underMouse());
+    }
     settle();
     EXPECT_EQ(held->page(), 1);
     // The focused row went with its page. No row takes the focus, which
@@ -519,7 +527,8 @@ TEST_F(SpectrumListTest, KeyboardMovesBetweenRowsActivatesAndTurnsPages)
 // lands on that folder's row.
 TEST_F(SpectrumListTest, GoingUpFocusesTheFolderLeft)
 {
-    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    QObject::connect(list, &SpectrumList::activated, list,
+                     [this](const SpectrumBand &band) { held->activateEntry(band.id); });
     row(u"Movies"_s)->setFocus();
     QTest::keyClick(row(u"Movies"_s), Qt::Key_Return);
     settle();
@@ -538,7 +547,8 @@ TEST_F(SpectrumListTest, GoingUpFocusesTheFolderLeft)
 // the second press, landing on the row now under the pointer, does nothing.
 TEST_F(SpectrumListTest, ADoubleClickGoesOneLevelDeep)
 {
-    list->activate = [this](const SpectrumBand &band) { held->activateEntry(band.id); };
+    QObject::connect(list, &SpectrumList::activated, list,
+                     [this](const SpectrumBand &band) { held->activateEntry(band.id); });
     ASSERT_EQ(list->rows().first(), row(u"Movies"_s));
     const QPoint point = row(u"Movies"_s)->mapTo(&window, QPoint(40, 18));
     // What the window delivers: a press and a release, then, once the page
@@ -575,7 +585,6 @@ TEST_F(SpectrumListTest, RowsFollowTheirItemIntoANewScan)
         held.walk.finish(call, [this, shift, report] { return makeTree(tree, 3, shift, report); });
         ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
     };
-    list->activate = [this](const SpectrumBand &band) { activated.append(band); };
     const EntryId oldReport = tree.report;
     SpectrumRow *reportRow = row(u"report.pdf"_s);
     reportRow->setFocus();

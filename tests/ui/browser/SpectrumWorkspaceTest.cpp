@@ -1,7 +1,6 @@
 // The workspace: the plot beside the list, the texts the plot shows, and how
 // activating a band reaches the model.
 
-#include "ui/common/CoalescedRefresh.h"
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
@@ -136,20 +135,20 @@ TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
     // In the plot too; a folder opens, a file is selected.
     held->turnPage(-1);
     QCoreApplication::processEvents();
-    plot->onActivate(remainder);
+    Q_EMIT plot->activated(remainder);
     EXPECT_EQ(held->page(), 1);
     held->turnPage(-1);
     QCoreApplication::processEvents();
-    plot->onActivate(plot->content().bands.front());
+    Q_EMIT plot->activated(plot->content().bands.front());
     EXPECT_EQ(held->folderID(), idOf(*held, "Photos"));
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->content().scope, held->folderID());
     EXPECT_TRUE(plot->content().canGoUp);
     EXPECT_EQ(plot->content().title, u"Photos"_s);
-    plot->onUp();
+    Q_EMIT plot->upRequested();
     EXPECT_EQ(held->folderID(), 0);
     const EntryId doc = idOf(*held, "doc8.pdf");
-    plot->onActivate(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
+    Q_EMIT plot->activated(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
     EXPECT_EQ(held->selection(), doc);
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->content().selected, doc);
@@ -161,22 +160,6 @@ TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.finish(1, [] { return homeScan(); });
     ASSERT_TRUE(waitUntil([&] { return plot->isEnabled(); }));
-}
-
-TEST(CoalescedRefresh, ManyRequestsInOneTurnRefreshOnce)
-{
-    int refreshes = 0;
-    QObject owner;
-    CoalescedRefresh refresh([&] { ++refreshes; }, &owner);
-    for (int i = 0; i < 5; ++i)
-        refresh.request();
-    EXPECT_EQ(refreshes, 0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 1);
-    refresh.request();
-    refresh.flush();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 2);
 }
 
 namespace {

@@ -86,8 +86,9 @@ public:
         plot = new VitrelPlot(&window);
         layout->addWidget(plot);
         plot->setHover(&hover);
-        plot->onActivate = [this](const SpectrumBand &band) { activated.append(band.id); };
-        plot->onUp = [this] { ++wentUp; };
+        QObject::connect(plot, &VitrelPlot::activated, plot,
+                         [this](const SpectrumBand &band) { activated.append(band.id); });
+        QObject::connect(plot, &VitrelPlot::upRequested, plot, [this] { ++wentUp; });
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -66,17 +66,21 @@ struct PointedView {
         layout = SpectrumLayout::build(pageBands(), view.size());
         pointer = std::make_unique<VitrelPointer>(&view);
         pointer->setLayout(layout);
-        pointer->activate = [this](const SpectrumBand &band) { activated.push_back(band); };
-        pointer->up = [this] { ++upCount; };
-        pointer->hover = [this](const std::optional<SpectrumRay> &ray) { hovered.push_back(ray); };
+        QObject::connect(pointer.get(), &VitrelPointer::activated, &view,
+                         [this](const SpectrumBand &band) { activated.push_back(band); });
+        QObject::connect(pointer.get(), &VitrelPointer::upRequested, &view, [this] { ++upCount; });
+        QObject::connect(pointer.get(), &VitrelPointer::hovered, &view,
+                         [this](const std::optional<SpectrumRay> &ray) { hovered.push_back(ray); });
         pointer->drag = [this](std::int64_t bandId) -> std::optional<QByteArray> {
             payloadsAsked.push_back(bandId);
             if (bandId != fileId)
                 return std::nullopt;
             return trashDragPayload(QUuid(u"{6f1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e}"_s));
         };
-        pointer->magnify = [this](double factor, QPointF anchor) { magnified.emplace_back(factor, anchor); };
-        pointer->pan = [this](double dx, double dy) { panned.emplace_back(dx, dy); };
+        QObject::connect(pointer.get(), &VitrelPointer::magnifyRequested, &view,
+                         [this](double factor, QPointF anchor) { magnified.emplace_back(factor, anchor); });
+        QObject::connect(pointer.get(), &VitrelPointer::panRequested, &view,
+                         [this](double dx, double dy) { panned.emplace_back(dx, dy); });
         pointer->startDrag = [](QDrag *) {
             ADD_FAILURE() << "no drag was expected";
             return Qt::IgnoreAction;

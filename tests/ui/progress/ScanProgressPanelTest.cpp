@@ -94,7 +94,6 @@ protected:
         held->startScan(source);
         const int call = m_scansStarted++;
         EXPECT_TRUE(held.walk.waitForCalls(call + 1));
-        panel->flushRefresh();
         return call;
     }
 
@@ -103,7 +102,6 @@ protected:
     {
         held.walk.report(call, progress);
         ASSERT_TRUE(waitUntil([&] { return held->progress() == progress; }));
-        panel->flushRefresh();
         // Lay the panel out for its new texts, as the event loop would before painting.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }

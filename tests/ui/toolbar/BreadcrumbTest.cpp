@@ -268,12 +268,11 @@ protected:
         settle();
     }
 
-    // Lets the bar catch up with the model and lays it out, as the next turns
-    // of the event loop would.
+    // Deletes the row that was replaced and lays the bar out, as the next
+    // turns of the event loop would.
     void settle()
     {
         QCoreApplication::processEvents();
-        bar->flushRefresh();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }

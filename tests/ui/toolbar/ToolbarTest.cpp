@@ -101,11 +101,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Lets the toolbar catch up with the model, as the next turn of the event loop would.
+    // Runs the turns of the event loop that follow a change.
     void settle()
     {
         QCoreApplication::processEvents();
-        toolbar->flushRefresh();
         // The toolbar shows and hides its items when it lays itself out.
         QCoreApplication::processEvents();
     }

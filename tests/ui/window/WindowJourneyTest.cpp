@@ -138,10 +138,9 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     // progress panel at once.
     bool layerShownForTheScan = false;
     const QMetaObject::Connection watchTheStart =
-        QObject::connect(&model, &WorkspaceModel::pendingSourceChanged, &window, [&] {
+        QObject::connect(&model, &WorkspaceModel::changed, &window, [&] {
             if (!model.pendingSource())
                 return;
-            window.flushRefresh();
             layerShownForTheScan = window.scanLayer()->isVisible() && window.scanLayer()->panel()->isVisible();
         });
     chooser->setDirectory(QString::fromStdString(tree->root()));
@@ -159,7 +158,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     QObject::disconnect(watchTheStart);
     ASSERT_TRUE(activateAgain(window));
     EXPECT_TRUE(layerShownForTheScan);
-    window.flushRefresh();
     EXPECT_FALSE(window.scanLayer()->isVisible());
     ASSERT_TRUE(window.workspace());
     EXPECT_EQ(model.source()->name, u"place"_s);
@@ -170,7 +168,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     ASSERT_TRUE(folderRow);
     clickAt(window, centreIn(window, folderRow));
     EXPECT_EQ(model.folderID(), idOf(model, u"A"_s));
-    window.flushRefresh();
     EXPECT_EQ(sorted(rowNames(list)), (QStringList{u"B"_s, u"photo.jpg"_s}));
     auto *current = shownChild<QLabel>(window, u"spectrum-current-folder"_s);
     ASSERT_TRUE(current);
@@ -181,7 +178,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     // 3. The crumb of the folder above goes back up to it.
     clickAt(window, centreIn(window, placeCrumb));
     EXPECT_EQ(model.folderID(), 0);
-    window.flushRefresh();
     current = shownChild<QLabel>(window, u"spectrum-current-folder"_s);
     ASSERT_TRUE(current);
     EXPECT_EQ(current->text(), u"place"_s);
@@ -201,7 +197,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     ASSERT_TRUE(next);
     clickAt(window, centreIn(window, next));
     EXPECT_EQ(model.page(), 1);
-    window.flushRefresh();
     const QStringList secondPage = rowNames(list);
     EXPECT_EQ(secondPage.size(), 5);
     EXPECT_EQ(counter->text(), u"2 / 2"_s);
@@ -210,7 +205,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     ASSERT_TRUE(previous);
     clickAt(window, centreIn(window, previous));
     EXPECT_EQ(model.page(), 0);
-    window.flushRefresh();
     EXPECT_EQ(rowNames(list), firstPage);
 
     // 5. Ctrl+F opens the search field; what is typed finds the matches
@@ -223,7 +217,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     QTest::keyClicks(field, u"photo"_s);
     EXPECT_EQ(model.query(), u"photo"_s);
     ASSERT_TRUE(waitUntil([&] {
-        window.flushRefresh();
         return sorted(rowNames(list)) == QStringList{u"photo-old.jpg"_s, u"photo.jpg"_s};
     }));
     EXPECT_FALSE(shownChild<QLabel>(window, u"spectrum-current-folder"_s));
@@ -260,7 +253,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     EXPECT_FALSE(model.movingItem()) << "nothing was dropped";
 
     // The Edit menu's command moves it to the Trash; the status line says so.
-    window.flushRefresh();
     QAction *editMenu = window.menuBar()->actions().value(1);
     ASSERT_TRUE(editMenu && editMenu->menu());
     bool moved = false;
@@ -272,7 +264,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     EXPECT_FALSE(exists(path("place/A/photo.jpg")));
     EXPECT_TRUE(exists(homeTrash() + "/files/photo.jpg"));
     EXPECT_TRUE(exists(homeTrash() + "/info/photo.jpg.trashinfo"));
-    window.flushRefresh();
     auto *result = shownChild<QWidget>(window, u"trash-result"_s);
     ASSERT_TRUE(result);
     bool inStatusLine = false;
@@ -280,7 +271,6 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
         inStatusLine = inStatusLine || label->text() == *model.lastMove();
     EXPECT_TRUE(inStatusLine);
     EXPECT_TRUE(waitUntil([&] {
-        window.flushRefresh();
         return rowNames(list) == QStringList{u"photo-old.jpg"_s};
     })) << "the search goes on in the refreshed scan, without it";
     ASSERT_TRUE(activateAgain(window)) << "after the menu";
@@ -295,16 +285,13 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     replaceOnDisk("place/report.pdf");
     if (HasFatalFailure())
         return;
-    window.flushRefresh();
     SpectrumRow *reportRow = shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
     ASSERT_TRUE(reportRow);
     clickAt(window, centreIn(window, reportRow));
     ASSERT_EQ(model.selection(), idOf(model, u"report.pdf"_s));
-    window.flushRefresh();
     ASSERT_TRUE(reportRow->hasFocus()) << "the click gave the row the keyboard focus";
     QTest::keyClick(reportRow, Qt::Key_Delete);
     ASSERT_TRUE(waitUntil([&] { return model.notice().has_value() && !model.movingItem(); }));
-    window.flushRefresh();
     QMessageBox *alert = window.noticeAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
@@ -319,27 +306,23 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     EXPECT_EQ(ok->text(), u"好"_s);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(model.notice());
-    window.flushRefresh();
     EXPECT_FALSE(window.noticeAlert());
     ASSERT_TRUE(waitUntil([&] { return !model.pendingSource(); }));
     ASSERT_TRUE(activateAgain(window));
 
     // 8. Ctrl+R rescans under the dimming layer; Escape cancels before the
     // walk can answer, and what was shown stays.
-    window.flushRefresh();
     const QUuid revision = model.revision();
     const QStringList beforeRescan = rowNames(list);
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(model.pendingSource());
     EXPECT_FALSE(model.refreshingAfterMove());
-    window.flushRefresh();
     EXPECT_TRUE(window.scanLayer()->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(model.pendingSource());
     EXPECT_FALSE(model.scanID());
     ASSERT_TRUE(waitUntil([&] { return model.backgroundTaskCount() == 0; }));
     QCoreApplication::processEvents();
-    window.flushRefresh();
     EXPECT_FALSE(window.scanLayer()->isVisible());
     EXPECT_EQ(model.revision(), revision) << "the cancelled walk published nothing";
     EXPECT_EQ(rowNames(list), beforeRescan);
@@ -356,7 +339,6 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     WorkspaceWindow &window = shown.window;
     model.scanChosenFolder(placePath());
     ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
-    window.flushRefresh();
     SpectrumList &list = *window.workspace()->list();
 
     // Keys go where the keyboard focus is, as typing does.
@@ -380,7 +362,6 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     EXPECT_EQ(model.selection(), idOf(model, nextName));
     EXPECT_DOUBLE_EQ(report->outlineOpacity(), 0);
     EXPECT_GT(next->outlineOpacity(), 0);
-    window.flushRefresh();
     saveShot(window, u"keyboard-focus-is-the-selection.png"_s);
 
     // Delete moves exactly that item.
@@ -390,7 +371,6 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     EXPECT_FALSE(exists(path("place/" + nextFile)));
     EXPECT_TRUE(exists(homeTrash() + "/files/" + nextFile));
     EXPECT_TRUE(exists(path("place/report.pdf"))) << "the row clicked before was moved";
-    window.flushRefresh();
     saveShot(window, u"keyboard-after-the-move.png"_s);
 
     // Tab from the plot onto a band selects its item; Delete moves that one.
@@ -408,7 +388,6 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     ASSERT_TRUE(plot->outlinedRay());
     EXPECT_EQ(plot->outlinedRay()->band.id, band);
     const std::string bandFile = model.scan()->entry(band).nameString().toStdString();
-    window.flushRefresh();
     saveShot(window, u"keyboard-band-focused.png"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     ASSERT_TRUE(waitUntil([&] { return !exists(path("place/" + bandFile)) && !model.pendingSource(); }));

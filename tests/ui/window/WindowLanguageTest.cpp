@@ -197,8 +197,6 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
                                 ScanVolumeUsage{412'000'000'000, 1'000'000'000'000}};
     held.walk.report(0, progress);
     ASSERT_TRUE(waitUntil([&] { return held->progress() == progress; }));
-    window.flushRefresh();
-    window.scanLayer()->panel()->flushRefresh();
     checkTexts(window, "scanning",
                {{u"正在扫描“Photos”"_s, u"Scanning “Photos”"_s},
                 {u"已读取 482,113 项"_s, u"482,113 items read"_s},
@@ -209,7 +207,6 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
 
     held.walk.finish(0, photosScan);
     ASSERT_TRUE(waitUntil([&] { return held->scan() && !held->scanID(); }));
-    window.flushRefresh();
     checkTexts(window, "folder",
                {{u"名称"_s, u"Name"_s},
                 {u"计入大小"_s, u"Counted size"_s},
@@ -236,7 +233,6 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.fail(1, ENOENT);
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
-    window.flushRefresh();
     QMessageBox *alert = window.noticeAlert();
     ASSERT_TRUE(alert);
     checkTexts(*alert, "notice", {{u"无法扫描“Missing”"_s, u"Could not scan “Missing”"_s}, {u"好"_s, u"OK"_s}});

@@ -78,20 +78,18 @@ struct Enablement {
 
 Enablement enablementOf(WorkspaceWindow &window)
 {
-    window.flushRefresh();
     const WorkspaceCommands &commands = *window.commands();
     return {commands.chooseFolder()->isEnabled(), commands.goUp()->isEnabled(), commands.rescan()->isEnabled(),
             commands.moveToTrash()->isEnabled()};
 }
 
-// A first scan that fails with EACCES, shown as the window's alert.
-void failFirstScan(HeldModel &held, WorkspaceWindow &window)
+// A first scan that fails with EACCES, shown as the open window's alert.
+void failFirstScan(HeldModel &held)
 {
     held->startScan(place);
     ASSERT_TRUE(held.walk.waitForCalls(1));
     held.walk.fail(0, EACCES);
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
-    window.flushRefresh();
 }
 
 } // namespace
@@ -207,14 +205,11 @@ TEST(WindowCommands, ActionsActOnTheModel)
     WorkspaceWindow window(*held);
     const WorkspaceCommands &commands = *window.commands();
     held.publish(place, smallTree);
-    window.flushRefresh();
 
     held->openFolder(idOf(*held, u"A"_s));
-    window.flushRefresh();
     commands.goUp()->trigger();
     EXPECT_EQ(held->folderID(), 0);
 
-    window.flushRefresh();
     commands.rescan()->trigger();
     ASSERT_TRUE(held->pendingSource());
     EXPECT_EQ(*held->pendingSource(), place);
@@ -241,7 +236,6 @@ TEST(WindowCommands, TrashKeysGiveWayToTheSearchField)
     WorkspaceWindow &window = shown.window;
     held.publish(place, smallTree);
     held->activateEntry(idOf(*held, u"report.pdf"_s));
-    window.flushRefresh();
 
     window.state().setShowSearch(true);
     QCoreApplication::processEvents();
@@ -287,7 +281,6 @@ TEST(WindowCommands, CutCopyAndPasteWorkOnTheFocusedField)
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     field->setText(u"holiday"_s);
     field->setSelection(0, 4);
-    window.flushRefresh();
     EXPECT_TRUE(commands.cut()->isEnabled());
     EXPECT_TRUE(commands.copy()->isEnabled());
     EXPECT_TRUE(commands.paste()->isEnabled());
@@ -300,7 +293,6 @@ TEST(WindowCommands, CutCopyAndPasteWorkOnTheFocusedField)
 
     window.centralWidget()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
-    window.flushRefresh();
     EXPECT_FALSE(commands.cut()->isEnabled());
     EXPECT_FALSE(commands.copy()->isEnabled());
     EXPECT_FALSE(commands.paste()->isEnabled());
@@ -366,11 +358,9 @@ TEST(WorkspaceWindow, WelcomeScreenBeforeAnyScan)
 
     // Opening the search field changes the hint and starts nothing.
     window.state().setShowSearch(true);
-    window.flushRefresh();
     EXPECT_EQ(welcome->hint()->text(), u"输入文件名，按回车扫描并搜索"_s);
     EXPECT_FALSE(held->pendingSource());
     window.state().setShowSearch(false);
-    window.flushRefresh();
     EXPECT_EQ(welcome->hint()->text(), u"从工具栏左侧的扫描菜单选择磁盘或文件夹"_s);
 }
 
@@ -380,7 +370,6 @@ TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     held.publish(place, smallTree);
-    window.flushRefresh();
     ASSERT_TRUE(window.workspace());
     EXPECT_TRUE(window.workspace()->isVisible());
     EXPECT_FALSE(window.welcome()->isVisible());
@@ -388,7 +377,6 @@ TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
 
     // A rescan keeps the same workspace under the layer, and after it.
     held.publish(place, smallTree);
-    window.flushRefresh();
     EXPECT_EQ(window.workspace(), first);
     saveShot(window, u"window-folder.png"_s);
 }
@@ -402,7 +390,6 @@ TEST(WorkspaceWindow, FollowsALargerDesktopFont)
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     held.publish(place, smallTree);
-    window.flushRefresh();
     const auto *bytes = window.findChild<QLabel *>(u"scanned-bytes"_s);
     ASSERT_TRUE(bytes);
     const int defaultSize = bytes->font().pixelSize();
@@ -411,7 +398,6 @@ TEST(WorkspaceWindow, FollowsALargerDesktopFont)
     larger.setPointSizeF(saved.pointSizeF() * 1.5);
     QApplication::setFont(larger);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    window.flushRefresh();
     EXPECT_EQ(bytes->font().pixelSize(), std::lround(defaultSize * 1.5));
     saveShot(window, u"window-folder-large-font.png"_s);
     QApplication::setFont(saved);
@@ -425,12 +411,10 @@ TEST(WorkspaceWindow, FlushingBringsTheListAndThePathUpToDate)
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     held.publish(place, smallTree);
-    window.flushRefresh();
     ASSERT_TRUE(window.workspace());
 
     const EntryId folder = idOf(*held, u"A"_s);
     held->openFolder(folder);
-    window.flushRefresh();
     QStringList rows;
     for (const SpectrumRow *row : window.workspace()->list()->rows())
         rows << row->band().name;
@@ -494,7 +478,6 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     ScanLayer *layer = window.scanLayer();
     EXPECT_FALSE(layer->isVisible());
     held.publish(place, smallTree);
-    window.flushRefresh();
 
     // Without the layer, a click on a row selects it.
     SpectrumRow *notes = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-notes.txt"_s);
@@ -504,7 +487,6 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     ASSERT_EQ(held->selection(), idOf(*held, u"notes.txt"_s));
 
     held->startScan(place);
-    window.flushRefresh();
     ASSERT_TRUE(layer->isVisible());
     EXPECT_EQ(layer->geometry(), window.centralWidget()->geometry()) << "the menus and the toolbar stay usable";
     EXPECT_TRUE(layer->panel()->isVisible());
@@ -512,7 +494,6 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.report(1, ScanProgress{12345, 987'654'321, 0.42, false, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return held->progress().items == 12345; }));
-    layer->panel()->flushRefresh();
     saveShot(window, u"window-scanning.png"_s);
 
     // The rows beneath are out of reach.
@@ -527,7 +508,6 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(held->pendingSource());
     EXPECT_TRUE(held.walk.wasStopped(1));
-    window.flushRefresh();
     EXPECT_FALSE(layer->isVisible());
 }
 
@@ -540,7 +520,6 @@ TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
     WorkspaceWindow &window = shown.window;
     held->startScan(place);
     ASSERT_TRUE(held.walk.waitForCalls(1));
-    window.flushRefresh();
     ASSERT_TRUE(window.scanLayer()->isVisible());
 
     auto *scanMenu = window.findChild<QToolButton *>(u"scan-menu"_s);
@@ -554,7 +533,6 @@ TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
 
     // The search toggle opens the field, which takes typing.
     clickAt(window, centreIn(window, searchToggle));
-    window.flushRefresh();
     auto *field = shownChild<QLineEdit>(window, u"search-field"_s);
     ASSERT_TRUE(field);
     QTest::keyClicks(field, u"mov"_s);
@@ -583,7 +561,6 @@ TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
     held.moves->answer(0, std::optional<QString>(u"/trash/files/report.pdf"_s));
     ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
-    window.flushRefresh();
     EXPECT_FALSE(window.scanLayer()->isVisible());
     EXPECT_TRUE(window.workspace()->isVisible());
 }
@@ -593,7 +570,7 @@ TEST(NoticeAlert, ShowsTheNoticeAndDismissingClearsIt)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    failFirstScan(held, window);
+    failFirstScan(held);
     if (HasFatalFailure())
         return;
 
@@ -610,7 +587,6 @@ TEST(NoticeAlert, ShowsTheNoticeAndDismissingClearsIt)
 
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(held->notice());
-    window.flushRefresh();
     EXPECT_FALSE(window.noticeAlert());
 }
 
@@ -621,7 +597,7 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    failFirstScan(held, window);
+    failFirstScan(held);
     if (HasFatalFailure())
         return;
     QPointer<QMessageBox> first = window.noticeAlert();
@@ -639,7 +615,6 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     held.walk.fail(1, ENOENT);
     ASSERT_TRUE(waitUntil([&] { return held->notice() && held->notice()->id != firstId; }));
     QObject::disconnect(pressWhenItArrives);
-    window.flushRefresh();
     ASSERT_TRUE(held->notice()) << "the newer notice stays";
     EXPECT_EQ(held->notice()->title, u"无法扫描“other”"_s);
     ASSERT_TRUE(window.noticeAlert());
@@ -673,11 +648,9 @@ TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
     chooser->selectFile(folder);
     static_cast<QDialog *>(chooser)->accept(); // what its confirm button does
     ASSERT_TRUE(model.pendingSource());
-    window.flushRefresh();
     EXPECT_TRUE(window.scanLayer()->isVisible());
 
     ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
-    window.flushRefresh();
     EXPECT_FALSE(window.scanLayer()->isVisible());
     ASSERT_TRUE(window.workspace());
     EXPECT_EQ(model.source()->name, u"place"_s);
@@ -694,7 +667,6 @@ TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
     EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
     EXPECT_TRUE(exists(homeTrash() + "/info/report.pdf.trashinfo"));
 
-    window.flushRefresh();
     QWidget *result = window.findChild<QWidget *>(u"trash-result"_s);
     ASSERT_TRUE(result);
     waitUntil([&] { return result->isVisible(); });

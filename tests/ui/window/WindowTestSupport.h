@@ -52,7 +52,6 @@ public:
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.flushRefresh();
     }
 
     WorkspaceWindow window;
