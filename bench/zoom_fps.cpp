@@ -82,7 +82,6 @@ int main(int argc, char **argv)
         std::fputs("zoom_fps: the scan did not finish\n", stderr);
         return 1;
     }
-    window.flushRefresh();
     // The workspace's plot; the welcome screen keeps one of its own.
     auto *plot = window.workspace() ? window.workspace()->findChild<VitrelPlot *>() : nullptr;
     if (!plot) {
