@@ -4,6 +4,7 @@
 
 QString ScanFailure::localizedDescription() const
 {
-    // strerror's text, through the thread-safe strerror_r.
+    // The system's text for the error, through the thread-safe strerror_r;
+    // Qt's own translations give the common errors in the window's language.
     return qt_error_string(error);
 }

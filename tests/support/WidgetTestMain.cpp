@@ -11,6 +11,15 @@
 
 #include <gtest/gtest.h>
 
+// Qt keeps the fontconfig patterns of the fallback fonts it found for the
+// life of the process (for the Chinese of its own dialogs, say): not ours to
+// free, so the leak checker leaves out what fontconfig allocated. It names
+// the library, as the checker's quick stacks end inside it.
+extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -213,7 +213,9 @@ TEST(ScanLifecycle, AFailedScanRaisesANoticeAndLeavesTheOldScanShown)
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
 
     EXPECT_EQ(held->notice()->title, u"无法扫描“music”"_s);
-    EXPECT_EQ(held->notice()->message, QString::fromLocal8Bit(std::strerror(EACCES)));
+    // The system's description of the error, in the language of the texts:
+    // Qt's own translation names the common errors.
+    EXPECT_EQ(held->notice()->message, qt_error_string(EACCES));
     EXPECT_FALSE(held->notice()->id.isNull());
     EXPECT_FALSE(held->pendingSource());
     EXPECT_FALSE(held->isBusy());
