@@ -3,6 +3,7 @@
 // Builds the one workspace model of the process and the main window around
 // it. Given a folder on the command line, scans it at once.
 
+#include "FolderArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
 #include "ui/common/Accessibility.h"
@@ -61,7 +62,7 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.setApplicationDescription(u"Shows where the space of a disk goes."_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"folder"_s, u"A folder to scan at launch."_s, u"[FOLDER]"_s);
+    parser.addPositionalArgument(u"folder"_s, u"A folder to scan at launch: a path, or a file:// URL."_s, u"[FOLDER]"_s);
     const QCommandLineOption screenshot(u"screenshot"_s,
                                         u"Save a picture of the window to <file> once it has settled (with FOLDER, "
                                         "once its scan is shown), then quit."_s,
@@ -73,7 +74,14 @@ LaunchRequest readCommandLine(int argc, char **argv)
         fputs("orvella: give at most one folder to scan\n", stderr);
         std::exit(2);
     }
-    return {folders.value(0), parser.value(screenshot)};
+    if (folders.isEmpty())
+        return {{}, parser.value(screenshot)};
+    const std::optional<QString> folder = folderFromArgument(folders.first());
+    if (!folder) {
+        fputs("orvella: only folders on this computer can be scanned\n", stderr);
+        std::exit(2);
+    }
+    return {*folder, parser.value(screenshot)};
 }
 
 int runApplication(int &argc, char **argv, const LaunchRequest &request)
