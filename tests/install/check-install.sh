@@ -28,6 +28,8 @@ expect share/metainfo/org.orvella.Orvella.metainfo.xml
 
 desktop-file-validate "$prefix/share/applications/org.orvella.Orvella.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvella.Orvella.metainfo.xml"
-# The entry starts the program it installs, with the chosen folder.
-grep -qx 'Exec=orvella %f' "$prefix/share/applications/org.orvella.Orvella.desktop"
+# The entry starts the program it installs, with the folder a file manager
+# passes as a path or a URL, and file managers offer it for folders.
+grep -qx 'Exec=orvella %u' "$prefix/share/applications/org.orvella.Orvella.desktop"
+grep -qx 'MimeType=inode/directory;' "$prefix/share/applications/org.orvella.Orvella.desktop"
 grep -qx 'Icon=org.orvella.Orvella' "$prefix/share/applications/org.orvella.Orvella.desktop"
