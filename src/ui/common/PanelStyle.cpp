@@ -22,12 +22,12 @@ namespace {
 // them half as large again.
 constexpr qreal referencePointSize = 9.0;
 
-struct StyleSpec {
+struct TextMeasure {
     int pixelSize; // the design's size, in logical pixels
     QFont::Weight weight;
 };
 
-StyleSpec specOf(TextStyle style)
+TextMeasure measureOf(TextStyle style)
 {
     switch (style) {
     case TextStyle::largeTitle:
@@ -116,10 +116,10 @@ int textBoxExtent(int pixels)
 
 QFont textFont(TextStyle style)
 {
-    const StyleSpec spec = specOf(style);
+    const TextMeasure measure = measureOf(style);
     QFont font = QApplication::font();
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pixelSize * fontScale()))));
-    font.setWeight(spec.weight);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(measure.pixelSize * fontScale()))));
+    font.setWeight(measure.weight);
     return font;
 }
 
