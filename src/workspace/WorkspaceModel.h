@@ -210,8 +210,13 @@ public:
     // --- Moving to the Trash.
     // Whether the entry may be moved to the Trash now.
     bool canMoveToTrash(EntryId id) const;
+    // Why the entry may not be moved to the Trash now, as the user is told;
+    // nothing when it may.
+    std::optional<QString> trashRefusal(EntryId id) const;
     // Moves the selected entry to the Trash, when it may be.
     void moveSelectionToTrash();
+    // Moves an entry to the Trash, when it may be.
+    void moveEntryToTrash(EntryId id);
     // Starts a drag of an entry: its payload, or nothing when it may not be moved.
     std::optional<QByteArray> dragPayload(EntryId id);
     // A drop on the trash well; true when it matched the pending drag and the

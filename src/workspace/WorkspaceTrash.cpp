@@ -34,11 +34,29 @@ bool WorkspaceModel::canMoveToTrash(EntryId id) const
     return movableCandidate(id).has_value();
 }
 
+std::optional<QString> WorkspaceModel::trashRefusal(EntryId id) const
+{
+    if (isBusy())
+        return tr("请等待当前的扫描或移动完成。");
+    if (!m_scan || !m_scan->contains(id) || isRemoved(id))
+        return tr("此项目已不在扫描结果中。");
+    if (id == 0)
+        return tr("不能将扫描的文件夹本身移到废纸篓。");
+    const auto candidate = trashCandidate(*m_scan, id);
+    if (const auto *refusal = std::get_if<TrashError>(&candidate))
+        return localizedDescription(*refusal);
+    return std::nullopt;
+}
+
 void WorkspaceModel::moveSelectionToTrash()
 {
-    if (!m_selection)
-        return;
-    if (const std::optional<TrashCandidate> candidate = movableCandidate(*m_selection))
+    if (m_selection)
+        moveEntryToTrash(*m_selection);
+}
+
+void WorkspaceModel::moveEntryToTrash(EntryId id)
+{
+    if (const std::optional<TrashCandidate> candidate = movableCandidate(id))
         beginMove(*candidate);
 }
 
