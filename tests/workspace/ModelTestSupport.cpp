@@ -103,6 +103,11 @@ EntryId ScanMaker::link(EntryId parent, std::string_view name)
     return append(parent, name, EntryKind::link, 0, FileSpectrum::unknown);
 }
 
+EntryId ScanMaker::special(EntryId parent, std::string_view name)
+{
+    return append(parent, name, EntryKind::other, 0, FileSpectrum::unknown);
+}
+
 EntryId ScanMaker::append(std::optional<EntryId> parent, std::string_view name, EntryKind kind, std::int64_t bytes,
                           FileSpectrum spectrum)
 {

@@ -42,6 +42,8 @@ public:
     EntryId file(EntryId parent, std::string_view name, std::int64_t bytes,
                  FileSpectrum spectrum = FileSpectrum::unknown);
     EntryId link(EntryId parent, std::string_view name);
+    // A device, a socket or a pipe.
+    EntryId special(EntryId parent, std::string_view name);
 
     DiskScan take();
 

@@ -1,5 +1,7 @@
 #include "SpectrumRow.h"
 
+#include "ui/common/ContextMenuKey.h"
+#include "ui/common/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 
@@ -12,6 +14,7 @@
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -268,7 +271,17 @@ void SpectrumRow::keyPressEvent(QKeyEvent *event)
         click();
         return;
     }
+    if (isContextMenuKey(*event)) {
+        requestContextMenuFromKeyboard(*this);
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
+}
+
+void SpectrumRow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu may outlive the row, which the list replaces as pages turn.
+    EntryMenu::popUpFor(m_model, m_band.entryId(), event->globalPos(), window());
 }
 
 void SpectrumRow::focusInEvent(QFocusEvent *event)

@@ -22,7 +22,8 @@ class WorkspaceModel;
 // or when it is selected and nothing is hovered. Keyboard focus and the
 // selection are one highlight: the row that takes the focus selects its item
 // (the remainder row selects nothing), so the move command acts on the row
-// the focus ring is on. Item rows can be dragged onto the trash well.
+// the focus ring is on. Item rows can be dragged onto the trash well. The
+// right button, the Menu key and Shift+F10 open the menu of the row's item.
 class SpectrumRow : public QAbstractButton, public AccessibleDetails
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "platform/PluralCount.h"
 #include "PageBands.h"
+#include "ui/common/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"
 
@@ -33,6 +34,9 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     // is; the remainder band stands for no item.
     connect(m_plot, &VitrelPlot::bandFocused, this,
             [this](const SpectrumBand &band) { m_model.selectEntry(band.entryId()); });
+    connect(m_plot, &VitrelPlot::bandMenuRequested, this, [this](const SpectrumBand &band, QPoint globalPos) {
+        EntryMenu::popUpFor(m_model, band.entryId(), globalPos, window());
+    });
 
     // The plot has a little room above and below; the list runs the full height.
     auto *plotColumn = new QVBoxLayout;

@@ -1,5 +1,7 @@
 #include "BandButton.h"
 
+#include "ui/common/ContextMenuKey.h"
+
 #include <QKeyEvent>
 
 #include <cmath>
@@ -43,6 +45,11 @@ void BandButton::keyPressEvent(QKeyEvent *event)
     // Return activates as Space does; Space is handled by the base class.
     if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         click();
+        return;
+    }
+    // The request goes on to the plot, which knows the band.
+    if (isContextMenuKey(*event)) {
+        requestContextMenuFromKeyboard(*this);
         return;
     }
     QAbstractButton::keyPressEvent(event);

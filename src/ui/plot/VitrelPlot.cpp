@@ -10,6 +10,7 @@
 #include "spectrum/SpectrumHitTest.h"
 #include "spectrum/SpectrumHover.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeySequence>
 #include <QPainter>
@@ -328,6 +329,24 @@ void VitrelPlot::bandFocusChanged(std::int64_t bandId, bool focused)
     update();
     if (const SpectrumBand *shown = focused ? bandOf(bandId) : nullptr)
         Q_EMIT bandFocused(*shown);
+}
+
+void VitrelPlot::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the focused band's button asks, and the request
+    // reaches the plot from there; the pointer asks for the ray it is on.
+    std::optional<SpectrumBand> band;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (const SpectrumBand *focused = m_focusedBand ? bandOf(*m_focusedBand) : nullptr)
+            band = *focused;
+    } else if (const std::optional<SpectrumRay> ray = rayAt(m_layout, m_camera.toLayout(event->pos()))) {
+        band = ray->band;
+    }
+    if (!band || band->isSample()) {
+        event->ignore();
+        return;
+    }
+    Q_EMIT bandMenuRequested(*band, event->globalPos());
 }
 
 const SpectrumBand *VitrelPlot::bandOf(std::int64_t bandId) const

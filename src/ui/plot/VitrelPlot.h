@@ -92,11 +92,15 @@ Q_SIGNALS:
     // The keyboard focus moved onto a band's button. The host selects its
     // item, so that the outlined ray is the one the commands act on.
     void bandFocused(const SpectrumBand &band);
+    // The menu of a band was asked for: the right button on its ray, or the
+    // Menu key or Shift+F10 on its button. Never for the sample bands.
+    void bandMenuRequested(const SpectrumBand &band, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void rebuildLayout();

@@ -1,6 +1,8 @@
 #include "BreadcrumbBar.h"
 
 #include "BreadcrumbRow.h"
+#include "ui/common/ContextMenuKey.h"
+#include "ui/common/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 #include "ui/window/WindowState.h"
@@ -121,6 +123,14 @@ protected:
     // out anew: the second press of a double click would land on whatever
     // crumb took this one's place and move again.
     void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (isContextMenuKey(*event))
+            requestContextMenuFromKeyboard(*this);
+        else
+            QAbstractButton::keyPressEvent(event);
+    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -324,13 +334,24 @@ QWidget *BreadcrumbBar::makeCrumb(EntryId id)
     if (current && !m_model.hasQuery()) {
         auto *label = new CurrentFolderLabel(name, this);
         label->setObjectName(u"spectrum-current-folder"_s);
+        offerEntryMenu(*label, id);
         return label;
     }
     auto *button = new CrumbButton(name, current ? currentCrumbMaxWidth : crumbMaxWidth, this);
     button->setObjectName(u"spectrum-crumb-"_s + name);
     button->setEnabled(!m_model.isBusy());
     connect(button, &QAbstractButton::clicked, this, [this, id] { goTo(id); });
+    offerEntryMenu(*button, id);
     return button;
+}
+
+void BreadcrumbBar::offerEntryMenu(QWidget &crumb, EntryId id)
+{
+    crumb.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&crumb, &QWidget::customContextMenuRequested, this, [this, &crumb, id](QPoint position) {
+        // The bar is built anew as the folder changes: the menu belongs to the window.
+        EntryMenu::popUpFor(m_model, id, crumb.mapToGlobal(position), window());
+    });
 }
 
 QWidget *BreadcrumbBar::makeSeparator()

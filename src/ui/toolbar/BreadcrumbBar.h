@@ -56,6 +56,8 @@ private:
     QWidget *makeRow(const BreadcrumbVariant &variant);
     void addCrumbGroup(BreadcrumbRow &row, EntryId id, const BreadcrumbVariant &variant);
     QWidget *makeCrumb(EntryId id);
+    // The right button and the menu keys on a crumb open the menu of its folder.
+    void offerEntryMenu(QWidget &crumb, EntryId id);
     QWidget *makeSeparator();
     QWidget *makeOverflowMenu(const std::vector<EntryId> &hidden);
     QString crumbName(EntryId id) const;

@@ -1,0 +1,119 @@
+#include "EntryMenu.h"
+
+#include "platform/FileManager.h"
+#include "workspace/WorkspaceModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAction *makeAction(QMenu &menu, const QString &text, const QString &id)
+{
+    QAction *action = menu.addAction(text);
+    action->setObjectName(id);
+    return action;
+}
+
+// Enabled, or disabled with why as its tooltip; QMenu shows only a tooltip set.
+void allowOrRefuse(QAction &action, const std::optional<QString> &refusal)
+{
+    action.setEnabled(!refusal);
+    action.setToolTip(refusal.value_or(QString()));
+}
+
+} // namespace
+
+EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidget *parent)
+    : QMenu(parent)
+    , m_model(model)
+    , m_entry(entry)
+    , m_revision(model.revision())
+    , m_open(makeAction(*this, tr("打开"), u"open"_s))
+    , m_show(makeAction(*this, tr("在文件管理器中显示"), u"show-in-file-manager"_s))
+    , m_copyPath(makeAction(*this, tr("复制路径"), u"copy-path"_s))
+    , m_moveToTrash(nullptr)
+{
+    setObjectName(u"entry-menu"_s);
+    setToolTipsVisible(true);
+    addSeparator();
+    m_moveToTrash = makeAction(*this, tr("移到废纸篓"), u"move-to-trash"_s);
+    if (m_entry && model.scan() && model.scan()->contains(*m_entry))
+        m_path = model.scan()->entryURL(*m_entry);
+    else
+        m_entry.reset();
+
+    connect(m_open, &QAction::triggered, this, &EntryMenu::open);
+    connect(m_show, &QAction::triggered, this, &EntryMenu::showInFileManager);
+    connect(m_copyPath, &QAction::triggered, this, &EntryMenu::copyPath);
+    connect(m_moveToTrash, &QAction::triggered, this, &EntryMenu::moveToTrash);
+
+    using Change = WorkspaceModel::Change;
+    connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        if (m_model.revision() != m_revision || (m_entry && m_model.isRemoved(*m_entry))) {
+            close();
+            return;
+        }
+        if (what.testAnyFlags({Change::Busy, Change::MovingItem, Change::Removed}))
+            refresh();
+    });
+    refresh();
+}
+
+EntryMenu *EntryMenu::popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos,
+                               QWidget *parent)
+{
+    model.selectEntry(entry);
+    auto *menu = new EntryMenu(model, entry, parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+    return menu;
+}
+
+void EntryMenu::refresh()
+{
+    if (!m_entry) {
+        const QString refusal = tr("这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。");
+        for (QAction *action : {m_open, m_show, m_copyPath, m_moveToTrash})
+            allowOrRefuse(*action, refusal);
+        return;
+    }
+    // Opening a device, a socket or a pipe would read from it or hang.
+    const bool openable = m_model.scan()->kind(*m_entry) != EntryKind::other;
+    allowOrRefuse(*m_open, openable ? std::nullopt : std::optional(tr("设备、套接字和管道不能用应用程序打开。")));
+    allowOrRefuse(*m_show, std::nullopt);
+    allowOrRefuse(*m_copyPath, std::nullopt);
+    allowOrRefuse(*m_moveToTrash, m_model.trashRefusal(*m_entry));
+}
+
+void EntryMenu::open()
+{
+    // A folder opens in the file manager, a file in its default application.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_path));
+}
+
+void EntryMenu::showInFileManager()
+{
+    ::showInFileManager(m_path);
+}
+
+void EntryMenu::copyPath()
+{
+    // As text for terminals and editors, as a URI list for file managers.
+    auto *data = new QMimeData;
+    data->setText(m_path);
+    data->setUrls({QUrl::fromLocalFile(m_path)});
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void EntryMenu::moveToTrash()
+{
+    if (m_entry)
+        m_model.moveEntryToTrash(*m_entry);
+}
