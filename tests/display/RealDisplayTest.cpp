@@ -30,6 +30,7 @@ const QSize windowSize(1120, 720);
 // Where the list shows its first and third rows, in the window at its
 // default size, and a point on the glass.
 const QPoint firstRow(900, 120);
+const QPoint secondRow(900, 158);
 const QRect thirdRowText(826, 186, 160, 24);
 const QPoint onTheGlass(100, 175);
 
@@ -64,6 +65,17 @@ bool hasInk(const QImage &screen, QRect area)
         }
     }
     return false;
+}
+
+// How much of `area` is light: an open menu is, the window's surface is not.
+double lightShare(const QImage &screen, QRect area)
+{
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += qGray(screen.pixel(x, y)) > 200 ? 1 : 0;
+    }
+    return double(light) / double(area.width() * area.height());
 }
 
 class LaunchedApplication
@@ -114,10 +126,16 @@ protected:
         QDir().mkpath(folder);
         picture.save(folder + u'/' + name);
     }
-    void click(QPoint inWindow) const
+    void click(QPoint inWindow, int button = 1) const
     {
         runXdotool({u"mousemove"_s, u"--window"_s, m_window, QString::number(inWindow.x()),
-                    QString::number(inWindow.y()), u"click"_s, u"1"_s});
+                    QString::number(inWindow.y()), u"click"_s, QString::number(button)});
+    }
+    void pressKey(const QString &key) const { runXdotool({u"key"_s, u"--window"_s, m_window, key}); }
+    // Whether a menu shows below and right of a point of the window, where menus open.
+    bool menuShowsAt(QPoint inWindow) const
+    {
+        return lightShare(windowPicture(), QRect(inWindow + QPoint(8, 8), QSize(100, 40))) > 0.5;
     }
     bool findWindow()
     {
@@ -171,6 +189,22 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     click(onTheGlass);
     EXPECT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); })) << "the glass did not go up";
     savePicture(windowPicture(), u"real-display-back-up.png"_s);
+
+    // The right button on a row opens the menu of its item; Escape closes it.
+    click(secondRow, 3);
+    ASSERT_TRUE(waitUntil([&] { return menuShowsAt(secondRow); })) << "the right button opened no menu";
+    savePicture(windowPicture(), u"real-display-menu.png"_s);
+    pressKey(u"Escape"_s);
+    ASSERT_TRUE(waitUntil([&] { return !menuShowsAt(secondRow); })) << "Escape did not close the menu";
+
+    // The Menu key opens one menu for the focused row, which one Escape closes.
+    click(secondRow);
+    pressKey(u"Menu"_s);
+    ASSERT_TRUE(waitUntil([&] { return lightShare(windowPicture(), QRect(760, 100, 360, 200)) > 0.1; }))
+        << "the Menu key opened no menu";
+    pressKey(u"Escape"_s);
+    EXPECT_TRUE(waitUntil([&] { return lightShare(windowPicture(), QRect(760, 100, 360, 200)) < 0.05; }))
+        << "a menu stayed open after Escape";
 
     runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
     ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
