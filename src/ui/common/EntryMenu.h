@@ -50,8 +50,8 @@ private:
     std::optional<EntryId> m_entry;
     QString m_path; // of the item, taken when the menu opened
     QUuid m_revision; // of the scan the item belongs to
-    QAction *m_open;
-    QAction *m_show;
-    QAction *m_copyPath;
-    QAction *m_moveToTrash;
+    QAction *m_open = nullptr;
+    QAction *m_show = nullptr;
+    QAction *m_copyPath = nullptr;
+    QAction *m_moveToTrash = nullptr;
 };
