@@ -1,5 +1,5 @@
 // The plot widget as a person uses it: pointing, clicking, Tab and Return,
-// zooming from the keyboard, and what a screen reader finds.
+// zooming, and what a screen reader finds.
 
 #include "ui/plot/BandButton.h"
 #include "ui/browser/PageBands.h"
@@ -285,18 +285,19 @@ TEST(VitrelPlot, ADisabledPlotIgnoresThePointerAndItsButtons)
     EXPECT_EQ(shown.activated, QList<std::int64_t>{12});
 }
 
-TEST(VitrelPlot, ZoomingFromTheKeyboardAndTheWheel)
+// The keys of the zoom commands belong to the window's View menu; here the
+// commands they trigger.
+TEST(VitrelPlot, ZoomingByCommandAndTheWheel)
 {
     PlotWindow shown;
     shown.plot->setContent(contentOf(folderPage()));
-    shown.plot->setFocus();
-    QTest::keyClick(shown.plot, Qt::Key_Plus, Qt::ControlModifier);
+    shown.plot->zoomIn();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_Equal, Qt::ControlModifier);
+    shown.plot->zoomIn();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor * VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_Minus, Qt::ControlModifier);
+    shown.plot->zoomOut();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_0, Qt::ControlModifier);
+    shown.plot->resetZoom();
     EXPECT_EQ(shown.plot->camera(), SpectrumCamera());
 
     // Ctrl+wheel zooms around the pointer: the point under it stays put.
