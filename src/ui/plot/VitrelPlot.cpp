@@ -11,8 +11,10 @@
 #include "spectrum/SpectrumHover.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSet>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -171,6 +173,22 @@ void VitrelPlot::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     rebuildLayout();
     placeChildren();
+}
+
+bool VitrelPlot::event(QEvent *event)
+{
+    // The ray under the pointer tells where its item lies and what it holds;
+    // the bands' buttons let the pointer through to here.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<SpectrumRay> ray = rayAt(m_layout, m_camera.toLayout(help->pos()));
+        if (ray && isEnabled())
+            QToolTip::showText(help->globalPos(), bandToolTip(ray->band, QLocale()), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void VitrelPlot::changeEvent(QEvent *event)

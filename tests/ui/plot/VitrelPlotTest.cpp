@@ -1,5 +1,5 @@
 // The plot widget as a person uses it: pointing, clicking, Tab and Return,
-// zooming, and what a screen reader finds.
+// zooming, tooltips, and what a screen reader finds.
 
 #include "ui/plot/BandButton.h"
 #include "ui/browser/PageBands.h"
@@ -13,11 +13,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,29 @@ TEST(VitrelPlot, ZoomingByCommandAndTheWheel)
     const QPointF after = shown.plot->camera().toScreen(under);
     EXPECT_NEAR(after.x(), pointer.x(), 1e-9);
     EXPECT_NEAR(after.y(), pointer.y(), 1e-9);
+}
+
+// The tooltip of a ray starts with its item's path, even at its anchor,
+// where the band's invisible button sits.
+TEST(VitrelPlot, ARaysTooltipStartsWithItsPath)
+{
+    PlotWindow shown;
+    QList<SpectrumBand> bands = folderPage();
+    bands[1].location = u"/home/ada/holiday.jpg"_s;
+    shown.plot->setContent(contentOf(bands));
+    const auto toolTipAt = [&](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, shown.plot->mapToGlobal(point));
+        QApplication::sendEvent(shown.plot, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    const QPoint anchor = shown.onScreen(shown.rayOf(12).anchor);
+    EXPECT_EQ(toolTipAt(anchor), u"/home/ada/holiday.jpg\n"_s + usageBreakdown(bands[1], QLocale()));
+    toolTipAt(QPoint(2, 2));
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); })) << "off the rays the tooltip goes";
+    // The remainder has no path: only what it stands for.
+    EXPECT_EQ(toolTipAt(shown.onScreen(shown.rayOf(SpectrumBand::remainderId).anchor)),
+              usageBreakdown(bands.back(), QLocale()));
 }
 
 TEST(VitrelPlot, BandButtonsFollowTheCamera)
