@@ -76,6 +76,21 @@ QString usageBreakdown(const SpectrumBand &band, const QLocale &locale)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString bandToolTip(const SpectrumBand &band, const QLocale &locale)
+{
+    const QString breakdown = usageBreakdown(band, locale);
+    return band.location.isEmpty() ? breakdown : band.location + QLatin1Char('\n') + breakdown;
+}
+
+QString holdingFolder(const SpectrumBand &band)
+{
+    const qsizetype slash = band.location.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    // An item right under the root of the file system is held by "/".
+    return slash == 0 ? band.location.left(1) : band.location.left(slash);
+}
+
 const QList<SpectrumBand> &sampleBands()
 {
     static const QList<SpectrumBand> bands = [] {

@@ -24,6 +24,8 @@ struct SpectrumBand {
     FileSpectrumUsage usage;
     EntryKind kind = EntryKind::file;
     FileSpectrum type = FileSpectrum::unknown;
+    // The item's full path; empty for the remainder and sample bands.
+    QString location = {};
 
     std::int64_t size() const { return usage.total(); }
     bool isRemainder() const { return id == remainderId; }
@@ -58,6 +60,12 @@ QString typeLabel(const SpectrumBand &band);
 // One line per class the band holds bytes in: the class's name, two spaces,
 // its size.
 QString usageBreakdown(const SpectrumBand &band, const QLocale &locale = QLocale::system());
+
+// The band's tooltip: its location, when it has one, above its usageBreakdown.
+QString bandToolTip(const SpectrumBand &band, const QLocale &locale = QLocale::system());
+
+// The path of the folder that holds the band's item; empty without a location.
+QString holdingFolder(const SpectrumBand &band);
 
 // Eight bands of equal size, one per class in spectrum order, shown before
 // there is a scan. Built once.

@@ -83,6 +83,7 @@ void WorkspaceModel::sendNotifications()
         {Change::Notice, &WorkspaceModel::noticeChanged},
         {Change::Removed, &WorkspaceModel::removedChanged},
         {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
+        {Change::History, &WorkspaceModel::historyChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
     };
     for (const auto &[change, signal] : signalOfField) {

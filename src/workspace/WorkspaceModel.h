@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -83,7 +84,8 @@ public:
         Notice = 1u << 14,
         Removed = 1u << 15,
         RemovedUsage = 1u << 16,
-        Busy = 1u << 17,
+        History = 1u << 17,
+        Busy = 1u << 18,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -199,6 +201,16 @@ public:
     // Leaves the search results, or goes to the parent folder with the folder
     // just left selected on the page that shows it.
     void goUp();
+    // The folders visited before and after the current one, as in a file
+    // manager: opening a folder (going in, going up, a crumb) files the one
+    // left under back and forgets forward. Kept by location, so that the
+    // quiet refresh after a move keeps them; a scan of another place clears
+    // them. Going back or forward leaves a search, passes over folders that
+    // are gone and does nothing while busy.
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
     // Moves the page by `step`, staying within the pages there are.
     void turnPage(std::int64_t step);
     // Pulls the page back into range after the list changed.
@@ -250,6 +262,7 @@ Q_SIGNALS:
     void noticeChanged();
     void removedChanged();
     void removedUsageChanged();
+    void historyChanged();
     // isBusy() changed.
     void busyChanged();
     // An operation has finished and changed `what`; sent after the signals
@@ -292,6 +305,16 @@ private:
     void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
 
     void setFolderID(EntryId id);
+    // Shows a folder as openFolder does, leaving the history alone.
+    void showFolder(EntryId id);
+    // Files the current folder under back and forgets forward.
+    void recordFolderLeft();
+    // Moves from `from` to the nearest folder of it that still exists, filing
+    // the current folder onto `to`.
+    void stepThroughHistory(QStringList &from, QStringList &to);
+    // Keeps of the history what the published scan still holds.
+    void pruneHistory();
+    void clearHistory();
     void setSelection(std::optional<EntryId> id);
     void setPage(std::int64_t page);
     std::int64_t lastPage() const;
@@ -318,6 +341,9 @@ private:
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;
     std::optional<PendingDrag> m_drag;
+    // Folder locations, the nearest last.
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;

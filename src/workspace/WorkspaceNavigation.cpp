@@ -74,6 +74,14 @@ void WorkspaceModel::openFolder(EntryId id)
     if (isBusy() || !m_scan || !m_scan->contains(id) || m_scan->kind(id) != EntryKind::directory || isRemoved(id))
         return;
     const ChangeBatch batch(*this);
+    if (id != m_folderID)
+        recordFolderLeft();
+    showFolder(id);
+}
+
+void WorkspaceModel::showFolder(EntryId id)
+{
+    const ChangeBatch batch(*this);
     setQuery(QString());
     setSelection(std::nullopt);
     setFolderID(id);

@@ -139,6 +139,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
             selectedLocation = m_scan->entryURL(*m_selection);
     } else if (m_source) {
         setQuery(QString());
+        clearHistory();
     }
 
     assign(m_scan, std::move(scan), Change::Scan);
@@ -149,6 +150,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         setPage(0);
     assign(m_removed, RemovedIDs(), Change::Removed);
     assign(m_removedUsage, RemovedUsage(), Change::RemovedUsage);
+    pruneHistory();
     m_revision = QUuid::createUuid();
     markChanged(Change::Revision);
     restartSearch();

@@ -127,6 +127,31 @@ TEST(SpectrumBand, UsageBreakdownListsThePositiveLanes)
     EXPECT_EQ(usageBreakdown(band(2, EntryKind::file, FileSpectrum::image, {}), english), QStringLiteral("图片与设计"));
 }
 
+// The tooltip starts with the path where there is one; the holding folder
+// is the path less its last component.
+TEST(SpectrumBand, ToolTipAndHoldingFolderComeFromTheLocation)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    SpectrumBand clip = band(7, EntryKind::file, FileSpectrum::video, usageOf({{FileSpectrum::video, 1'500'000}}));
+    EXPECT_EQ(bandToolTip(clip, english), QStringLiteral("视频  1.5 MB")) << "no location, no path";
+    EXPECT_EQ(holdingFolder(clip), QString());
+
+    const struct {
+        const char *location;
+        const char *folder;
+    } cases[] = {
+        {"/home/ada/Movies/clip.mov", "/home/ada/Movies"},
+        {"/clip.mov", "/"},
+        {"/home/ada/a b/日本語.mov", "/home/ada/a b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        clip.location = QString::fromUtf8(c.location);
+        EXPECT_EQ(holdingFolder(clip), QString::fromUtf8(c.folder));
+        EXPECT_EQ(bandToolTip(clip, english), clip.location + QStringLiteral("\n视频  1.5 MB"));
+    }
+}
+
 TEST(SpectrumBand, SampleBandsOnePerClass)
 {
     const QList<SpectrumBand> &samples = sampleBands();

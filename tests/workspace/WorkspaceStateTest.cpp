@@ -275,7 +275,7 @@ TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
     const auto inA = [](HeldModel &held) { held->openFolder(childNamed(*held, 0, u"A"_s)); };
     const auto fileSelected = [](HeldModel &held) { held->selectEntry(childNamed(*held, 0, u"file3"_s)); };
     const Case cases[] = {
-        {"open a folder", nothing, inA, Change::FolderID},
+        {"open a folder", nothing, inA, Change::FolderID | Change::History},
         {"open the folder already open", inA, inA, {}},
         {"select an item", nothing, fileSelected, Change::Selection},
         {"select the selected item", fileSelected, fileSelected, {}},
@@ -283,7 +283,9 @@ TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
          Change::Page | Change::Selection},
         {"turn back from the first page", nothing, [](HeldModel &held) { held->turnPage(-1); }, {}},
         {"go up to the folder left", inA, [](HeldModel &held) { held->goUp(); },
-         Change::FolderID | Change::Selection},
+         Change::FolderID | Change::Selection | Change::History},
+        {"go back", inA, [](HeldModel &held) { held->goBack(); }, Change::FolderID | Change::History},
+        {"go back with nothing visited", nothing, [](HeldModel &held) { held->goBack(); }, {}},
         {"type a query", fileSelected, [](HeldModel &held) { held->setQuery(u"file"_s); },
          Change::Query | Change::Selection},
         {"leave the search", [](HeldModel &held) { held->setQuery(u"file"_s); },

@@ -93,8 +93,11 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
 
     // The outline follows what is hovered and what is selected.
     connect(&m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
+    // In search results the line under the name names the holding folder.
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testFlag(WorkspaceModel::Change::Selection))
+        if (what.testFlag(WorkspaceModel::Change::Query))
+            updateTexts();
+        if (what.testAnyFlags({WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query}))
             update();
     });
 }
@@ -112,12 +115,21 @@ void SpectrumRow::updateTexts()
 {
     m_sizeText = formatShownSize(m_band.size(), QLocale());
     const QString type = typeLabel(m_band);
+    const QString folder = searchFolder();
     setObjectName(u"spectrum-row-"_s + m_band.name);
     setAccessibleName(m_band.name);
     // Qt's AT-SPI bridge passes neither a value nor a hint: they go into the
-    // description too.
-    setAccessibleDescription(type.isEmpty() ? m_sizeText : tr("%1，%2", "size, type").arg(m_sizeText, type));
-    setToolTip(usageBreakdown(m_band, QLocale()));
+    // description too, with the folder that tells equal names apart.
+    QString description = type.isEmpty() ? m_sizeText : tr("%1，%2", "size, type").arg(m_sizeText, type);
+    if (!folder.isEmpty())
+        description = tr("%1，位于 %2", "description, holding folder").arg(description, folder);
+    setAccessibleDescription(description);
+    setToolTip(bandToolTip(m_band, QLocale()));
+}
+
+QString SpectrumRow::searchFolder() const
+{
+    return m_model.hasQuery() ? holdingFolder(m_band) : QString();
 }
 
 double SpectrumRow::outlineOpacity() const
@@ -188,23 +200,28 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     const int nameWidth = std::max(0, sizeRect.left() - spacing - minimumSpacer - spacing - nameLeft);
     const QFont nameFont = textFont(TextStyle::entryName);
     const QFontMetrics nameMetrics(nameFont);
-    const QString type = typeLabel(m_band);
+    // Search results come from anywhere: the holding folder tells them apart.
+    // Shortened in the middle, it keeps the scan's root and the parent.
+    const QString folder = searchFolder();
+    const QString subtitle = folder.isEmpty() ? typeLabel(m_band) : folder;
+    const Qt::TextElideMode subtitleElision = folder.isEmpty() ? Qt::ElideRight : Qt::ElideMiddle;
     const QFont typeFont = textFont(TextStyle::footnote);
     const QFontMetrics typeMetrics(typeFont);
     const int columnHeight =
-        nameMetrics.height() + (type.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
+        nameMetrics.height() + (subtitle.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
     const int top = (height() - columnHeight) / 2;
 
     painter.setFont(nameFont);
     painter.setPen(inkColor());
     painter.drawText(QRect(nameLeft, top, nameWidth, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      nameMetrics.elidedText(m_band.name, Qt::ElideMiddle, nameWidth));
-    if (!type.isEmpty()) {
+    if (!subtitle.isEmpty()) {
         painter.setFont(typeFont);
         painter.setPen(mutedInkColor());
         painter.drawText(QRect(nameLeft, top + nameMetrics.height() + nameToTypeSpacing, nameWidth,
                                typeMetrics.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, typeMetrics.elidedText(type, Qt::ElideRight, nameWidth));
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         typeMetrics.elidedText(subtitle, subtitleElision, nameWidth));
     }
 
     // The outline, drawn inside the edge.

@@ -44,6 +44,9 @@ public:
     // The size and the type label as screen readers hear them.
     const QString &sizeText() const { return m_sizeText; }
     QString typeText() const { return typeLabel(m_band); }
+    // The folder holding the item, shown under its name among search
+    // results; empty elsewhere.
+    QString searchFolder() const;
     QString accessibleValue() const override { return m_sizeText; }
     QString accessibleHint() const override { return typeText(); }
 

@@ -12,10 +12,10 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QKeySequence>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSet>
-#include <QShortcut>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -44,7 +44,8 @@ VitrelPlot::VitrelPlot(QWidget *parent)
     , m_titleBlock(new PlotTitleBlock(this))
     , m_upButton(new BandButton(36, this))
 {
-    // A click on the plot gives it the focus, so that the zoom keys work.
+    // A click on the plot gives it the focus; Tab goes on from there
+    // through the bands.
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(1, 1);
 
@@ -53,22 +54,6 @@ VitrelPlot::VitrelPlot(QWidget *parent)
     m_upButton->hide();
     connect(m_upButton, &QAbstractButton::clicked, this, &VitrelPlot::upRequested);
     m_titleBlock->hide();
-
-    const auto addZoomKeys = [this](const QList<QKeySequence> &keys, std::function<void()> action) {
-        for (const QKeySequence &key : keys) {
-            auto *shortcut = new QShortcut(key, this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, action);
-        }
-    };
-    const auto centre = [this] { return QRectF(rect()).center(); };
-    addZoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                [this, centre] { zoomBy(keyboardZoomFactor, centre()); });
-    addZoomKeys({QKeySequence::ZoomOut}, [this, centre] { zoomBy(1 / keyboardZoomFactor, centre()); });
-    addZoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
-        setCamera(SpectrumCamera());
-        clearBandHover();
-    });
 
     rebuildLayout();
     syncPointer();
@@ -97,6 +82,22 @@ void VitrelPlot::setContent(const VitrelPlotContent &content)
     m_titleBlock->setTexts(content.title, content.caption, content.captionNote);
     placeChildren();
     update();
+}
+
+void VitrelPlot::zoomIn()
+{
+    zoomBy(keyboardZoomFactor, QRectF(rect()).center());
+}
+
+void VitrelPlot::zoomOut()
+{
+    zoomBy(1 / keyboardZoomFactor, QRectF(rect()).center());
+}
+
+void VitrelPlot::resetZoom()
+{
+    setCamera(SpectrumCamera());
+    clearBandHover();
 }
 
 void VitrelPlot::setHover(SpectrumHover *hover)
@@ -173,6 +174,22 @@ void VitrelPlot::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     rebuildLayout();
     placeChildren();
+}
+
+bool VitrelPlot::event(QEvent *event)
+{
+    // The ray under the pointer tells where its item lies and what it holds;
+    // the bands' buttons let the pointer through to here.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<SpectrumRay> ray = rayAt(m_layout, m_camera.toLayout(help->pos()));
+        if (ray && isEnabled())
+            QToolTip::showText(help->globalPos(), bandToolTip(ray->band, QLocale()), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void VitrelPlot::changeEvent(QEvent *event)

@@ -81,8 +81,13 @@ public:
     // changes reuse the last picture.
     int artworkPaintCount() const { return m_artworkPaints; }
 
-    // One zoom step of the keyboard commands.
+    // One zoom step of the zoom commands.
     static constexpr double keyboardZoomFactor = 1.25;
+    // The zoom commands: one step in or out around the centre, and back to
+    // the whole fan.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
 
 Q_SIGNALS:
     // Activate a band: a click on its ray, or Return or Space on its button.
@@ -99,6 +104,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -21,6 +21,16 @@ QAction *makeAction(QObject *parent, const QString &text, const QString &id, con
     return action;
 }
 
+// `keys`, then the platform's own keys for `standard` that are not among them.
+QList<QKeySequence> withStandardKeys(QList<QKeySequence> keys, QKeySequence::StandardKey standard)
+{
+    for (const QKeySequence &key : QKeySequence::keyBindings(standard)) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 } // namespace
 
 WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
@@ -30,15 +40,28 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_chooseFolder(makeAction(this, tr("选取文件夹…"), u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
     , m_goUp(makeAction(this, tr("返回上一级"), u"go-up"_s,
                         {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)}))
-    , m_rescan(makeAction(this, tr("重新扫描"), u"rescan"_s, {QKeySequence(Qt::CTRL | Qt::Key_R)}))
+    , m_goBack(makeAction(this, tr("后退"), u"go-back"_s,
+                          withStandardKeys({QKeySequence(Qt::ALT | Qt::Key_Left)}, QKeySequence::Back)))
+    , m_goForward(makeAction(this, tr("前进"), u"go-forward"_s,
+                             withStandardKeys({QKeySequence(Qt::ALT | Qt::Key_Right)}, QKeySequence::Forward)))
+    , m_rescan(makeAction(this, tr("重新扫描"), u"rescan"_s,
+                          {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}))
     , m_quit(makeAction(this, tr("退出"), u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
     , m_cut(makeAction(this, tr("剪切"), u"cut"_s, QKeySequence::keyBindings(QKeySequence::Cut)))
     , m_copy(makeAction(this, tr("拷贝"), u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
     , m_paste(makeAction(this, tr("粘贴"), u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
     , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
+    , m_zoomIn(makeAction(this, tr("放大"), u"zoom-in"_s,
+                          withStandardKeys({QKeySequence(Qt::CTRL | Qt::Key_Equal)}, QKeySequence::ZoomIn)))
+    , m_zoomOut(makeAction(this, tr("缩小"), u"zoom-out"_s,
+                           withStandardKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, QKeySequence::ZoomOut)))
+    , m_actualSize(makeAction(this, tr("实际大小"), u"actual-size"_s, {QKeySequence(Qt::CTRL | Qt::Key_0)}))
 {
     m_quit->setMenuRole(QAction::QuitRole);
+    // Until the window shows a plot to zoom.
+    for (QAction *zoom : {m_zoomIn, m_zoomOut, m_actualSize})
+        zoom->setEnabled(false);
 
     // Each command checks again when it runs: a key may arrive before the
     // enablement has caught up with the model.
@@ -49,6 +72,14 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     connect(m_goUp, &QAction::triggered, this, [this] {
         if (canGoUp(m_model))
             m_model.goUp();
+    });
+    connect(m_goBack, &QAction::triggered, this, [this] {
+        if (canGoBack(m_model))
+            m_model.goBack();
+    });
+    connect(m_goForward, &QAction::triggered, this, [this] {
+        if (canGoForward(m_model))
+            m_model.goForward();
     });
     connect(m_rescan, &QAction::triggered, this, [this] {
         if (canRescan(m_model))
@@ -75,7 +106,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     QMenuBar *bar = m_window.menuBar();
     QMenu *file = bar->addMenu(tr("文件(&F)"));
     file->setObjectName(u"file-menu"_s);
-    file->addActions({m_chooseFolder, m_goUp, m_rescan});
+    file->addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan});
     file->addSeparator();
     file->addAction(m_quit);
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
@@ -84,14 +115,18 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     edit->addSeparator();
     edit->addAction(m_moveToTrash);
     connect(edit, &QMenu::aboutToShow, this, &WorkspaceCommands::refreshTextEditing);
+    QMenu *view = bar->addMenu(tr("显示(&V)"));
+    view->setObjectName(u"view-menu"_s);
+    view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     // The keys work even while the menus are closed.
-    m_window.addActions({m_chooseFolder, m_goUp, m_rescan, m_quit, m_moveToTrash});
+    m_window.addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_zoomIn,
+                         m_zoomOut, m_actualSize});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
                                Change::Query, Change::Selection, Change::Removed, Change::PendingSource,
-                               Change::RefreshingAfterMove}))
+                               Change::RefreshingAfterMove, Change::History}))
             refresh();
     });
     // Moving to the Trash gives way to text editing in a focused field.
@@ -112,6 +147,16 @@ bool WorkspaceCommands::canGoUp(const WorkspaceModel &model)
     return !model.isBusy() && (model.folderID() != 0 || model.hasQuery());
 }
 
+bool WorkspaceCommands::canGoBack(const WorkspaceModel &model)
+{
+    return !model.isBusy() && model.canGoBack();
+}
+
+bool WorkspaceCommands::canGoForward(const WorkspaceModel &model)
+{
+    return !model.isBusy() && model.canGoForward();
+}
+
 bool WorkspaceCommands::canRescan(const WorkspaceModel &model)
 {
     return model.source().has_value() && !model.isBusy();
@@ -127,6 +172,8 @@ void WorkspaceCommands::refresh()
 {
     m_chooseFolder->setEnabled(canChooseFolder(m_model));
     m_goUp->setEnabled(canGoUp(m_model));
+    m_goBack->setEnabled(canGoBack(m_model));
+    m_goForward->setEnabled(canGoForward(m_model));
     m_rescan->setEnabled(canRescan(m_model));
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
     refreshTextEditing();

@@ -9,10 +9,12 @@ class QMainWindow;
 class QMenu;
 class WorkspaceModel;
 
-// The window's menu commands: the File menu (choose a folder, go up, rescan,
-// quit) and the Edit menu (cut, copy and paste for the focused text field,
-// then move the selection to the Trash). Each command reads the model at the
-// moment it runs; enablement follows every change of the fields it reads.
+// The window's menu commands: the File menu (choose a folder, go up, back and
+// forward, rescan, quit), the Edit menu (cut, copy and paste for the focused
+// text field, then move the selection to the Trash) and the View menu (the
+// plot's zoom). Each command reads the model at the moment it runs;
+// enablement follows every change of the fields it reads. The zoom acts on
+// no model: the window connects it to the plot it shows and enables it.
 class WorkspaceCommands : public QObject
 {
     Q_OBJECT
@@ -23,16 +25,23 @@ public:
 
     QAction *chooseFolder() const { return m_chooseFolder; }
     QAction *goUp() const { return m_goUp; }
+    QAction *goBack() const { return m_goBack; }
+    QAction *goForward() const { return m_goForward; }
     QAction *rescan() const { return m_rescan; }
     QAction *quit() const { return m_quit; }
     QAction *cut() const { return m_cut; }
     QAction *copy() const { return m_copy; }
     QAction *paste() const { return m_paste; }
     QAction *moveToTrash() const { return m_moveToTrash; }
+    QAction *zoomIn() const { return m_zoomIn; }
+    QAction *zoomOut() const { return m_zoomOut; }
+    QAction *actualSize() const { return m_actualSize; }
 
     // When each command may run, by the model as it is now.
     static bool canChooseFolder(const WorkspaceModel &model);
     static bool canGoUp(const WorkspaceModel &model);
+    static bool canGoBack(const WorkspaceModel &model);
+    static bool canGoForward(const WorkspaceModel &model);
     static bool canRescan(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
 
@@ -49,12 +58,17 @@ private:
     QMainWindow &m_window;
     QAction *m_chooseFolder;
     QAction *m_goUp;
+    QAction *m_goBack;
+    QAction *m_goForward;
     QAction *m_rescan;
     QAction *m_quit;
     QAction *m_cut;
     QAction *m_copy;
     QAction *m_paste;
     QAction *m_moveToTrash;
+    QAction *m_zoomIn;
+    QAction *m_zoomOut;
+    QAction *m_actualSize;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

@@ -8,11 +8,13 @@
 #include "WorkspaceCommands.h"
 #include "ui/toolbar/WorkspaceToolbar.h"
 #include "ui/common/PanelStyle.h"
+#include "ui/plot/VitrelPlot.h"
 
 #include "platform/MountMonitor.h"
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -107,12 +109,19 @@ void WorkspaceWindow::refreshContent()
         m_workspace = new SpectrumWorkspace(m_model);
         m_content->addWidget(m_workspace);
         m_content->setCurrentWidget(m_workspace);
+        // The zoom commands act on this plot for as long as it lives.
+        VitrelPlot *plot = m_workspace->plot();
+        connect(m_commands->zoomIn(), &QAction::triggered, plot, &VitrelPlot::zoomIn);
+        connect(m_commands->zoomOut(), &QAction::triggered, plot, &VitrelPlot::zoomOut);
+        connect(m_commands->actualSize(), &QAction::triggered, plot, &VitrelPlot::resetZoom);
     } else if (!hasWorkspace && m_workspace) {
         m_content->setCurrentWidget(m_welcome);
         m_content->removeWidget(m_workspace);
         m_workspace->deleteLater();
         m_workspace = nullptr;
     }
+    for (QAction *zoom : {m_commands->zoomIn(), m_commands->zoomOut(), m_commands->actualSize()})
+        zoom->setEnabled(m_workspace != nullptr);
 }
 
 void WorkspaceWindow::refreshNotice()

@@ -73,6 +73,7 @@ TEST_F(PageBands, ItemBandsCarryTheEntryAndItsDisplayUsage)
     EXPECT_EQ(photos.usage, held->displayUsage(tree.photos));
     EXPECT_EQ(photos.usage[FileSpectrum::image], 3 * 2048);
     EXPECT_EQ(photos.usage[FileSpectrum::unknown], 4096);
+    EXPECT_EQ(photos.location, u"/data/root/photos"_s);
 
     held->openFolder(tree.seven);
     const QList<SpectrumBand> seven = bands();
@@ -94,6 +95,7 @@ TEST_F(PageBands, ARemainderBandStandsForTheLaterPages)
     EXPECT_EQ(remainder.kind, EntryKind::file);
     EXPECT_EQ(remainder.type, FileSpectrum::unknown);
     EXPECT_EQ(remainder.usage, FileSpectrumUsage::single(FileSpectrum::unknown, 1024)); // e7, the smallest
+    EXPECT_EQ(remainder.location, QString()) << "the remainder is no one item";
 
     // The last page has no remainder, though earlier pages exist.
     held->turnPage(1);

@@ -206,7 +206,9 @@ TEST_F(SpectrumListTest, ShowsTheBandsOfThePageWithTheirFigures)
     EXPECT_EQ(movies->text(QAccessible::Help), typeLabel(row(u"Movies"_s)->band()));
     EXPECT_FALSE(movies->text(QAccessible::Help).isEmpty());
     EXPECT_EQ(movies->text(QAccessible::Description), u"3 MB，"_s + typeLabel(row(u"Movies"_s)->band()));
-    EXPECT_EQ(row(u"Movies"_s)->toolTip(), usageBreakdown(row(u"Movies"_s)->band(), QLocale()));
+    // The tooltip: the item's path, then what it holds.
+    EXPECT_EQ(row(u"Movies"_s)->toolTip(),
+              u"/data/root/Movies\n"_s + usageBreakdown(row(u"Movies"_s)->band(), QLocale()));
 }
 
 TEST_F(SpectrumListTest, PagerShowsFromEightItemsAndStopsAtTheEnds)
@@ -696,6 +698,62 @@ TEST_F(SpectrumListTest, ScreenReadersAndTabMeetTheRowsInTheOrderShown)
     held.publish(place, [this] { return makeTree(tree, 3, 3); });
     held->setQuery(QString());
     expectShownOrder("a rescan");
+}
+
+// Matches come from anywhere in the scan: under each name the folder that
+// holds it, so that equal names are told apart; outside a search the type.
+TEST_F(SpectrumListTest, SearchRowsNameTheFolderHoldingEachMatch)
+{
+    const QString deepFolder = u"/data/root/Projects/a folder with a name far too long to fit beside the size"_s;
+    EntryId deepNotes = 0, archivedNotes = 0, archive = 0;
+    held.publish(place, [&] {
+        TreeMaker scan;
+        const EntryId projects = scan.add(0, "Projects", EntryKind::directory, 4096);
+        const EntryId deep = scan.add(projects, "a folder with a name far too long to fit beside the size",
+                                      EntryKind::directory, 4096);
+        deepNotes = scan.add(deep, "notes.txt", EntryKind::file, 50'000, FileSpectrum::document);
+        archive = scan.add(0, "Archive", EntryKind::directory, 4096);
+        archivedNotes = scan.add(archive, "notes.txt", EntryKind::file, 30'000, FileSpectrum::document);
+        return scan.take();
+    });
+    held->openFolder(archive);
+    settle();
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0]->searchFolder(), QString()) << "a folder's own items show their type";
+
+    const int search = held.searches->count();
+    held->setQuery(u"notes"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(search + 1));
+    held.searches->answer(search, SearchMatches{{deepNotes, archivedNotes}, 2});
+    ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    settle();
+
+    const QList<SpectrumRow *> shown = list->rows();
+    ASSERT_EQ(shown.size(), 2);
+    const struct {
+        QString folder;
+        QString path;
+    } expected[] = {
+        {deepFolder, deepFolder + u"/notes.txt"_s},
+        {u"/data/root/Archive"_s, u"/data/root/Archive/notes.txt"_s},
+    };
+    for (int at = 0; at < 2; ++at) {
+        SCOPED_TRACE(at);
+        SpectrumRow *match = shown[at];
+        EXPECT_EQ(match->band().name, u"notes.txt"_s);
+        EXPECT_EQ(match->searchFolder(), expected[at].folder);
+        EXPECT_TRUE(match->toolTip().startsWith(expected[at].path + u'\n')) << match->toolTip().toStdString();
+        EXPECT_TRUE(match->accessibleDescription().endsWith(expected[at].folder))
+            << match->accessibleDescription().toStdString();
+    }
+    ASSERT_TRUE(window.grab().toImage().save(outputPath(u"spectrum_list_search.png"_s)));
+
+    // Back in the folder, the same item shows its type again.
+    held->setQuery(QString());
+    settle();
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0]->searchFolder(), QString());
+    EXPECT_FALSE(list->rows()[0]->accessibleDescription().contains(u"/data/root"_s));
 }
 
 TEST_F(SpectrumListTest, PictureOfAFolderPage)

@@ -1,5 +1,5 @@
 // The plot widget as a person uses it: pointing, clicking, Tab and Return,
-// zooming from the keyboard, and what a screen reader finds.
+// zooming, tooltips, and what a screen reader finds.
 
 #include "ui/plot/BandButton.h"
 #include "ui/browser/PageBands.h"
@@ -13,11 +13,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -285,18 +287,19 @@ TEST(VitrelPlot, ADisabledPlotIgnoresThePointerAndItsButtons)
     EXPECT_EQ(shown.activated, QList<std::int64_t>{12});
 }
 
-TEST(VitrelPlot, ZoomingFromTheKeyboardAndTheWheel)
+// The keys of the zoom commands belong to the window's View menu; here the
+// commands they trigger.
+TEST(VitrelPlot, ZoomingByCommandAndTheWheel)
 {
     PlotWindow shown;
     shown.plot->setContent(contentOf(folderPage()));
-    shown.plot->setFocus();
-    QTest::keyClick(shown.plot, Qt::Key_Plus, Qt::ControlModifier);
+    shown.plot->zoomIn();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_Equal, Qt::ControlModifier);
+    shown.plot->zoomIn();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor * VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_Minus, Qt::ControlModifier);
+    shown.plot->zoomOut();
     EXPECT_DOUBLE_EQ(shown.plot->camera().scale, VitrelPlot::keyboardZoomFactor);
-    QTest::keyClick(shown.plot, Qt::Key_0, Qt::ControlModifier);
+    shown.plot->resetZoom();
     EXPECT_EQ(shown.plot->camera(), SpectrumCamera());
 
     // Ctrl+wheel zooms around the pointer: the point under it stays put.
@@ -309,6 +312,29 @@ TEST(VitrelPlot, ZoomingFromTheKeyboardAndTheWheel)
     const QPointF after = shown.plot->camera().toScreen(under);
     EXPECT_NEAR(after.x(), pointer.x(), 1e-9);
     EXPECT_NEAR(after.y(), pointer.y(), 1e-9);
+}
+
+// The tooltip of a ray starts with its item's path, even at its anchor,
+// where the band's invisible button sits.
+TEST(VitrelPlot, ARaysTooltipStartsWithItsPath)
+{
+    PlotWindow shown;
+    QList<SpectrumBand> bands = folderPage();
+    bands[1].location = u"/home/ada/holiday.jpg"_s;
+    shown.plot->setContent(contentOf(bands));
+    const auto toolTipAt = [&](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, shown.plot->mapToGlobal(point));
+        QApplication::sendEvent(shown.plot, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    const QPoint anchor = shown.onScreen(shown.rayOf(12).anchor);
+    EXPECT_EQ(toolTipAt(anchor), u"/home/ada/holiday.jpg\n"_s + usageBreakdown(bands[1], QLocale()));
+    toolTipAt(QPoint(2, 2));
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); })) << "off the rays the tooltip goes";
+    // The remainder has no path: only what it stands for.
+    EXPECT_EQ(toolTipAt(shown.onScreen(shown.rayOf(SpectrumBand::remainderId).anchor)),
+              usageBreakdown(bands.back(), QLocale()));
 }
 
 TEST(VitrelPlot, BandButtonsFollowTheCamera)

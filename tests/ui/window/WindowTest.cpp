@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <cerrno>
 
@@ -100,15 +102,17 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     WorkspaceWindow window(*held);
     const WorkspaceCommands &commands = *window.commands();
     const QList<QAction *> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
-    // With mnemonics: Alt+F and Alt+E open them.
+    ASSERT_EQ(menus.size(), 3);
+    // With mnemonics: Alt+F, Alt+E and Alt+V open them.
     EXPECT_EQ(menus[0]->text(), u"文件(&F)"_s);
     EXPECT_EQ(menus[1]->text(), u"编辑(&E)"_s);
+    EXPECT_EQ(menus[2]->text(), u"显示(&V)"_s);
 
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
         file << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"返回上一级"_s, u"重新扫描"_s, u"-"_s, u"退出"_s}));
+    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s, u"重新扫描"_s, u"-"_s,
+                                 u"退出"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
     ASSERT_EQ(edit.size(), 5);
     EXPECT_EQ(edit[0], commands.cut());
@@ -116,19 +120,41 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_EQ(edit[2], commands.paste());
     EXPECT_TRUE(edit[3]->isSeparator());
     EXPECT_EQ(edit[4]->text(), u"移到废纸篓"_s);
+    EXPECT_EQ(menus[2]->menu()->actions(),
+              (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
+    EXPECT_EQ(commands.zoomIn()->text(), u"放大"_s);
+    EXPECT_EQ(commands.zoomOut()->text(), u"缩小"_s);
+    EXPECT_EQ(commands.actualSize()->text(), u"实际大小"_s);
 
+    // The keys named first, then whatever else the desktop binds to the
+    // same standard command.
     struct Case {
         QAction *action;
         QList<QKeySequence> keys;
+        std::optional<QKeySequence::StandardKey> standard = std::nullopt;
     };
     for (const Case &c : {
              Case{commands.chooseFolder(), {QKeySequence(u"Ctrl+O"_s)}},
              Case{commands.goUp(), {QKeySequence(u"Ctrl+Up"_s), QKeySequence(u"Alt+Up"_s)}},
-             Case{commands.rescan(), {QKeySequence(u"Ctrl+R"_s)}},
+             Case{commands.goBack(), {QKeySequence(u"Alt+Left"_s)}, QKeySequence::Back},
+             Case{commands.goForward(), {QKeySequence(u"Alt+Right"_s)}, QKeySequence::Forward},
+             Case{commands.rescan(), {QKeySequence(u"Ctrl+R"_s), QKeySequence(u"F5"_s)}},
              Case{commands.quit(), {QKeySequence(u"Ctrl+Q"_s)}},
              Case{commands.moveToTrash(), {QKeySequence(u"Del"_s), QKeySequence(u"Ctrl+Backspace"_s)}},
-         })
-        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+             Case{commands.zoomIn(), {QKeySequence(u"Ctrl+="_s)}, QKeySequence::ZoomIn},
+             Case{commands.zoomOut(), {QKeySequence(u"Ctrl+-"_s)}, QKeySequence::ZoomOut},
+             Case{commands.actualSize(), {QKeySequence(u"Ctrl+0"_s)}},
+         }) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        const QList<QKeySequence> keys = c.action->shortcuts();
+        EXPECT_EQ(keys.mid(0, c.keys.size()), c.keys);
+        if (!c.standard) {
+            EXPECT_EQ(keys.size(), c.keys.size());
+            continue;
+        }
+        for (const QKeySequence &key : QKeySequence::keyBindings(*c.standard))
+            EXPECT_EQ(keys.count(key), 1) << key.toString().toStdString();
+    }
 }
 
 TEST(WindowCommands, AltAndTheMnemonicOpenAMenu)
@@ -137,13 +163,111 @@ TEST(WindowCommands, AltAndTheMnemonicOpenAMenu)
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     const QList<QAction *> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
-    for (const auto &[key, menu] : {std::pair{Qt::Key_F, menus[0]->menu()}, std::pair{Qt::Key_E, menus[1]->menu()}}) {
+    ASSERT_EQ(menus.size(), 3);
+    for (const auto &[key, menu] : {std::pair{Qt::Key_F, menus[0]->menu()}, std::pair{Qt::Key_E, menus[1]->menu()},
+                                    std::pair{Qt::Key_V, menus[2]->menu()}}) {
         QTest::keyClick(&window, key, Qt::AltModifier);
         EXPECT_TRUE(waitUntil([menu] { return menu->isVisible(); })) << menu->objectName().toStdString();
         menu->close();
         ASSERT_TRUE(waitUntil([menu] { return !menu->isVisible(); }));
     }
+}
+
+// Alt+Left and Alt+Right retrace the folders opened, whether the list or
+// the plot has the focus, and wait while a scan the user started runs.
+TEST(WindowCommands, BackAndForwardRetraceTheFoldersOpened)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    const WorkspaceCommands &commands = *window.commands();
+    const auto backAndForward = [&] {
+        return std::pair{commands.goBack()->isEnabled(), commands.goForward()->isEnabled()};
+    };
+    EXPECT_EQ(backAndForward(), std::pair(false, false)) << "before any scan";
+    held.publish(place, smallTree);
+    EXPECT_EQ(backAndForward(), std::pair(false, false)) << "nothing visited yet";
+
+    held->openFolder(idOf(*held, u"A"_s));
+    EXPECT_EQ(backAndForward(), std::pair(true, false));
+    QCoreApplication::processEvents();
+    SpectrumRow *row = window.workspace()->list()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return row->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(held->folderID(), 0);
+    EXPECT_EQ(backAndForward(), std::pair(false, true));
+
+    window.workspace()->plot()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return window.workspace()->plot()->hasFocus(); }));
+    QTest::keyClick(window.workspace()->plot(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(held->folderID(), idOf(*held, u"A"_s));
+    EXPECT_EQ(backAndForward(), std::pair(true, false));
+
+    // A rescan the user started: going back waits for it.
+    held->startScan(place);
+    EXPECT_EQ(backAndForward(), std::pair(false, false));
+    commands.goBack()->trigger();
+    EXPECT_EQ(held->folderID(), idOf(*held, u"A"_s));
+    held->cancelScan();
+    EXPECT_EQ(backAndForward(), std::pair(true, false));
+}
+
+// The zoom lives in the View menu: disabled on the welcome screen, and its
+// keys zoom the plot whether the plot or the list has the focus.
+TEST(WindowCommands, TheViewMenuZoomsThePlot)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    const WorkspaceCommands &commands = *window.commands();
+    const QList<QAction *> zoom{commands.zoomIn(), commands.zoomOut(), commands.actualSize()};
+    for (QAction *action : zoom)
+        EXPECT_FALSE(action->isEnabled()) << "no plot to zoom: " << action->text().toStdString();
+
+    held.publish(place, smallTree);
+    for (QAction *action : zoom)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    VitrelPlot *plot = window.workspace()->plot();
+    const double step = VitrelPlot::keyboardZoomFactor;
+
+    plot->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return plot->hasFocus(); }));
+    QTest::keyClick(plot, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(plot->camera().scale, step);
+    QTest::keyClick(plot, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(plot->camera().scale, step * step);
+
+    QCoreApplication::processEvents();
+    SpectrumRow *row = window.workspace()->list()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return row->hasFocus(); }));
+    QTest::keyClick(row, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(plot->camera().scale, step);
+    QTest::keyClick(row, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(plot->camera(), SpectrumCamera());
+
+    // Chosen from the open menu with the pointer.
+    QMenu *view = window.menuBar()->actions().at(2)->menu();
+    bool clicked = false;
+    clickMenuItemOnceOpen(view, u"放大"_s, clicked);
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return clicked; }));
+    EXPECT_DOUBLE_EQ(plot->camera().scale, step);
+
+    // A picture of the open menu over the zoomed plot.
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([view] { return view->isVisible(); }));
+    QPixmap picture = window.grab();
+    {
+        QPainter painter(&picture);
+        // The menu is a window of its own: placed where it opened.
+        painter.drawPixmap(view->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), view->grab());
+    }
+    EXPECT_TRUE(picture.save(outputPath(u"view-menu.png"_s)));
+    view->close();
 }
 
 // Before any scan, during a scan, while a move runs and during the quiet
