@@ -24,7 +24,7 @@ struct WorkspaceServices {
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
-    using Move = std::function<std::variant<std::optional<QString>, TrashFailure>(const TrashCandidate &candidate)>;
+    using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
     using ListVolumes = std::function<QList<ScanSource>()>;
 
     // Walks a folder into a scan, reporting progress on the calling thread.

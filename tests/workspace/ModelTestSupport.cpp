@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,12 @@ void HeldWalk::abandonAll()
 }
 
 // --- HeldModel
+
+MoveOutcome movedTo(const QString &location)
+{
+    const QByteArray name = QFile::encodeName(location.mid(location.lastIndexOf(u'/') + 1));
+    return std::optional(TrashedItem{location, "/trash", name, "/data/root", name, 2049, 1000, 2049, 1});
+}
 
 HeldModel::HeldModel(ScanSource startup)
 {

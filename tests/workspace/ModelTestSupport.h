@@ -203,7 +203,11 @@ struct SearchRequest {
     std::int64_t limit = 0;
 };
 
-using MoveOutcome = std::variant<std::optional<QString>, TrashFailure>;
+using MoveOutcome = TrashMoveOutcome;
+
+// A successful move that left the item at `location`, in a Trash at "/trash",
+// from the folder /data/root.
+MoveOutcome movedTo(const QString &location);
 
 // The model with every background service held by the test. The real
 // search pause is used unless `holdPauses` is set before the first search.

@@ -53,7 +53,7 @@ DiskScan makeTree(Tree &tree, const std::set<std::string> &without = {})
 
 MoveOutcome moved()
 {
-    return std::optional<QString>(u"/root/.local/share/Trash/files/x"_s);
+    return movedTo(u"/root/.local/share/Trash/files/x"_s);
 }
 
 MoveOutcome refused(TrashError error, const QString &text)

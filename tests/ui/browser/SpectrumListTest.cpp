@@ -169,7 +169,7 @@ protected:
         const std::optional<QByteArray> payload = held->dragPayload(id);
         ASSERT_TRUE(payload && held->acceptDrop(*payload));
         ASSERT_TRUE(held.moves->waitForCalls(move + 1));
-        held.moves->answer(move, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+        held.moves->answer(move, movedTo(u"/root/.local/share/Trash/files/x"_s));
         ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
         settle();
     }
@@ -416,7 +416,7 @@ TEST_F(SpectrumListTest, RowsAndPagerWaitWhileBusy)
     EXPECT_FALSE(button(u"pager-next"_s)->isEnabled());
 
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+    held.moves->answer(0, movedTo(u"/root/.local/share/Trash/files/x"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     settle();
     for (const SpectrumRow *shown : list->rows())

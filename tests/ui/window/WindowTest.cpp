@@ -189,7 +189,7 @@ TEST(WindowCommands, EnablementFollowsTheModel)
 
     // The quiet refresh after it: going up and rescanning stay available.
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/trash/files/big.mov"_s));
+    held.moves->answer(0, movedTo(u"/trash/files/big.mov"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
     EXPECT_EQ(enablementOf(window), (Enablement{true, true, true, false}));
@@ -558,7 +558,7 @@ TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
     held->activateEntry(idOf(*held, u"report.pdf"_s));
     held->moveSelectionToTrash();
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/trash/files/report.pdf"_s));
+    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
     ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
     EXPECT_FALSE(window.scanLayer()->isVisible());
