@@ -84,6 +84,7 @@ void WorkspaceModel::sendNotifications()
         {Change::Removed, &WorkspaceModel::removedChanged},
         {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
+        {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
     };
     for (const auto &[change, signal] : signalOfField) {
         if (changes.testFlag(change))

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 #include <sys/resource.h>
@@ -275,6 +276,9 @@ HeldModel::HeldModel(ScanSource startup)
     services.move = [moves = moves](const TrashCandidate &candidate) {
         return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
     };
+    services.restore = [restores = restores](const TrashedItem &item) {
+        return restores->hold(item).value_or(TrashRestoreFailure{TrashRestoreProblem::systemError, ECANCELED});
+    };
     services.listVolumes = [listings = listings] {
         const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
         return listings->hold(niceness).value_or(QList<ScanSource>());
@@ -288,6 +292,7 @@ HeldModel::~HeldModel()
     pauses->abandonAll();
     searches->abandonAll();
     moves->abandonAll();
+    restores->abandonAll();
     listings->abandonAll();
     model.reset();
 }

@@ -204,6 +204,7 @@ struct SearchRequest {
 };
 
 using MoveOutcome = TrashMoveOutcome;
+using RestoreOutcome = std::optional<TrashRestoreFailure>;
 
 // A successful move that left the item at `location`, in a Trash at "/trash",
 // from the folder /data/root.
@@ -238,6 +239,8 @@ public:
         std::make_shared<HeldCalls<SearchRequest, std::optional<SearchMatches>>>();
     std::shared_ptr<HeldCalls<TrashCandidate, MoveOutcome>> moves =
         std::make_shared<HeldCalls<TrashCandidate, MoveOutcome>>();
+    std::shared_ptr<HeldCalls<TrashedItem, RestoreOutcome>> restores =
+        std::make_shared<HeldCalls<TrashedItem, RestoreOutcome>>();
     // Each listing's request is the nice value of the thread it ran on.
     std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
         std::make_shared<HeldCalls<int, QList<ScanSource>>>();
