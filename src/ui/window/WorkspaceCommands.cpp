@@ -37,6 +37,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_paste(makeAction(this, tr("粘贴"), u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
     , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
+    , m_undoMove(makeAction(this, tr("撤销移到废纸篓"), u"undo-move-to-trash"_s,
+                            QKeySequence::keyBindings(QKeySequence::Undo)))
 {
     m_quit->setMenuRole(QAction::QuitRole);
 
@@ -71,6 +73,10 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
         if (!focusedTextField() && canMoveSelectionToTrash(m_model))
             m_model.moveSelectionToTrash();
     });
+    connect(m_undoMove, &QAction::triggered, this, [this] {
+        if (!focusedTextField())
+            m_model.undoLastMove();
+    });
 
     QMenuBar *bar = m_window.menuBar();
     QMenu *file = bar->addMenu(tr("文件(&F)"));
@@ -80,21 +86,23 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     file->addAction(m_quit);
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
     edit->setObjectName(u"edit-menu"_s);
+    edit->addAction(m_undoMove);
+    edit->addSeparator();
     edit->addActions({m_cut, m_copy, m_paste});
     edit->addSeparator();
     edit->addAction(m_moveToTrash);
     connect(edit, &QMenu::aboutToShow, this, &WorkspaceCommands::refreshTextEditing);
     // The keys work even while the menus are closed.
-    m_window.addActions({m_chooseFolder, m_goUp, m_rescan, m_quit, m_moveToTrash});
+    m_window.addActions({m_chooseFolder, m_goUp, m_rescan, m_quit, m_moveToTrash, m_undoMove});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
                                Change::Query, Change::Selection, Change::Removed, Change::PendingSource,
-                               Change::RefreshingAfterMove}))
+                               Change::RefreshingAfterMove, Change::UndoableMove}))
             refresh();
     });
-    // Moving to the Trash gives way to text editing in a focused field.
+    // Moving to the Trash and undoing it give way to text editing in a focused field.
     connect(qApp, &QApplication::focusChanged, this, [this] {
         followTextField();
         refresh();
@@ -129,6 +137,7 @@ void WorkspaceCommands::refresh()
     m_goUp->setEnabled(canGoUp(m_model));
     m_rescan->setEnabled(canRescan(m_model));
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
+    m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
     refreshTextEditing();
 }
 

@@ -10,9 +10,10 @@ class QMenu;
 class WorkspaceModel;
 
 // The window's menu commands: the File menu (choose a folder, go up, rescan,
-// quit) and the Edit menu (cut, copy and paste for the focused text field,
-// then move the selection to the Trash). Each command reads the model at the
-// moment it runs; enablement follows every change of the fields it reads.
+// quit) and the Edit menu (undo the last move to the Trash, cut, copy and
+// paste for the focused text field, then move the selection to the Trash).
+// Each command reads the model at the moment it runs; enablement follows
+// every change of the fields it reads.
 class WorkspaceCommands : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     QAction *copy() const { return m_copy; }
     QAction *paste() const { return m_paste; }
     QAction *moveToTrash() const { return m_moveToTrash; }
+    QAction *undoMove() const { return m_undoMove; }
 
     // When each command may run, by the model as it is now.
     static bool canChooseFolder(const WorkspaceModel &model);
@@ -42,7 +44,7 @@ private:
     // Follows the selection and text of the text field that has the focus.
     void followTextField();
     // The text field with the keyboard focus in our window, if any: there the
-    // Delete and Backspace keys edit text instead of moving anything.
+    // Delete, Backspace and undo keys edit text instead of moving anything.
     QLineEdit *focusedTextField() const;
 
     WorkspaceModel &m_model;
@@ -55,6 +57,7 @@ private:
     QAction *m_copy;
     QAction *m_paste;
     QAction *m_moveToTrash;
+    QAction *m_undoMove;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;
