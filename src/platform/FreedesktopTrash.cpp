@@ -384,9 +384,12 @@ void setTrashRenameGapHookForTesting(std::function<void()> hook)
     renameGapHook = std::move(hook);
 }
 
-std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
-                                                      const QByteArray &name, const struct stat &item)
+std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+                                                          const QByteArray &name, const struct stat &item)
 {
+    struct stat parentStatus;
+    if (::fstat(parent, &parentStatus) != 0)
+        return systemFailure(errno);
     const QByteArray originalPath = joined(parentPath, name);
     PreparedTrash prepared = trashFor(parentPath, originalPath, item.st_dev);
     if (auto *failure = std::get_if<TrashMoveFailure>(&prepared))
@@ -421,7 +424,15 @@ std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArr
         // would be moved instead, so what arrived is checked too.
         if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0) {
             if (receivedTheItem(trash.files.get(), trashedAs, item))
-                return QFile::decodeName(trash.location + "/files/" + trashedAs);
+                return TrashedItem{QFile::decodeName(trash.location + "/files/" + trashedAs),
+                                   trash.location,
+                                   trashedAs,
+                                   parentPath,
+                                   name,
+                                   item.st_dev,
+                                   item.st_ino,
+                                   parentStatus.st_dev,
+                                   parentStatus.st_ino};
             // It goes back without replacing whatever took its name since;
             // failing that it stays in the Trash, where its record tells
             // where it came from.

@@ -8,6 +8,22 @@
 #include <functional>
 #include <variant>
 
+// What one move into the Trash did: enough to find the item again and put it
+// back where it came from, and to tell whether either has changed since.
+struct TrashedItem {
+    QString location;          // where the item lies now, in the Trash's files/
+    QByteArray trashFolder;    // the Trash that holds it, with files/ and info/
+    QByteArray trashedName;    // its name in files/; its record is this name + ".trashinfo" in info/
+    QByteArray originalFolder; // the folder it came from, free of links
+    QByteArray originalName;
+    dev_t device = 0;          // the item itself: a rename keeps both
+    ino_t inode = 0;
+    dev_t folderDevice = 0;    // the folder it came from
+    ino_t folderInode = 0;
+
+    friend bool operator==(const TrashedItem &, const TrashedItem &) = default;
+};
+
 // Why a move into the Trash did not happen.
 enum class TrashMoveProblem {
     systemError,   // a call failed; the message is the system's text for its error number
@@ -45,10 +61,11 @@ QString homeTrashLocation();
 // refused before any folder is made.
 //
 // `parentPath` is the folder's path free of links (as it was opened),
-// `item` the item's status as just checked. Returns where the item now lies.
-// Safe to call from any thread.
-std::variant<QString, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
-                                                      const QByteArray &name, const struct stat &item);
+// `item` the item's status as just checked. Returns where the item now lies
+// and what is needed to put it back (restoreFromTrash). Safe to call from any
+// thread.
+std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+                                                          const QByteArray &name, const struct stat &item);
 
 // For tests only: runs between the last check of the item and its rename,
 // so that a test can change the folder in that gap. Empty in the application.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FreedesktopTrash.h"
 #include "scan/DiskScan.h"
 
 #include <QString>
@@ -51,8 +52,11 @@ bool isProtectedLocation(const QString &location);
 // Checks again, on disk, that the candidate is still the scanned item (same
 // place, same identity) and allowed. Touches nothing.
 std::optional<TrashError> validateForTrash(const TrashCandidate &candidate);
+// What a move to the Trash did, when the platform tells (where the item now
+// lies in the Trash and how to put it back), or why it did not happen.
+using TrashMoveOutcome = std::variant<std::optional<TrashedItem>, TrashFailure>;
+
 // Validates, then moves the item into the user's Trash, holding the checked
-// parent folder open from the check to the move. On success, where it now
-// lies in the Trash. A refusal touches nothing; a failed move leaves the item
-// where it was.
-std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandidate &candidate);
+// parent folder open from the check to the move. A refusal touches nothing; a
+// failed move leaves the item where it was.
+TrashMoveOutcome moveToTrash(const TrashCandidate &candidate);

@@ -91,7 +91,7 @@ std::optional<TrashError> validateForTrash(const TrashCandidate &candidate)
     return std::nullopt;
 }
 
-std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandidate &candidate)
+TrashMoveOutcome moveToTrash(const TrashCandidate &candidate)
 {
     auto checked = pinnedItem(candidate);
     if (const TrashError *refusal = std::get_if<TrashError>(&checked))
@@ -103,5 +103,5 @@ std::variant<std::optional<QString>, TrashFailure> moveToTrash(const TrashCandid
             return TrashFailure{TrashError::changed, localizedDescription(TrashError::changed)};
         return TrashFailure{std::nullopt, failure->message()};
     }
-    return std::optional<QString>(std::get<QString>(std::move(moved)));
+    return std::optional<TrashedItem>(std::get<TrashedItem>(std::move(moved)));
 }

@@ -84,6 +84,7 @@ void WorkspaceModel::sendNotifications()
         {Change::Removed, &WorkspaceModel::removedChanged},
         {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
         {Change::History, &WorkspaceModel::historyChanged},
+        {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
     };
     for (const auto &[change, signal] : signalOfField) {

@@ -85,7 +85,8 @@ public:
         Removed = 1u << 15,
         RemovedUsage = 1u << 16,
         History = 1u << 17,
-        Busy = 1u << 18,
+        UndoableMove = 1u << 18,
+        Busy = 1u << 19,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -140,9 +141,14 @@ public:
     const std::optional<QUuid> &scanID() const { return m_scanID; }
 
     // --- The move to the Trash.
+    // A move into the Trash, or out of it by undoing, is in flight.
     bool movingItem() const { return m_movingItem; }
     // Confirmation of the last completed move.
     const std::optional<QString> &lastMove() const { return m_lastMove; }
+    // What the last completed move did, while it is offered for undoing:
+    // present only with lastMove, and gone with it, once undone, or once
+    // undoing it was refused for good.
+    const std::optional<TrashedItem> &undoableMove() const { return m_undoableMove; }
     // Entries moved to the Trash since the scan was published.
     const RemovedIDs &removed() const { return m_removed; }
     // Per folder, the usage moved to the Trash from beneath it since then.
@@ -236,6 +242,11 @@ public:
     bool acceptDrop(const QByteArray &payload);
     // Starts moving a candidate to the Trash; true when it started.
     bool beginMove(const TrashCandidate &candidate);
+    // Whether the last move may be undone now.
+    bool canUndoMove() const;
+    // Puts the item of the last move back where it came from, when it may be,
+    // then refreshes the scan quietly; a refusal becomes the notice.
+    void undoLastMove();
 
     // --- Mounted volumes.
     // Lists the volumes again in the background; the latest listing wins.
@@ -263,6 +274,7 @@ Q_SIGNALS:
     void removedChanged();
     void removedUsageChanged();
     void historyChanged();
+    void undoableMoveChanged();
     // isBusy() changed.
     void busyChanged();
     // An operation has finished and changed `what`; sent after the signals
@@ -297,8 +309,9 @@ private:
     void publishProgress(const QUuid &scanId, const ScanProgress &report);
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
-    void finishMove(const std::optional<QString> &failure, const TrashCandidate &candidate, const ScanSource &source,
+    void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id);
+    void finishUndo(const std::optional<TrashRestoreFailure> &failure);
     void applyRemoval(EntryId id);
     // The item as it would go to the Trash, when a move of it may start now.
     std::optional<TrashCandidate> movableCandidate(EntryId id) const;
@@ -337,6 +350,7 @@ private:
     ScanProgress m_progress;
     bool m_movingItem = false;
     std::optional<QString> m_lastMove;
+    std::optional<TrashedItem> m_undoableMove;
     std::optional<WorkspaceNotice> m_notice;
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;

@@ -43,8 +43,10 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
     cancelScan();
     if (!afterMove) {
         m_drag.reset();
-        if (!m_source || !isSamePlace(*m_source, source))
+        if (!m_source || !isSamePlace(*m_source, source)) {
             assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+            assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
+        }
     }
     assign(m_refreshingAfterMove, afterMove, Change::RefreshingAfterMove);
     assign(m_pendingSource, std::optional<ScanSource>(source), Change::PendingSource);

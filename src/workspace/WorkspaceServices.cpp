@@ -14,6 +14,7 @@ WorkspaceServices defaultWorkspaceServices()
         return searchNames(scan, query, limit, std::move(stop));
     };
     services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
+    services.restore = [](const TrashedItem &item) { return restoreFromTrash(item); };
     services.listVolumes = [] { return listMountedVolumes(); };
     return services;
 }

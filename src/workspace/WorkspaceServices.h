@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScanSource.h"
+#include "platform/TrashRestore.h"
 #include "scan/FolderWalk.h"
 #include "scan/NameSearch.h"
 #include "trash/TrashCandidate.h"
@@ -17,14 +18,15 @@
 // The background work the workspace model hands off, one function per kind.
 // The model calls each of them on a worker thread of its own; they must touch
 // no model state. The real ones are the defaults; tests put in their own to
-// hold a scan or a move open and release it when they choose.
+// hold a scan, a move or its undoing open and release it when they choose.
 struct WorkspaceServices {
     using Walk = std::function<ScanResult(const QString &location, std::stop_token stop,
                                           const ScanProgressHandler &progress)>;
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
-    using Move = std::function<std::variant<std::optional<QString>, TrashFailure>(const TrashCandidate &candidate)>;
+    using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
+    using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item)>;
     using ListVolumes = std::function<QList<ScanSource>()>;
 
     // Walks a folder into a scan, reporting progress on the calling thread.
@@ -36,9 +38,11 @@ struct WorkspaceServices {
     Search search;
     // Checks a candidate again on disk and moves it to the user's Trash.
     Move move;
+    // Puts an item the move took back where it came from; nothing when it did.
+    Restore restore;
     // Lists the other mounted volumes, sorted by name.
     ListVolumes listVolumes;
 };
 
-// The real walk, search, move and volume listing.
+// The real walk, search, move, restore and volume listing.
 WorkspaceServices defaultWorkspaceServices();

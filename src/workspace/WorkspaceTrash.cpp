@@ -95,30 +95,29 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     cancelScan();
     assign(m_movingItem, true, Change::MovingItem);
     assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+    assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), move = m_services.move, candidate,
                      source = *m_source, scan = m_scan, id = *id](std::stop_token) {
                         // A move is never cancelled: once the checks have passed
                         // it runs to its end, and its outcome is always applied.
-                        auto result = move(candidate);
-                        std::optional<QString> failure;
-                        if (const auto *refusal = std::get_if<TrashFailure>(&result))
-                            failure = refusal->message;
-                        poster.post([this, failure = std::move(failure), candidate, source, scan, id] {
-                            finishMove(failure, candidate, source, scan, id);
+                        TrashMoveOutcome outcome = move(candidate);
+                        poster.post([this, outcome = std::move(outcome), candidate, source, scan, id] {
+                            finishMove(outcome, candidate, source, scan, id);
                         });
                     });
     return true;
 }
 
-void WorkspaceModel::finishMove(const std::optional<QString> &failure, const TrashCandidate &candidate,
+void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate,
                                 const ScanSource &source, const std::shared_ptr<const DiskScan> &scan, EntryId id)
 {
     const ChangeBatch batch(*this);
-    if (failure) {
+    if (const auto *failure = std::get_if<TrashFailure>(&outcome)) {
         assign(m_movingItem, false, Change::MovingItem);
-        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), *failure)),
+        assign(m_notice,
+               std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), failure->message)),
                Change::Notice);
         // Earlier moves patched what is shown; a refresh brings the scan up
         // to date with them.
@@ -132,6 +131,8 @@ void WorkspaceModel::finishMove(const std::optional<QString> &failure, const Tra
     Q_ASSERT(scan == m_scan);
     applyRemoval(id);
     assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Change::LastMove);
+    // Only a move whose platform told what it did can be undone.
+    assign(m_undoableMove, std::get<std::optional<TrashedItem>>(outcome), Change::UndoableMove);
     assign(m_movingItem, false, Change::MovingItem);
     startScan(source, true);
 }

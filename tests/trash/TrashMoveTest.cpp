@@ -28,13 +28,13 @@ protected:
     std::string moved(const std::string &relative)
     {
         const auto result = moveToTrash(candidateFor(path(relative)));
-        if (!std::holds_alternative<std::optional<QString>>(result)) {
+        if (!std::holds_alternative<std::optional<TrashedItem>>(result)) {
             ADD_FAILURE() << relative << ": " << std::get<TrashFailure>(result).message.toStdString();
             return {};
         }
-        const std::optional<QString> location = std::get<std::optional<QString>>(result);
-        EXPECT_TRUE(location) << relative;
-        return location ? QFile::encodeName(*location).toStdString() : std::string();
+        const std::optional<TrashedItem> &trashed = std::get<std::optional<TrashedItem>>(result);
+        EXPECT_TRUE(trashed) << relative;
+        return trashed ? QFile::encodeName(trashed->location).toStdString() : std::string();
     }
 
     std::string recordOf(const std::string &trashed) const
@@ -364,8 +364,8 @@ TEST_F(TrashMove, ConcurrentMovesClaimDistinctNames)
         workers.emplace_back([&, t] {
             for (int i = 0; i < filesEach; ++i) {
                 const auto result = moveToTrash(candidates[std::size_t(t * filesEach + i)]);
-                if (const auto *location = std::get_if<std::optional<QString>>(&result))
-                    results[std::size_t(t)].push_back(location->value_or(QString()));
+                if (const auto *trashed = std::get_if<std::optional<TrashedItem>>(&result))
+                    results[std::size_t(t)].push_back(*trashed ? (*trashed)->location : QString());
             }
         });
     }
@@ -490,8 +490,9 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
             const auto moved = moveToTrash(*file);
             const std::string trashed = tree.path("data/Trash/files/notes.txt");
             const QString expected = QFile::decodeName(QByteArray::fromStdString(trashed));
-            checks.check(std::holds_alternative<std::optional<QString>>(moved)
-                             && std::get<std::optional<QString>>(moved) == expected,
+            checks.check(std::holds_alternative<std::optional<TrashedItem>>(moved)
+                             && std::get<std::optional<TrashedItem>>(moved)
+                             && std::get<std::optional<TrashedItem>>(moved)->location == expected,
                          "the readable file did not land in the Trash");
             checks.check(!exists(tree.path("items/box/notes.txt")), "the readable file is still in place");
         }

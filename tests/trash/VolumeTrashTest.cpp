@@ -37,7 +37,8 @@ std::string moved(const std::string &item)
     const auto result = moveToTrash(candidateFor(item));
     if (const auto *failure = std::get_if<TrashFailure>(&result))
         return "failed: " + failure->message.toStdString();
-    return QFile::encodeName(std::get<std::optional<QString>>(result).value_or(QString())).toStdString();
+    const std::optional<TrashedItem> &trashed = std::get<std::optional<TrashedItem>>(result);
+    return trashed ? QFile::encodeName(trashed->location).toStdString() : std::string();
 }
 
 std::string recordedPathLine(const std::string &record)

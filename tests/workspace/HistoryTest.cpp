@@ -161,7 +161,7 @@ TEST(History, AFolderMovedToTheTrashIsPassedOver)
     held->selectEntry(findEntry(u"/data/root/A"_s, *held->scan()));
     held->moveSelectionToTrash();
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/trash/files/A"_s));
+    held.moves->answer(0, movedTo(u"/trash/files/A"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
 
     held->goBack();

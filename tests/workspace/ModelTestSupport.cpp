@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 #include <sys/resource.h>
@@ -257,6 +259,12 @@ void HeldWalk::abandonAll()
 
 // --- HeldModel
 
+MoveOutcome movedTo(const QString &location)
+{
+    const QByteArray name = QFile::encodeName(location.mid(location.lastIndexOf(u'/') + 1));
+    return std::optional(TrashedItem{location, "/trash", name, "/data/root", name, 2049, 1000, 2049, 1});
+}
+
 HeldModel::HeldModel(ScanSource startup)
 {
     WorkspaceServices services;
@@ -273,6 +281,9 @@ HeldModel::HeldModel(ScanSource startup)
     services.move = [moves = moves](const TrashCandidate &candidate) {
         return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
     };
+    services.restore = [restores = restores](const TrashedItem &item) {
+        return restores->hold(item).value_or(TrashRestoreFailure{TrashRestoreProblem::systemError, ECANCELED});
+    };
     services.listVolumes = [listings = listings] {
         const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
         return listings->hold(niceness).value_or(QList<ScanSource>());
@@ -286,6 +297,7 @@ HeldModel::~HeldModel()
     pauses->abandonAll();
     searches->abandonAll();
     moves->abandonAll();
+    restores->abandonAll();
     listings->abandonAll();
     model.reset();
 }

@@ -205,7 +205,12 @@ struct SearchRequest {
     std::int64_t limit = 0;
 };
 
-using MoveOutcome = std::variant<std::optional<QString>, TrashFailure>;
+using MoveOutcome = TrashMoveOutcome;
+using RestoreOutcome = std::optional<TrashRestoreFailure>;
+
+// A successful move that left the item at `location`, in a Trash at "/trash",
+// from the folder /data/root.
+MoveOutcome movedTo(const QString &location);
 
 // The model with every background service held by the test. The real
 // search pause is used unless `holdPauses` is set before the first search.
@@ -236,6 +241,8 @@ public:
         std::make_shared<HeldCalls<SearchRequest, std::optional<SearchMatches>>>();
     std::shared_ptr<HeldCalls<TrashCandidate, MoveOutcome>> moves =
         std::make_shared<HeldCalls<TrashCandidate, MoveOutcome>>();
+    std::shared_ptr<HeldCalls<TrashedItem, RestoreOutcome>> restores =
+        std::make_shared<HeldCalls<TrashedItem, RestoreOutcome>>();
     // Each listing's request is the nice value of the thread it ran on.
     std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
         std::make_shared<HeldCalls<int, QList<ScanSource>>>();

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -175,4 +177,52 @@ TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshS
     EXPECT_TRUE(exists(tree->path("data/Trash/files/photo.jpg")));
     EXPECT_TRUE(exists(tree->path("data/Trash/files/report.pdf")));
     EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/report.pdf")), *model->scan()));
+}
+
+TEST_F(MoveToTrashOnDisk, UndoingPutsTheItemBackAndTheRefreshShowsIt)
+{
+    model->openFolder(idAt("A"));
+    model->openFolder(idAt("A/B"));
+    ASSERT_TRUE(dragToTrash(idAt("A/B/photo.jpg")));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    ASSERT_TRUE(model->canUndoMove());
+
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    EXPECT_TRUE(exists(tree->path("place/A/B/photo.jpg")));
+    EXPECT_FALSE(exists(tree->path("data/Trash/files/photo.jpg")));
+    EXPECT_FALSE(exists(tree->path("data/Trash/info/photo.jpg.trashinfo")));
+    EXPECT_FALSE(model->lastMove());
+    EXPECT_FALSE(model->undoableMove());
+    EXPECT_EQ(model->folderID(), idAt("A/B"));
+    const std::vector<EntryId> shown = model->visibleIDs();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), idAt("A/B/photo.jpg")), 1);
+}
+
+TEST_F(MoveToTrashOnDisk, UndoingIsRefusedWhenTheNameWasTakenAndWorksOnceItIsFree)
+{
+    ASSERT_TRUE(dragToTrash(idAt("report.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    tree->file("place/report.pdf", 10);
+
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_TRUE(model->notice());
+    EXPECT_EQ(model->notice()->title, u"无法撤销移到废纸篓"_s);
+    EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::nameTaken}.message());
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/report.pdf")));
+    EXPECT_TRUE(exists(tree->path("data/Trash/info/report.pdf.trashinfo")));
+    EXPECT_EQ(readFile(tree->path("place/report.pdf")).size(), 10u);
+
+    // The user moves the newcomer away and tries again.
+    ASSERT_EQ(::unlink(tree->path("place/report.pdf").c_str()), 0);
+    model->dismissNotice(model->notice()->id);
+    ASSERT_TRUE(model->canUndoMove());
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    EXPECT_FALSE(model->notice());
+    EXPECT_EQ(readFile(tree->path("place/report.pdf")).size(), 20000u);
+    EXPECT_TRUE(findEntry(QString::fromStdString(tree->path("place/report.pdf")), *model->scan()));
 }

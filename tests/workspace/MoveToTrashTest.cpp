@@ -3,11 +3,14 @@
 #include "ModelTestSupport.h"
 
 #include "spectrum/TrashDrag.h"
+#include "workspace/EntryLookup.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +56,7 @@ DiskScan makeTree(Tree &tree, const std::set<std::string> &without = {})
 
 MoveOutcome moved()
 {
-    return std::optional<QString>(u"/root/.local/share/Trash/files/x"_s);
+    return movedTo(u"/root/.local/share/Trash/files/x"_s);
 }
 
 MoveOutcome refused(TrashError error, const QString &text)
@@ -479,6 +482,105 @@ TEST_F(MoveToTrash, AMoveOfAnItemOutsideTheScanDoesNotStart)
     stranger.url = u"/data/other/A"_s;
     EXPECT_FALSE(held->beginMove(stranger));
     EXPECT_FALSE(held->movingItem());
+}
+
+TEST_F(MoveToTrash, TheLastMoveIsOfferedForUndoingAndUndoingRefreshes)
+{
+    QSignalSpy offerChanged(held.model.get(), &WorkspaceModel::undoableMoveChanged);
+    moveSuccessfully(tree.photo);
+    const MoveOutcome outcome = moved();
+    ASSERT_EQ(held->undoableMove(), std::get<std::optional<TrashedItem>>(outcome));
+    EXPECT_EQ(offerChanged.count(), 1);
+    EXPECT_TRUE(held->canUndoMove()) << "the quiet refresh does not hold it back";
+    const int refresh = held.walk.count() - 1;
+
+    held->undoLastMove();
+    EXPECT_TRUE(held->movingItem());
+    EXPECT_FALSE(held->canUndoMove());
+    EXPECT_FALSE(held->canMoveToTrash(tree.report));
+    ASSERT_TRUE(held.restores->waitForCalls(1));
+    EXPECT_EQ(held.restores->request(0), *held->undoableMove());
+    held->undoLastMove();
+    EXPECT_EQ(held.restores->count(), 1) << "one undo at a time";
+
+    held.restores->answer(0, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    EXPECT_FALSE(held->undoableMove());
+    EXPECT_FALSE(held->lastMove());
+    EXPECT_FALSE(held->notice());
+    EXPECT_EQ(offerChanged.count(), 2);
+    // A new quiet refresh replaces the one that may have missed the item.
+    ASSERT_TRUE(held.walk.waitForCalls(refresh + 2));
+    EXPECT_TRUE(held.walk.wasStopped(refresh));
+    EXPECT_FALSE(held.walk.hasProgressHandler(refresh + 1));
+    publishRefresh({});
+    EXPECT_TRUE(held->removed().empty());
+    EXPECT_TRUE(findEntry(u"/data/root/A/B/photo.jpg"_s, *held->scan()));
+}
+
+TEST_F(MoveToTrash, OnlyTheLastMoveOfThisPlaceIsOffered)
+{
+    moveSuccessfully(tree.photo);
+    const int move = held.moves->count();
+    const int walk = held.walk.count();
+    ASSERT_TRUE(dragToTrash(tree.report));
+    EXPECT_FALSE(held->undoableMove()) << "a new move ends the offer at once";
+    ASSERT_TRUE(held.moves->waitForCalls(move + 1));
+    held.moves->answer(move, movedTo(u"/trash/files/report.pdf"_s));
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    ASSERT_TRUE(held->undoableMove());
+    EXPECT_EQ(held->undoableMove()->trashedName, "report.pdf");
+    ASSERT_TRUE(held.walk.waitForCalls(walk + 1));
+
+    publishRefresh({"photo.jpg", "report.pdf"});
+    held.publish(place, [this] { return makeTree(tree, {"photo.jpg", "report.pdf"}); });
+    EXPECT_TRUE(held->undoableMove()) << "a rescan of the place keeps it";
+    held->startScan(elsewhere);
+    EXPECT_FALSE(held->undoableMove());
+    EXPECT_FALSE(held->lastMove());
+}
+
+TEST_F(MoveToTrash, AMoveThatToldNothingIsNotOffered)
+{
+    ASSERT_TRUE(dragToTrash(tree.photo));
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, std::optional<TrashedItem>());
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    EXPECT_TRUE(held->lastMove());
+    EXPECT_FALSE(held->undoableMove());
+    held->undoLastMove();
+    EXPECT_FALSE(held->movingItem());
+}
+
+// A refusal leaves what is shown as it was and says why. The offer stays
+// while the user can still clear the way; it goes once the Trash has lost
+// the item.
+TEST_F(MoveToTrash, ARefusedUndoGivesANotice)
+{
+    for (const TrashRestoreProblem problem : {TrashRestoreProblem::nameTaken, TrashRestoreProblem::folderChanged,
+                                              TrashRestoreProblem::systemError, TrashRestoreProblem::notInTrash}) {
+        const TrashRestoreFailure failure{problem, problem == TrashRestoreProblem::systemError ? EACCES : 0};
+        SCOPED_TRACE(failure.message().toStdString());
+        moveSuccessfully(tree.photo);
+        publishRefresh({"photo.jpg"});
+        const int restore = held.restores->count();
+        const int walks = held.walk.count();
+        const std::optional<QString> confirmation = held->lastMove();
+
+        held->undoLastMove();
+        ASSERT_TRUE(held.restores->waitForCalls(restore + 1));
+        held.restores->answer(restore, failure);
+        ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+        ASSERT_TRUE(held->notice());
+        EXPECT_EQ(held->notice()->title, u"无法撤销移到废纸篓"_s);
+        EXPECT_EQ(held->notice()->message, failure.message());
+        EXPECT_EQ(held->lastMove(), confirmation);
+        EXPECT_EQ(held->canUndoMove(), problem != TrashRestoreProblem::notInTrash);
+        EXPECT_EQ(held.walk.count(), walks) << "nothing changed, so nothing to refresh";
+        held->dismissNotice(held->notice()->id);
+        // Back to the start for the next case.
+        held.publish(place, [this] { return makeTree(tree); });
+    }
 }
 
 TEST(TrashDragPayload, OnlyTheExactTextFormNamesAToken)

@@ -1,5 +1,6 @@
 #include "SpectrumList.h"
 
+#include "ui/common/LinkButton.h"
 #include "ui/common/PanelStyle.h"
 #include "SpectrumRow.h"
 #include "ui/common/SymbolIcon.h"
@@ -143,7 +144,8 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
-                               Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy}))
+                               Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
+                               Change::UndoableMove}))
             refresh();
         if (what.testAnyFlags({Change::FolderID, Change::Page}))
             m_scroll->verticalScrollBar()->setValue(0);
@@ -224,7 +226,15 @@ QWidget *SpectrumList::makeStatusLine()
     m_moveResultText = new OneLineLabel(m_moveResult);
     setTextStyle(m_moveResultText, TextStyle::caption);
     setForeground(m_moveResultText, mutedInkColor());
-    result->addWidget(m_moveResultText, 1);
+    // The undo link follows the words, which give way to it when the line is short.
+    result->addWidget(m_moveResultText);
+    m_undoMove = new LinkButton(tr("撤销"), m_moveResult);
+    m_undoMove->setObjectName(u"undo-move"_s);
+    m_undoMove->setAccessibleName(tr("撤销移到废纸篓"));
+    setTextStyle(m_undoMove, TextStyle::caption);
+    connect(m_undoMove, &QAbstractButton::clicked, this, [this] { m_model.undoLastMove(); });
+    result->addWidget(m_undoMove);
+    result->addStretch(1);
     stack->addWidget(m_moveResult);
 
     m_skippedNote = new OneLineLabel(status);
@@ -416,6 +426,8 @@ void SpectrumList::updateStatusLine()
     if (lastMove) {
         m_moveResultText->setText(*lastMove);
         m_moveResult->setAccessibleName(*lastMove);
+        m_undoMove->setVisible(m_model.undoableMove().has_value());
+        m_undoMove->setEnabled(m_model.canUndoMove());
     } else if (skipped > 0) {
         m_skippedNote->setText(tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped)));
     }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DiskScan;
+class QAbstractButton;
 class QDrag;
 class QLabel;
 class QScrollArea;
@@ -107,5 +108,6 @@ private:
     QWidget *m_statusLine = nullptr;
     QWidget *m_moveResult = nullptr;
     QLabel *m_moveResultText = nullptr;
+    QAbstractButton *m_undoMove = nullptr;
     QLabel *m_skippedNote = nullptr;
 };

@@ -57,6 +57,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_zoomOut(makeAction(this, tr("缩小"), u"zoom-out"_s,
                            withStandardKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, QKeySequence::ZoomOut)))
     , m_actualSize(makeAction(this, tr("实际大小"), u"actual-size"_s, {QKeySequence(Qt::CTRL | Qt::Key_0)}))
+    , m_undoMove(makeAction(this, tr("撤销移到废纸篓"), u"undo-move-to-trash"_s,
+                            QKeySequence::keyBindings(QKeySequence::Undo)))
 {
     m_quit->setMenuRole(QAction::QuitRole);
     // Until the window shows a plot to zoom.
@@ -102,6 +104,10 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
         if (!focusedTextField() && canMoveSelectionToTrash(m_model))
             m_model.moveSelectionToTrash();
     });
+    connect(m_undoMove, &QAction::triggered, this, [this] {
+        if (!focusedTextField())
+            m_model.undoLastMove();
+    });
 
     QMenuBar *bar = m_window.menuBar();
     QMenu *file = bar->addMenu(tr("文件(&F)"));
@@ -111,6 +117,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     file->addAction(m_quit);
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
     edit->setObjectName(u"edit-menu"_s);
+    edit->addAction(m_undoMove);
+    edit->addSeparator();
     edit->addActions({m_cut, m_copy, m_paste});
     edit->addSeparator();
     edit->addAction(m_moveToTrash);
@@ -119,17 +127,17 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     // The keys work even while the menus are closed.
-    m_window.addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_zoomIn,
-                         m_zoomOut, m_actualSize});
+    m_window.addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_undoMove,
+                         m_zoomIn, m_zoomOut, m_actualSize});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
                                Change::Query, Change::Selection, Change::Removed, Change::PendingSource,
-                               Change::RefreshingAfterMove, Change::History}))
+                               Change::RefreshingAfterMove, Change::History, Change::UndoableMove}))
             refresh();
     });
-    // Moving to the Trash gives way to text editing in a focused field.
+    // Moving to the Trash and undoing it give way to text editing in a focused field.
     connect(qApp, &QApplication::focusChanged, this, [this] {
         followTextField();
         refresh();
@@ -176,6 +184,7 @@ void WorkspaceCommands::refresh()
     m_goForward->setEnabled(canGoForward(m_model));
     m_rescan->setEnabled(canRescan(m_model));
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
+    m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
     refreshTextEditing();
 }
 

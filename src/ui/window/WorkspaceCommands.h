@@ -10,11 +10,12 @@ class QMenu;
 class WorkspaceModel;
 
 // The window's menu commands: the File menu (choose a folder, go up, back and
-// forward, rescan, quit), the Edit menu (cut, copy and paste for the focused
-// text field, then move the selection to the Trash) and the View menu (the
-// plot's zoom). Each command reads the model at the moment it runs;
-// enablement follows every change of the fields it reads. The zoom acts on
-// no model: the window connects it to the plot it shows and enables it.
+// forward, rescan, quit), the Edit menu (undo the last move to the Trash, cut,
+// copy and paste for the focused text field, then move the selection to the
+// Trash) and the View menu (the plot's zoom). Each command reads the model at
+// the moment it runs; enablement follows every change of the fields it reads.
+// The zoom acts on no model: the window connects it to the plot it shows and
+// enables it.
 class WorkspaceCommands : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     QAction *zoomIn() const { return m_zoomIn; }
     QAction *zoomOut() const { return m_zoomOut; }
     QAction *actualSize() const { return m_actualSize; }
+    QAction *undoMove() const { return m_undoMove; }
 
     // When each command may run, by the model as it is now.
     static bool canChooseFolder(const WorkspaceModel &model);
@@ -51,7 +53,7 @@ private:
     // Follows the selection and text of the text field that has the focus.
     void followTextField();
     // The text field with the keyboard focus in our window, if any: there the
-    // Delete and Backspace keys edit text instead of moving anything.
+    // Delete, Backspace and undo keys edit text instead of moving anything.
     QLineEdit *focusedTextField() const;
 
     WorkspaceModel &m_model;
@@ -69,6 +71,7 @@ private:
     QAction *m_zoomIn;
     QAction *m_zoomOut;
     QAction *m_actualSize;
+    QAction *m_undoMove;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

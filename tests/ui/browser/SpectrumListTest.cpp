@@ -10,6 +10,7 @@
 #include "workspace/ModelTestSupport.h"
 #include "spectrum/TrashDrag.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -169,7 +170,7 @@ protected:
         const std::optional<QByteArray> payload = held->dragPayload(id);
         ASSERT_TRUE(payload && held->acceptDrop(*payload));
         ASSERT_TRUE(held.moves->waitForCalls(move + 1));
-        held.moves->answer(move, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+        held.moves->answer(move, movedTo(u"/root/.local/share/Trash/files/x"_s));
         ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
         settle();
     }
@@ -405,6 +406,42 @@ TEST_F(SpectrumListTest, StatusLineShowsTheSkippedPathsThenTheLastMove)
     EXPECT_EQ(row(u"Movies"_s), movies.data());
 }
 
+TEST_F(SpectrumListTest, TheStatusLineOffersToUndoTheMove)
+{
+    moveToTrash(tree.report);
+    auto *undo = moveResult()->findChild<QAbstractButton *>(u"undo-move"_s);
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isVisible());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), u"撤销"_s);
+    EXPECT_EQ(undo->accessibleName(), u"撤销移到废纸篓"_s);
+    EXPECT_TRUE(undo->focusPolicy() & Qt::TabFocus);
+    // Right after the words, not at the far end of the line.
+    const QLabel *words = moveResult()->findChildren<QLabel *>().last();
+    EXPECT_LE(undo->geometry().left() - words->geometry().right(), 12);
+    ASSERT_TRUE(window.grab().toImage().save(outputPath(u"spectrum_list_undo_offer.png"_s)));
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(held->movingItem());
+    settle();
+    EXPECT_FALSE(undo->isEnabled()) << "no second undo while the first runs";
+    ASSERT_TRUE(held.restores->waitForCalls(1));
+    EXPECT_EQ(held.restores->request(0).trashedName, "x");
+    held.restores->answer(0, TrashRestoreFailure{TrashRestoreProblem::nameTaken});
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    settle();
+    EXPECT_TRUE(undo->isVisible() && undo->isEnabled()) << "a refusal the user can put right keeps the offer";
+
+    // From the keyboard this time, and it succeeds: the line goes.
+    undo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(undo, Qt::Key_Space);
+    ASSERT_TRUE(held.restores->waitForCalls(2));
+    held.restores->answer(1, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    settle();
+    EXPECT_TRUE(moveResult()->isHidden());
+}
+
 TEST_F(SpectrumListTest, RowsAndPagerWaitWhileBusy)
 {
     held->openFolder(tree.eight);
@@ -418,7 +455,7 @@ TEST_F(SpectrumListTest, RowsAndPagerWaitWhileBusy)
     EXPECT_FALSE(button(u"pager-next"_s)->isEnabled());
 
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/root/.local/share/Trash/files/x"_s));
+    held.moves->answer(0, movedTo(u"/root/.local/share/Trash/files/x"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     settle();
     for (const SpectrumRow *shown : list->rows())

@@ -254,7 +254,7 @@ TEST_F(ToolbarTest, ScanMenuCannotBeOpenedDuringAMove)
     EXPECT_EQ(held.walk.count(), walks);
 
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/root/.local/share/Trash/files/report.pdf"_s));
+    held.moves->answer(0, movedTo(u"/root/.local/share/Trash/files/report.pdf"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     settle();
     EXPECT_TRUE(scanMenu()->isEnabled());

@@ -114,12 +114,15 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s, u"重新扫描"_s, u"-"_s,
                                  u"退出"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
-    ASSERT_EQ(edit.size(), 5);
-    EXPECT_EQ(edit[0], commands.cut());
-    EXPECT_EQ(edit[1], commands.copy());
-    EXPECT_EQ(edit[2], commands.paste());
-    EXPECT_TRUE(edit[3]->isSeparator());
-    EXPECT_EQ(edit[4]->text(), u"移到废纸篓"_s);
+    ASSERT_EQ(edit.size(), 7);
+    EXPECT_EQ(edit[0], commands.undoMove());
+    EXPECT_EQ(edit[0]->text(), u"撤销移到废纸篓"_s);
+    EXPECT_TRUE(edit[1]->isSeparator());
+    EXPECT_EQ(edit[2], commands.cut());
+    EXPECT_EQ(edit[3], commands.copy());
+    EXPECT_EQ(edit[4], commands.paste());
+    EXPECT_TRUE(edit[5]->isSeparator());
+    EXPECT_EQ(edit[6]->text(), u"移到废纸篓"_s);
     EXPECT_EQ(menus[2]->menu()->actions(),
               (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
     EXPECT_EQ(commands.zoomIn()->text(), u"放大"_s);
@@ -144,6 +147,7 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
              Case{commands.zoomIn(), {QKeySequence(u"Ctrl+="_s)}, QKeySequence::ZoomIn},
              Case{commands.zoomOut(), {QKeySequence(u"Ctrl+-"_s)}, QKeySequence::ZoomOut},
              Case{commands.actualSize(), {QKeySequence(u"Ctrl+0"_s)}},
+             Case{commands.undoMove(), {QKeySequence(u"Ctrl+Z"_s)}, QKeySequence::Undo},
          }) {
         SCOPED_TRACE(c.action->text().toStdString());
         const QList<QKeySequence> keys = c.action->shortcuts();
@@ -313,7 +317,7 @@ TEST(WindowCommands, EnablementFollowsTheModel)
 
     // The quiet refresh after it: going up and rescanning stay available.
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/trash/files/big.mov"_s));
+    held.moves->answer(0, movedTo(u"/trash/files/big.mov"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
     EXPECT_EQ(enablementOf(window), (Enablement{true, true, true, false}));
@@ -682,7 +686,7 @@ TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
     held->activateEntry(idOf(*held, u"report.pdf"_s));
     held->moveSelectionToTrash();
     ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, std::optional<QString>(u"/trash/files/report.pdf"_s));
+    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
     ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
     EXPECT_FALSE(window.scanLayer()->isVisible());
@@ -800,4 +804,55 @@ TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
         shownInStatus = shownInStatus || label->text() == *model.lastMove();
     EXPECT_TRUE(shownInStatus);
     saveShot(window, u"window-after-move.png"_s);
+}
+
+// Ctrl+Z puts the moved file back, except in a text field, where it undoes
+// the typing.
+TEST_F(WindowOnDisk, ControlZUndoesTheMoveButNotInTheSearchField)
+{
+    tree->folder("place");
+    tree->file("place/report.pdf", 20000);
+    tree->file("place/notes.txt", 1000);
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.startScan(makeFolderSource(QString::fromStdString(tree->path("place"))));
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    QAction *undo = window.commands()->undoMove();
+    EXPECT_FALSE(undo->isEnabled()) << "nothing was moved yet";
+
+    model.activateEntry(idOf(model, u"report.pdf"_s));
+    window.commands()->moveToTrash()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
+    ASSERT_TRUE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_TRUE(undo->isEnabled());
+
+    window.state().setShowSearch(true);
+    QCoreApplication::processEvents();
+    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
+    ASSERT_TRUE(field);
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, u"zz"_s);
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(field->text().size(), 2) << "the field undid its typing";
+    EXPECT_FALSE(model.movingItem());
+    EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
+
+    window.state().setShowSearch(false);
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus() && model.query().isEmpty(); }));
+    EXPECT_TRUE(undo->isEnabled());
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !model.movingItem() && !model.pendingSource(); }));
+    EXPECT_FALSE(model.notice()) << model.notice()->message.toStdString();
+    EXPECT_TRUE(exists(tree->path("place/report.pdf")));
+    EXPECT_FALSE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_FALSE(exists(homeTrash() + "/info/report.pdf.trashinfo"));
+    EXPECT_FALSE(model.lastMove());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(waitUntil([&] {
+        return window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-report.pdf"_s) != nullptr;
+    })) << "the refresh shows it again";
 }
