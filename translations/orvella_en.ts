@@ -27,6 +27,33 @@
     </message>
 </context>
 <context>
+    <name>EntryMenu</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>在文件管理器中显示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>移到废纸篓</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。</source>
+        <translation>This band stands for the items on the following pages, not for one item. Turn to those pages to act on one of them.</translation>
+    </message>
+    <message>
+        <source>设备、套接字和管道不能用应用程序打开。</source>
+        <translation>Devices, sockets and pipes cannot be opened with an application.</translation>
+    </message>
+</context>
+<context>
     <name>FileSpectrum</name>
     <message>
         <source>视频</source>
@@ -240,6 +267,14 @@
             <numerusform>%1 paths not counted</numerusform>
         </translation>
     </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>撤销移到废纸篓</source>
+        <translation>Undo move to Trash</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumRow</name>
@@ -247,6 +282,11 @@
         <source>%1，%2</source>
         <comment>size, type</comment>
         <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1，位于 %2</source>
+        <comment>description, holding folder</comment>
+        <translation>%1, in %2</translation>
     </message>
 </context>
 <context>
@@ -307,6 +347,21 @@
     <message>
         <source>项目已被移动或修改。请重新扫描后再移动。</source>
         <translation>The item has been moved or changed. Rescan before moving it.</translation>
+    </message>
+</context>
+<context>
+    <name>TrashRestoreFailure</name>
+    <message>
+        <source>项目已不在废纸篓中，或已被其他项目替换。</source>
+        <translation>The item is no longer in the Trash, or another item has replaced it.</translation>
+    </message>
+    <message>
+        <source>项目原来所在的文件夹已被移动、删除或替换。项目仍在废纸篓中。</source>
+        <translation>The folder the item came from was moved, deleted or replaced. The item is still in the Trash.</translation>
+    </message>
+    <message>
+        <source>原来的位置已有同名的项目。将它移走或重命名后可再试一次。</source>
+        <translation>An item with the same name is now in its original location. Move or rename it, then try again.</translation>
     </message>
 </context>
 <context>
@@ -404,6 +459,34 @@
         <source>编辑(&amp;E)</source>
         <translation>&amp;Edit</translation>
     </message>
+    <message>
+        <source>后退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>撤销移到废纸篓</source>
+        <translation>Undo move to Trash</translation>
+    </message>
+    <message>
+        <source>显示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>
@@ -418,6 +501,22 @@
     <message>
         <source>已将“%1”移到废纸篓</source>
         <translation>Moved “%1” to the Trash</translation>
+    </message>
+    <message>
+        <source>请等待当前的扫描或移动完成。</source>
+        <translation>Wait until the current scan or move has finished.</translation>
+    </message>
+    <message>
+        <source>此项目已不在扫描结果中。</source>
+        <translation>This item is no longer in the scan.</translation>
+    </message>
+    <message>
+        <source>不能将扫描的文件夹本身移到废纸篓。</source>
+        <translation>The scanned folder itself cannot be moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>无法撤销移到废纸篓</source>
+        <translation>Could not undo the move to the Trash</translation>
     </message>
 </context>
 <context>
