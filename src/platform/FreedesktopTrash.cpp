@@ -326,11 +326,15 @@ std::tm localTimeNow()
 
 // What the Trash received under `trashedAs` is the item whose status was
 // taken: same device and inode (the rename itself renews the change time).
-bool receivedTheItem(int filesFolder, const QByteArray &trashedAs, const struct stat &item)
+bool receivedTheItem(int filesFolder, const QByteArray &trashedAs, const struct stat &item, struct stat &received)
 {
-    struct stat received;
     return ::fstatat(filesFolder, trashedAs.constData(), &received, AT_SYMLINK_NOFOLLOW) == 0
         && received.st_dev == item.st_dev && received.st_ino == item.st_ino;
+}
+
+qint64 changeTimeOf(const struct stat &status)
+{
+    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
 }
 
 // The name in `parent` still holds the item whose status was taken: same
@@ -423,7 +427,8 @@ std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByt
         // The rename goes by name: another item put there since the check
         // would be moved instead, so what arrived is checked too.
         if (::renameat2(parent, name.constData(), trash.files.get(), trashedAs.constData(), RENAME_NOREPLACE) == 0) {
-            if (receivedTheItem(trash.files.get(), trashedAs, item))
+            struct stat received;
+            if (receivedTheItem(trash.files.get(), trashedAs, item, received))
                 return TrashedItem{QFile::decodeName(trash.location + "/files/" + trashedAs),
                                    trash.location,
                                    trashedAs,
@@ -431,6 +436,7 @@ std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByt
                                    name,
                                    item.st_dev,
                                    item.st_ino,
+                                   changeTimeOf(received),
                                    parentStatus.st_dev,
                                    parentStatus.st_ino};
             // It goes back without replacing whatever took its name since;

@@ -18,6 +18,10 @@ struct TrashedItem {
     QByteArray originalName;
     dev_t device = 0;          // the item itself: a rename keeps both
     ino_t inode = 0;
+    // Its change time as it arrived in the Trash, in nanoseconds. A freed
+    // inode number is soon given to a new item: the Trash emptied and another
+    // item of the same name trashed can have the same device and inode.
+    qint64 trashedChangeTime = 0;
     dev_t folderDevice = 0;    // the folder it came from
     ino_t folderInode = 0;
 

@@ -68,14 +68,24 @@ bool isTheItem(const struct stat &status, const TrashedItem &item)
     return status.st_dev == item.device && status.st_ino == item.inode;
 }
 
-// Whether `name` in `folder` holds the item; nothing when it holds nothing.
+// The item as it lies in the Trash: its change time tells it from a new item
+// that got its inode number, after the Trash was emptied, say.
+bool isTheItemAsTrashed(const struct stat &status, const TrashedItem &item)
+{
+    const qint64 changed = qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    return isTheItem(status, item) && changed == item.trashedChangeTime;
+}
+
+// Whether `name` in `folder` holds the item by `matches`; a failure when it
+// holds nothing.
 std::variant<bool, TrashRestoreFailure> holdsTheItem(int folder, const QByteArray &name, const TrashedItem &item,
-                                                     TrashRestoreProblem whenMissing)
+                                                     bool (*matches)(const struct stat &, const TrashedItem &))
 {
     struct stat status;
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? failure(whenMissing, ENOENT) : failure(TrashRestoreProblem::systemError, errno);
-    return isTheItem(status, item);
+        return errno == ENOENT ? failure(TrashRestoreProblem::notInTrash, ENOENT)
+                               : failure(TrashRestoreProblem::systemError, errno);
+    return matches(status, item);
 }
 
 // The folder the item came from, when the path still leads to that very folder.
@@ -134,7 +144,7 @@ std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
     const int infoFolder = std::get<FileDescriptor>(info).get();
 
     // The Trash's entry must still be the item moved there.
-    auto inTrash = holdsTheItem(filesFolder, item.trashedName, item, TrashRestoreProblem::notInTrash);
+    auto inTrash = holdsTheItem(filesFolder, item.trashedName, item, isTheItemAsTrashed);
     if (auto *refusal = std::get_if<TrashRestoreFailure>(&inTrash))
         return *refusal;
     if (!std::get<bool>(inTrash))
@@ -167,8 +177,9 @@ std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
         return failure(TrashRestoreProblem::systemError, error);
     }
     // Another item put under the Trash's name since the check would have
-    // moved instead: it goes back there, again replacing nothing.
-    auto arrived = holdsTheItem(originalFolder, item.originalName, item, TrashRestoreProblem::notInTrash);
+    // moved instead: it goes back there, again replacing nothing. The rename
+    // renewed the change time; device and inode tell.
+    auto arrived = holdsTheItem(originalFolder, item.originalName, item, isTheItem);
     if (!std::holds_alternative<bool>(arrived) || !std::get<bool>(arrived)) {
         ::renameat2(originalFolder, item.originalName.constData(), filesFolder, item.trashedName.constData(),
                     RENAME_NOREPLACE);

@@ -29,9 +29,9 @@ struct TrashRestoreFailure {
 
 // Puts an item that moveIntoTrash moved back where it came from, and removes
 // its .trashinfo record once it is there. Only the very item that was moved
-// goes back (the same device and inode in files/), only into the very folder
-// it came from (the same device and inode at that path, reached without
-// following any link), and only under a name that is free: the rename
+// goes back (the same device, inode and change time in files/), only into the
+// very folder it came from (the same device and inode at that path, reached
+// without following any link), and only under a name that is free: the rename
 // replaces nothing. What arrives is checked to be the item; anything else
 // that took its place in the Trash meanwhile goes back there. On any failure
 // the item stays in the Trash with its record, where every Trash tool can

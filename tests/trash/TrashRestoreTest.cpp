@@ -124,6 +124,13 @@ TEST_F(TrashRestore, RefusesWhenTheTrashOrTheFolderChanged)
          TrashRestoreProblem::notInTrash},
         {"the Trash was emptied", [](TemporaryTree &, const std::string &inTrash) { ::unlink(inTrash.c_str()); },
          TrashRestoreProblem::notInTrash},
+        {"the Trash was emptied and another item of the name trashed",
+         [](TemporaryTree &, const std::string &inTrash) {
+             // The file system may well give the new item the freed inode number.
+             ::unlink(inTrash.c_str());
+             write(inTrash, "another report\n");
+         },
+         TrashRestoreProblem::notInTrash},
         {"the parent folder was replaced",
          [](TemporaryTree &tree, const std::string &) {
              ::rename(tree.path("items").c_str(), tree.path("items-old").c_str());

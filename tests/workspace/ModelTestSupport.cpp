@@ -262,7 +262,7 @@ void HeldWalk::abandonAll()
 MoveOutcome movedTo(const QString &location)
 {
     const QByteArray name = QFile::encodeName(location.mid(location.lastIndexOf(u'/') + 1));
-    return std::optional(TrashedItem{location, "/trash", name, "/data/root", name, 2049, 1000, 2049, 1});
+    return std::optional(TrashedItem{location, "/trash", name, "/data/root", name, 2049, 1000, 0, 2049, 1});
 }
 
 HeldModel::HeldModel(ScanSource startup)
