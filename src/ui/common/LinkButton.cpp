@@ -53,7 +53,9 @@ void LinkButton::paintEvent(QPaintEvent *)
     else if (isDown())
         color = mutedInkColor();
     QFont words = wordsFont(font());
-    words.setUnderline(isEnabled() && underMouse());
+    // Always underlined: beside words of nearly the same lightness, the
+    // underline is what says that these words act.
+    words.setUnderline(isEnabled());
     painter.setFont(words);
     painter.setPen(color);
     painter.drawText(rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0),
