@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QMimeData>
-#include <QPainter>
 #include <QTest>
 #include <QUrl>
 
@@ -66,17 +65,6 @@ public Q_SLOTS:
 EntryMenu *openMenu()
 {
     return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
-}
-
-// The window with the open menu drawn over it where the menu shows.
-void saveShotWithMenu(QWidget &window, const QString &name)
-{
-    QPixmap shot = window.grab();
-    if (EntryMenu *menu = openMenu()) {
-        QPainter painter(&shot);
-        painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
-    }
-    EXPECT_TRUE(shot.save(outputPath(name)));
 }
 
 void closeMenu()
@@ -214,7 +202,7 @@ TEST_F(EntryMenuTest, OpensOnRowsBandsAndCrumbs)
         EXPECT_EQ(held->selection(), c.item);
         EXPECT_EQ(openMenu()->copyPathAction()->isEnabled(), c.item.has_value());
         if (c.shot)
-            saveShotWithMenu(window(), QString::fromUtf8(c.shot));
+            saveShotWithPopup(window(), QString::fromUtf8(c.shot));
         closeMenu();
         ASSERT_TRUE(waitUntil([] { return openMenu() == nullptr; }));
     }
@@ -227,7 +215,7 @@ TEST_F(EntryMenuTest, OpensOnRowsBandsAndCrumbs)
     ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }));
     EXPECT_EQ(held->selection(), std::optional<EntryId>(0));
     EXPECT_FALSE(openMenu()->moveToTrashAction()->isEnabled());
-    saveShotWithMenu(window(), u"entry-menu-crumb.png"_s);
+    saveShotWithPopup(window(), u"entry-menu-crumb.png"_s);
     closeMenu();
     ASSERT_TRUE(waitUntil([] { return openMenu() == nullptr; }));
     pressKeys(rootCrumb, Qt::Key_F10, Qt::ShiftModifier);

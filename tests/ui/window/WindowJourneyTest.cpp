@@ -1,7 +1,9 @@
 // One journey through the whole window as a person makes it, on real files
 // with a scratch Trash: choose a folder from the scan menu, open a folder and
 // come back by its crumb, turn the page, search, aim a row at the trash well,
-// move a file to the Trash, meet a refusal, and cancel a rescan.
+// move a file to the Trash, meet a refusal, and cancel a rescan. Another
+// acts on one item through its menu, on a session bus of the test's own with
+// a stand-in file manager, and takes its move to the Trash back.
 
 #include "ui/progress/ScanLayer.h"
 #include "ui/progress/ScanProgressPanel.h"
@@ -9,10 +11,12 @@
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
+#include "ui/common/EntryMenu.h"
 #include "ui/window/WorkspaceCommands.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 
+#include "support/SessionBusFixture.h"
 #include "trash/TrashFixture.h"
 #include "workspace/ModelTestSupport.h"
 
@@ -20,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -34,11 +39,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -394,4 +401,91 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     EXPECT_TRUE(exists(homeTrash() + "/files/" + bandFile));
     EXPECT_TRUE(exists(homeTrash() + "/files/" + nextFile));
     EXPECT_EQ(QDir(QString::fromStdString(homeTrash() + "/files")).count(), 2 + 2) << "exactly the two items";
+}
+
+TEST_F(WindowJourney, ActOnAnItemThroughItsMenuThenTakeTheMoveBack)
+{
+    PrivateSessionBus bus;
+    ASSERT_EQ(bus.failure(), QString());
+    TestFileManager fileManager;
+    ASSERT_TRUE(fileManager.isRegistered());
+
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.scanChosenFolder(placePath());
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    ASSERT_TRUE(window.workspace());
+    SpectrumList &list = *window.workspace()->list();
+    const std::string report = path("place/report.pdf");
+    const QString reportPath = QString::fromStdString(report);
+    struct stat before = {};
+    ASSERT_EQ(::stat(report.c_str(), &before), 0);
+    const std::string bytes = readFile(report);
+
+    const auto openMenu = [] { return qobject_cast<EntryMenu *>(QApplication::activePopupWidget()); };
+    const auto menuOpens = [&] { return waitUntil([&] { return openMenu() != nullptr; }); };
+
+    // 1. A click puts the focus on the row; Shift+F10 opens its menu, and the
+    // keyboard goes down to "copy the path".
+    SpectrumRow *reportRow = shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    ASSERT_TRUE(reportRow);
+    clickAt(window, centreIn(window, reportRow));
+    ASSERT_TRUE(reportRow->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(reportRow, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menuOpens());
+    EXPECT_EQ(model.selection(), idOf(model, u"report.pdf"_s));
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(openMenu(), Qt::Key_Down);
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() == nullptr; }));
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text(), reportPath);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(reportPath)});
+    ASSERT_TRUE(activateAgain(window));
+
+    // 2. The Menu key opens it again; "show in the file manager" reaches the
+    // file manager on the bus with the item's URI.
+    QTest::keyClick(reportRow, Qt::Key_Menu);
+    ASSERT_TRUE(menuOpens());
+    saveShotWithPopup(window, u"window-entry-menu.png"_s);
+    EntryMenu *menu = openMenu();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->showAction()).center());
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown().isEmpty(); }));
+    EXPECT_EQ(fileManager.shown(), QList<QStringList>{{QUrl::fromLocalFile(reportPath).toString(QUrl::FullyEncoded)}});
+    ASSERT_TRUE(activateAgain(window));
+
+    // 3. The right button opens it once more, and its last item moves the
+    // file to the Trash.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, centreIn(window, reportRow));
+    ASSERT_TRUE(menuOpens());
+    menu = openMenu();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->moveToTrashAction()).center());
+    ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
+    EXPECT_FALSE(exists(report));
+    EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_FALSE(shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s));
+    ASSERT_TRUE(activateAgain(window));
+
+    // 4. The status line offers to take it back; the link does, and the
+    // refresh shows the file again, the same bytes at the same place.
+    QAbstractButton *undo = shownChild<QAbstractButton>(window, u"undo-move"_s);
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), u"撤销"_s);
+    saveShot(window, u"window-undo-offer.png"_s);
+    clickAt(window, centreIn(window, undo));
+    ASSERT_TRUE(waitUntil([&] {
+        return !model.movingItem() && !model.pendingSource() && shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    }));
+    struct stat after = {};
+    ASSERT_EQ(::stat(report.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_dev, before.st_dev);
+    EXPECT_EQ(readFile(report), bytes);
+    EXPECT_FALSE(exists(homeTrash() + "/files/report.pdf"));
+    EXPECT_FALSE(exists(homeTrash() + "/info/report.pdf.trashinfo"));
+    EXPECT_FALSE(model.lastMove());
+    EXPECT_FALSE(shownChild<QAbstractButton>(window, u"undo-move"_s));
 }

@@ -6,8 +6,11 @@
 
 #include "workspace/WorkspaceModel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +42,17 @@ inline QString outputPath(const QString &name)
 inline void saveShot(QWidget &window, const QString &name)
 {
     EXPECT_TRUE(window.grab().save(outputPath(name)));
+}
+
+// The same, with the popup menu open over it drawn where it shows.
+inline void saveShotWithPopup(QWidget &window, const QString &name)
+{
+    QPixmap shot = window.grab();
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(popup->pos()), popup->grab());
+    }
+    EXPECT_TRUE(shot.save(outputPath(name)));
 }
 
 // A window shown at its default size.
