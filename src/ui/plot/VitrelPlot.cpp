@@ -183,7 +183,8 @@ bool VitrelPlot::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const std::optional<SpectrumRay> ray = rayAt(m_layout, m_camera.toLayout(help->pos()));
-        if (ray && isEnabled())
+        // The sample bands before any scan stand for nothing on disk.
+        if (ray && isEnabled() && !ray->band.isSample())
             QToolTip::showText(help->globalPos(), bandToolTip(ray->band, QLocale()), this);
         else
             QToolTip::hideText();
