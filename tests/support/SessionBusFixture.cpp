@@ -2,6 +2,11 @@
 
 #include <QDBusConnection>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,31 +18,38 @@ const QString fileManagerPath = u"/org/freedesktop/FileManager1"_s;
 
 PrivateSessionBus::PrivateSessionBus()
 {
-    m_daemon.setProgram(u"dbus-daemon"_s);
-    m_daemon.setArguments({u"--session"_s, u"--nofork"_s, u"--nosyslog"_s, u"--print-address=1"_s});
-    m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-    m_daemon.start();
-    if (!m_daemon.waitForStarted()) {
-        m_failure = u"dbus-daemon did not start: "_s + m_daemon.errorString();
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        m_failure = u"no pipe for dbus-daemon"_s;
         return;
     }
-    // The daemon prints its address on a line of its own once it listens.
-    while (!m_daemon.canReadLine()) {
-        if (!m_daemon.waitForReadyRead(10000)) {
-            m_failure = u"dbus-daemon printed no address"_s;
-            return;
-        }
+    m_daemon = ::fork();
+    if (m_daemon == 0) {
+        // The daemon prints its address on standard output once it listens.
+        ::dup2(output[1], STDOUT_FILENO);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1",
+                 static_cast<char *>(nullptr));
+        ::_exit(127);
     }
-    const QByteArray address = m_daemon.readLine().trimmed();
+    ::close(output[1]);
+    QByteArray address;
+    char byte = 0;
+    while (m_daemon > 0 && ::read(output[0], &byte, 1) == 1 && byte != '\n')
+        address.append(byte);
+    ::close(output[0]);
+    if (address.isEmpty()) {
+        m_failure = u"dbus-daemon did not start or printed no address"_s;
+        return;
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
-        m_daemon.kill();
-    m_daemon.waitForFinished(5000);
+    if (m_daemon <= 0)
+        return;
+    ::kill(m_daemon, SIGTERM);
+    ::waitpid(m_daemon, nullptr, 0);
 }
 
 TestFileManager::TestFileManager()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 // A session bus of the test's own, so that nothing the test does reaches the
 // desktop of whoever runs it. It must start before anything in the process
 // connects to the session bus: Qt connects once and keeps that connection.
+// The daemon is started with a plain fork and exec: the thread checker
+// follows those, where QProcess's own way of starting a child throws it off.
 class PrivateSessionBus
 {
 public:
@@ -20,7 +23,7 @@ public:
     const QString &failure() const { return m_failure; }
 
 private:
-    QProcess m_daemon;
+    pid_t m_daemon = -1;
     QString m_failure;
 };
 
