@@ -33,6 +33,13 @@ ScanSource makeFolderSource(const QString &location)
     return {path, lastPathComponent(path), QCoreApplication::translate("PlaceSources", "文件夹"), u"folder"_s};
 }
 
+ScanSource makeScanFileSource(const QString &location)
+{
+    const QString path = standardizedLocation(location);
+    return {path, lastPathComponent(path), QCoreApplication::translate("PlaceSources", "扫描文件"), u"doc"_s,
+            ScanSourceKind::scanFile};
+}
+
 QString standardizedLocation(const QString &location)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(location));
@@ -48,5 +55,5 @@ QString lastPathComponent(const QString &path)
 
 bool isSamePlace(const ScanSource &a, const ScanSource &b)
 {
-    return a.url == b.url;
+    return a.kind == b.kind && a.url == b.url;
 }

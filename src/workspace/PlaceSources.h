@@ -18,6 +18,9 @@ ScanSource makeHomeSource(const QString &homePath);
 // A folder chosen by the user, named after its last path component.
 ScanSource makeFolderSource(const QString &location);
 
+// A scan file at `location`, named after its file name.
+ScanSource makeScanFileSource(const QString &location);
+
 // A location made absolute (against the working folder), with "." and ".."
 // and repeated or trailing slashes removed. Symbolic links are kept.
 QString standardizedLocation(const QString &location);
@@ -25,5 +28,6 @@ QString standardizedLocation(const QString &location);
 // The last component of a path; "/" for the root of the file system.
 QString lastPathComponent(const QString &path);
 
-// Whether two sources designate the same place: their paths are equal as text.
+// Whether two sources designate the same place: they are of the same kind
+// and their paths are equal as text.
 bool isSamePlace(const ScanSource &a, const ScanSource &b);

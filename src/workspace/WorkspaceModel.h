@@ -51,7 +51,8 @@ struct PendingDrag {
 // changed(), once per operation that changed anything, naming every field it
 // changed: a view connects to it alone and brings itself up to date at once.
 //
-// The walk, the search, the move and the volume listing run on threads of
+// The walk or the reading of a scan file, the export, the search, the move
+// and the volume listing run on threads of
 // their own and hand their results back through steps queued to the main
 // thread; each step first checks that its result is still wanted.
 class WorkspaceModel : public QObject
@@ -181,6 +182,25 @@ public:
     // Stops the scan in flight, if any, and forgets it. What is shown stays.
     void cancelScan();
 
+    // --- Scan files.
+    // Reads the scan file at `path` as a scan of its own, with progress and
+    // cancellation as for a walk; a file that cannot be read becomes the
+    // notice and leaves what is shown as it was.
+    void openScanFile(const QString &path);
+    // The published scan was read from a scan file: a record of another
+    // machine or another time, so nothing of it is moved, opened or scanned
+    // again.
+    bool isReadOnly() const;
+    // Why nothing of the published scan may go to the Trash, as the user is
+    // told; nothing when the scan is not read-only.
+    std::optional<QString> readOnlyRefusal() const;
+    // Whether the published scan may be exported now.
+    bool canExportScan() const;
+    // Writes the published scan, less what was moved to the Trash since, to
+    // a scan file at `path` in the background; a failure becomes the notice.
+    // Nothing without a scan or while busy.
+    void exportScan(const QString &path);
+
     // --- Navigation and the figures to show.
     // The ids shown now: the matches while there is a query, else the current
     // folder's children; entries moved to the Trash are left out.
@@ -308,6 +328,7 @@ private:
     ScanProgressHandler progressHandler(const QUuid &scanId);
     void publishProgress(const QUuid &scanId, const ScanProgress &report);
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
+    void finishExport(const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id);

@@ -58,9 +58,10 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
     ScanProgressHandler handler = afterMove ? ScanProgressHandler() : progressHandler(scanId);
     m_scanTask = m_threads.start(
         "orvella-walk", TaskPriority::userInitiated,
-        [this, poster = m_mainThread.poster(), walk = m_services.walk, handler = std::move(handler), source,
-         scanId](std::stop_token stop) {
-            ScanResult result = walk(source.url, stop, handler);
+        [this, poster = m_mainThread.poster(),
+         scanner = source.isScanFile() ? m_services.readScanFile : m_services.walk, handler = std::move(handler),
+         source, scanId](std::stop_token stop) {
+            ScanResult result = scanner(source.url, stop, handler);
             // A scan cancelled or superseded meanwhile is dropped here, so that
             // a large table is freed on this thread; the main thread checks
             // the scan id again for results already on their way.
@@ -124,10 +125,12 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
     if (const auto *failure = std::get_if<ScanFailure>(&outcome)) {
         // Only a stop request of ours cancels a walk, and that always comes
         // with a new scan id; a cancellation is never reported regardless.
-        if (!failure->cancelled)
-            assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法扫描“%1”").arg(source.name),
-                                                                 failure->localizedDescription())),
+        if (!failure->cancelled) {
+            const QString title = source.isScanFile() ? tr("无法打开扫描文件“%1”").arg(source.name)
+                                                      : tr("无法扫描“%1”").arg(source.name);
+            assign(m_notice, std::optional(WorkspaceNotice::make(title, failure->localizedDescription())),
                    Change::Notice);
+        }
         return;
     }
 

@@ -3,11 +3,19 @@
 #include "MountedVolumes.h"
 #include "SearchPause.h"
 
+#include "scan/ExportReader.h"
+
 WorkspaceServices defaultWorkspaceServices()
 {
     WorkspaceServices services;
     services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
         return scanFolder(location, std::move(stop), progress);
+    };
+    services.readScanFile = [](const QString &path, std::stop_token stop, const ScanProgressHandler &progress) {
+        return readScanExport(path, std::move(stop), progress);
+    };
+    services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {
+        return saveScanExport(scan, path, leaveOut);
     };
     services.searchPause = [](std::stop_token stop) { return pauseUnlessStopped(searchPauseDuration, std::move(stop)); };
     services.search = [](const DiskScan &scan, const QString &query, std::int64_t limit, std::stop_token stop) {

@@ -2,6 +2,7 @@
 
 #include "ScanSource.h"
 #include "platform/TrashRestore.h"
+#include "scan/ExportWriter.h"
 #include "scan/FolderWalk.h"
 #include "scan/NameSearch.h"
 #include "trash/TrashCandidate.h"
@@ -22,6 +23,10 @@
 struct WorkspaceServices {
     using Walk = std::function<ScanResult(const QString &location, std::stop_token stop,
                                           const ScanProgressHandler &progress)>;
+    using ReadScanFile = std::function<ScanResult(const QString &path, std::stop_token stop,
+                                                  const ScanProgressHandler &progress)>;
+    using ExportScan = std::function<std::optional<QString>(const DiskScan &scan, const QString &path,
+                                                           const ExportLeaveOut &leaveOut)>;
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
@@ -31,6 +36,11 @@ struct WorkspaceServices {
 
     // Walks a folder into a scan, reporting progress on the calling thread.
     Walk walk;
+    // Reads a scan file into a scan, reporting progress on the calling thread.
+    ReadScanFile readScanFile;
+    // Writes a scan to a scan file, leaving out what `leaveOut` names; why
+    // it failed, or nothing.
+    ExportScan exportScan;
     // The pause before a search starts, so that a burst of keystrokes costs one
     // search. True when it ran its course, false as soon as it is stopped.
     SearchPause searchPause;
@@ -44,5 +54,6 @@ struct WorkspaceServices {
     ListVolumes listVolumes;
 };
 
-// The real walk, search, move, restore and volume listing.
+// The real walk, scan file reader and writer, search, move, restore and
+// volume listing.
 WorkspaceServices defaultWorkspaceServices();

@@ -24,7 +24,7 @@ std::optional<TrashCandidate> candidateOf(const DiskScan &scan, EntryId id)
 
 std::optional<TrashCandidate> WorkspaceModel::movableCandidate(EntryId id) const
 {
-    if (isBusy() || !m_scan || !m_scan->contains(id) || isRemoved(id))
+    if (isReadOnly() || isBusy() || !m_scan || !m_scan->contains(id) || isRemoved(id))
         return std::nullopt;
     return candidateOf(*m_scan, id);
 }
@@ -36,6 +36,9 @@ bool WorkspaceModel::canMoveToTrash(EntryId id) const
 
 std::optional<QString> WorkspaceModel::trashRefusal(EntryId id) const
 {
+    // Waiting would not help: the items are not on this computer.
+    if (std::optional<QString> refusal = readOnlyRefusal())
+        return refusal;
     if (isBusy())
         return tr("请等待当前的扫描或移动完成。");
     if (!m_scan || !m_scan->contains(id) || isRemoved(id))
@@ -72,7 +75,7 @@ std::optional<QByteArray> WorkspaceModel::dragPayload(EntryId id)
 
 bool WorkspaceModel::acceptDrop(const QByteArray &payload)
 {
-    if (isBusy() || !m_drag)
+    if (isReadOnly() || isBusy() || !m_drag)
         return false;
     const std::optional<QUuid> token = parseTrashDragPayload(payload);
     if (!token || *token != m_drag->token)
@@ -83,7 +86,7 @@ bool WorkspaceModel::acceptDrop(const QByteArray &payload)
 
 bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
 {
-    if (!m_source || !m_scan)
+    if (!m_source || !m_scan || isReadOnly())
         return false;
     const std::optional<EntryId> id = findEntry(candidate.url, *m_scan);
     if (!id || isRemoved(*id))

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "scan/ExportWriter.h"
 #include "workspace/SearchPause.h"
 
 #include <QCoreApplication>
@@ -269,6 +270,11 @@ HeldModel::HeldModel(ScanSource startup)
 {
     WorkspaceServices services;
     services.walk = walk.function();
+    // A scan file is read through the same held call as a walk.
+    services.readScanFile = walk.function();
+    services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {
+        return saveScanExport(scan, path, leaveOut);
+    };
     services.searchPause = [switches = switches, pauses = pauses](std::stop_token stop) {
         if (!switches->holdPauses)
             return pauseUnlessStopped(searchPauseDuration, stop);

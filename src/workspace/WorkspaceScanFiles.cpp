@@ -1,0 +1,55 @@
+// Scan files: reading one as a scan, the read-only scan it gives, and
+// exporting the shown scan.
+
+#include "WorkspaceModel.h"
+
+#include "PlaceSources.h"
+
+#include <utility>
+
+void WorkspaceModel::openScanFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    startScan(makeScanFileSource(path));
+}
+
+bool WorkspaceModel::isReadOnly() const
+{
+    return m_source && m_source->isScanFile();
+}
+
+std::optional<QString> WorkspaceModel::readOnlyRefusal() const
+{
+    if (!isReadOnly())
+        return std::nullopt;
+    return tr("扫描文件中的项目不能移到废纸篓。");
+}
+
+bool WorkspaceModel::canExportScan() const
+{
+    return m_scan && !isBusy();
+}
+
+void WorkspaceModel::exportScan(const QString &path)
+{
+    if (path.isEmpty() || !canExportScan())
+        return;
+    // The task owns what it reads: the scan and a copy of what went to the
+    // Trash since, whose subtrees the writer leaves out with them.
+    m_threads.start("orvella-export", TaskPriority::userInitiated,
+                    [this, poster = m_mainThread.poster(), write = m_services.exportScan, scan = m_scan,
+                     removed = m_removed, path](std::stop_token) {
+                        const std::optional<QString> failure =
+                            write(*scan, path, [&removed](EntryId id) { return removed.contains(id); });
+                        poster.post([this, failure] { finishExport(failure); });
+                    });
+}
+
+void WorkspaceModel::finishExport(const std::optional<QString> &failure)
+{
+    if (!failure)
+        return;
+    const ChangeBatch batch(*this);
+    assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法导出扫描"), *failure)), Change::Notice);
+}
