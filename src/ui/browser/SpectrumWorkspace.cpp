@@ -90,6 +90,9 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
         texts.captionNote = tr("卷已用 · 容量 %1").arg(formatShownSize(volume->capacity, locale));
     } else {
         texts.caption = formatShownSize(model.adjustedBytes(0), locale);
+        // The file records the items, not the volume they were on.
+        if (model.isReadOnly())
+            texts.captionNote = tr("扫描文件 · 卷的用量未知");
     }
     return texts;
 }

@@ -69,8 +69,11 @@ TrashWell::TrashWell(WorkspaceModel &model, QWidget *parent)
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testFlag(WorkspaceModel::Change::MovingItem))
             refresh();
+        if (what.testFlag(WorkspaceModel::Change::Source))
+            refreshRefusal();
     });
     refresh();
+    refreshRefusal();
 }
 
 bool TrashWell::isTargeted() const
@@ -81,6 +84,11 @@ bool TrashWell::isTargeted() const
 bool TrashWell::isMoving() const
 {
     return m_model.movingItem();
+}
+
+bool TrashWell::isRefusing() const
+{
+    return m_model.readOnlyRefusal().has_value();
 }
 
 void TrashWell::fitToFont()
@@ -97,7 +105,19 @@ void TrashWell::changeEvent(QEvent *event)
 
 QString TrashWell::accessibleHint() const
 {
-    return tr("将项目拖到这里后移入系统废纸篓");
+    return m_model.readOnlyRefusal().value_or(tr("将项目拖到这里后移入系统废纸篓"));
+}
+
+void TrashWell::refreshRefusal()
+{
+    const std::optional<QString> refusal = m_model.readOnlyRefusal();
+    // Disabled, it takes no drag at all; its tooltip still tells why.
+    setEnabled(!refusal);
+    setToolTip(refusal.value_or(QString()));
+    setAccessibleDescription(accessibleHint());
+    if (refusal)
+        setTargeted(false);
+    update();
 }
 
 void TrashWell::refresh()
@@ -130,7 +150,7 @@ void TrashWell::advanceSpinner()
 
 bool TrashWell::canTake(const QDropEvent &event) const
 {
-    return !isMoving() && dragOrigin(event) && event.mimeData()
+    return !isMoving() && !isRefusing() && dragOrigin(event) && event.mimeData()
         && event.mimeData()->hasFormat(QString(trashDragMimeType));
 }
 
@@ -189,10 +209,14 @@ void TrashWell::dropEvent(QDropEvent *event)
 void TrashWell::paintEvent(QPaintEvent *)
 {
     const bool moving = isMoving();
-    const bool targeted = m_targeted && !moving;
+    const bool refusing = !moving && isRefusing();
+    const bool targeted = m_targeted && !moving && !refusing;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Refusing, the whole well fades back, its words still legible.
+    if (refusing)
+        painter.setOpacity(0.55);
     paintBackground(painter);
 
     const QFont titleFont = textFont(TextStyle::headline);
@@ -201,7 +225,10 @@ void TrashWell::paintEvent(QPaintEvent *)
     const QFontMetricsF subtitleMetrics(subtitleFont);
 
     const QString title = moving ? tr("正在移动…") : nameText();
-    const QString subtitle = moving ? QString() : targeted ? tr("松手即可移动") : tr("将项目拖到这里");
+    const QString subtitle = moving      ? QString()
+        : refusing                       ? tr("扫描文件为只读")
+        : targeted                       ? tr("松手即可移动")
+                                         : tr("将项目拖到这里");
 
     // A row of icon and text column, centred in the well.
     const qreal iconSide = moving ? spinnerSide : symbolSide;

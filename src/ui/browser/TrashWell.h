@@ -13,7 +13,9 @@ class WorkspaceModel;
 
 // The drop target at the bottom of the list: a ray or a row dragged onto it
 // goes to the Trash. Reads the model's movingItem, hands dropped payloads of
-// our own drag type to acceptDrop. 151 × 44 points in every state, at the
+// our own drag type to acceptDrop. While the scan shown is read from a scan
+// file it is disabled, dimmed, and says why in its subtitle, its tooltip and
+// its accessible description. 151 × 44 points in every state, at the
 // default font; a larger desktop font makes it larger alike.
 //
 // The icon and texts are painted rather than laid out as child labels, so
@@ -29,9 +31,11 @@ public:
     bool isTargeted() const;
     // A move to the Trash runs: the well shows its progress and takes no drop.
     bool isMoving() const;
+    // The scan shown is read-only: the well takes no drop and says why.
+    bool isRefusing() const;
 
-    // What screen readers hear besides the name "废纸篓", and that the well
-    // is busy while a move runs.
+    // What screen readers hear besides the name "废纸篓", or why the well
+    // takes nothing, and that the well is busy while a move runs.
     QString accessibleHint() const override;
     bool isAccessibleBusy() const override { return isMoving(); }
 
@@ -54,6 +58,8 @@ private:
     void fitToFont();
     // Follows movingItem: the spinner turns only while a move runs.
     void refresh();
+    // Follows whether the scan shown is read-only.
+    void refreshRefusal();
     // A drag of our private type from this process, while no move runs.
     bool canTake(const QDropEvent &event) const;
     void setTargeted(bool targeted);

@@ -83,6 +83,15 @@ void EntryMenu::refresh()
             allowOrRefuse(*action, refusal);
         return;
     }
+    // The path of an item of a scan file is as the file records it: copying
+    // it is all that makes sense, for the item is not on this computer.
+    if (m_model.isReadOnly()) {
+        allowOrRefuse(*m_open, tr("扫描文件中的项目不能用应用程序打开。"));
+        allowOrRefuse(*m_show, tr("扫描文件中的项目不能在文件管理器中显示。"));
+        allowOrRefuse(*m_copyPath, std::nullopt);
+        allowOrRefuse(*m_moveToTrash, m_model.trashRefusal(*m_entry));
+        return;
+    }
     // Opening a device, a socket or a pipe would read from it or hang.
     const bool openable = m_model.scan()->kind(*m_entry) != EntryKind::other;
     allowOrRefuse(*m_open, openable ? std::nullopt : std::optional(tr("设备、套接字和管道不能用应用程序打开。")));
@@ -94,11 +103,15 @@ void EntryMenu::refresh()
 void EntryMenu::open()
 {
     // A folder opens in the file manager, a file in its default application.
+    if (m_model.isReadOnly())
+        return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_path));
 }
 
 void EntryMenu::showInFileManager()
 {
+    if (m_model.isReadOnly())
+        return;
     ::showInFileManager(m_path);
 }
 

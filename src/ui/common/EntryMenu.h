@@ -15,7 +15,8 @@ class WorkspaceModel;
 // list, a band of the plot or a crumb of the breadcrumb bar: open it, show it
 // in the file manager, copy its path, move it to the Trash. An action that
 // cannot act is disabled, with the reason as its tooltip; on the band
-// standing for the items of the following pages none of them can.
+// standing for the items of the following pages none of them can, and on an
+// item of a scan file only copying its path, as the file records it, can.
 //
 // The menu is for the item of the scan shown when it opened: it closes by
 // itself when another scan is published or the item goes to the Trash, so

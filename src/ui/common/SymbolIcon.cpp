@@ -161,6 +161,31 @@ QPainterPath internalDrive()
     return strokeOf(body).united(light);
 }
 
+// A sheet of paper with its top right corner folded over, and lines of text.
+QPainterPath document()
+{
+    QPainterPath sheet;
+    sheet.moveTo(14, 3);
+    sheet.lineTo(7, 3);
+    sheet.quadTo(5, 3, 5, 5);
+    sheet.lineTo(5, 19);
+    sheet.quadTo(5, 21, 7, 21);
+    sheet.lineTo(17, 21);
+    sheet.quadTo(19, 21, 19, 19);
+    sheet.lineTo(19, 8);
+    sheet.closeSubpath();
+    QPainterPath fold;
+    fold.moveTo(14, 3);
+    fold.lineTo(14, 8);
+    fold.lineTo(19, 8);
+    QPainterPath lines;
+    lines.moveTo(9, 13);
+    lines.lineTo(15, 13);
+    lines.moveTo(9, 17);
+    lines.lineTo(15, 17);
+    return strokeOf(sheet).united(strokeOf(fold)).united(strokeOf(lines, 1.5));
+}
+
 struct Symbol {
     QLatin1StringView name;
     // Icons of the freedesktop naming scheme that show the same thing, best first.
@@ -179,6 +204,7 @@ const std::array symbols = {
     Symbol{"magnifyingglass"_L1, {"edit-find-symbolic"_L1, "system-search-symbolic"_L1, "edit-find"_L1}, magnifyingGlass},
     Symbol{"xmark"_L1, {"window-close-symbolic"_L1, "edit-clear-symbolic"_L1, "window-close"_L1}, xmark},
     Symbol{"internaldrive"_L1, {"drive-harddisk-symbolic"_L1, "drive-harddisk"_L1, {}}, internalDrive},
+    Symbol{"doc"_L1, {"text-x-generic-symbolic"_L1, "text-x-generic"_L1, {}}, document},
 };
 
 const Symbol *findSymbol(const QString &name)

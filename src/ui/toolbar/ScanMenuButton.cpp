@@ -2,7 +2,9 @@
 
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
+#include "ui/window/ScanFileChooser.h"
 #include "ui/window/WindowState.h"
+#include "ui/window/WorkspaceCommands.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"
@@ -30,6 +32,8 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     , m_model(model)
     , m_menu(new QMenu(this))
 {
+    // Items that cannot act say why.
+    m_menu->setToolTipsVisible(true);
     setObjectName(u"scan-menu"_s);
     setToolTip(tr("选择要扫描的磁盘或文件夹"));
     setTextStyle(this, TextStyle::body);
@@ -71,8 +75,22 @@ void ScanMenuButton::refresh()
     m_menu->addSeparator();
     QAction *choose = m_menu->addAction(tr("选取文件夹…"));
     connect(choose, &QAction::triggered, &m_model, &WorkspaceModel::chooseFolder);
-    if (const std::optional<ScanSource> &source = m_model.source())
-        addScanItem(tr("重新扫描“%1”").arg(source->name), *source);
+    QAction *openFile = m_menu->addAction(tr("打开扫描文件…"));
+    connect(openFile, &QAction::triggered, this, [this] { showScanFileChooser(m_model, window()); });
+    const std::optional<ScanSource> &source = m_model.source();
+    if (!source)
+        return;
+    const QString rescanTitle = tr("重新扫描“%1”").arg(source->name);
+    if (!source->isScanFile()) {
+        addScanItem(rescanTitle, *source);
+        return;
+    }
+    // The scan file shown, with its icon: it cannot be scanned again, and
+    // the item says why.
+    QAction *rescan = m_menu->addAction(symbolIcon(source->icon, inkColor()), verbatim(rescanTitle));
+    rescan->setObjectName(u"rescan-scan-file"_s);
+    rescan->setEnabled(false);
+    rescan->setToolTip(WorkspaceCommands::rescanRefusal(m_model).value_or(QString()));
 }
 
 void ScanMenuButton::addScanItem(const QString &title, const ScanSource &source)

@@ -1,5 +1,7 @@
 #include "WorkspaceCommands.h"
 
+#include "ScanFileChooser.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QAction>
@@ -38,6 +40,9 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_model(model)
     , m_window(window)
     , m_chooseFolder(makeAction(this, tr("选取文件夹…"), u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
+    , m_openScanFile(makeAction(this, tr("打开扫描文件…"), u"open-scan-file"_s,
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}))
+    , m_exportScan(makeAction(this, tr("导出扫描…"), u"export-scan"_s, {}))
     , m_goUp(makeAction(this, tr("返回上一级"), u"go-up"_s,
                         {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)}))
     , m_goBack(makeAction(this, tr("后退"), u"go-back"_s,
@@ -70,6 +75,14 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     connect(m_chooseFolder, &QAction::triggered, this, [this] {
         if (canChooseFolder(m_model))
             m_model.chooseFolder();
+    });
+    connect(m_openScanFile, &QAction::triggered, this, [this] {
+        if (canOpenScanFile(m_model))
+            showScanFileChooser(m_model, &m_window);
+    });
+    connect(m_exportScan, &QAction::triggered, this, [this] {
+        if (canExportScan(m_model))
+            showScanExportChooser(m_model, &m_window);
     });
     connect(m_goUp, &QAction::triggered, this, [this] {
         if (canGoUp(m_model))
@@ -112,11 +125,18 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     QMenuBar *bar = m_window.menuBar();
     QMenu *file = bar->addMenu(tr("文件(&F)"));
     file->setObjectName(u"file-menu"_s);
-    file->addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan});
+    // Commands that cannot act on a scan file say why.
+    file->setToolTipsVisible(true);
+    file->addActions({m_chooseFolder, m_openScanFile});
+    file->addSeparator();
+    file->addActions({m_goUp, m_goBack, m_goForward, m_rescan});
+    file->addSeparator();
+    file->addAction(m_exportScan);
     file->addSeparator();
     file->addAction(m_quit);
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
     edit->setObjectName(u"edit-menu"_s);
+    edit->setToolTipsVisible(true);
     edit->addAction(m_undoMove);
     edit->addSeparator();
     edit->addActions({m_cut, m_copy, m_paste});
@@ -127,7 +147,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     // The keys work even while the menus are closed.
-    m_window.addActions({m_chooseFolder, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_undoMove,
+    m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_undoMove,
                          m_zoomIn, m_zoomOut, m_actualSize});
 
     using Change = WorkspaceModel::Change;
@@ -165,9 +185,28 @@ bool WorkspaceCommands::canGoForward(const WorkspaceModel &model)
     return !model.isBusy() && model.canGoForward();
 }
 
+bool WorkspaceCommands::canOpenScanFile(const WorkspaceModel &model)
+{
+    return canChooseFolder(model);
+}
+
 bool WorkspaceCommands::canRescan(const WorkspaceModel &model)
 {
-    return model.source().has_value() && !model.isBusy();
+    // A scan file records another machine or another time: there is nothing
+    // here to walk again.
+    return model.source().has_value() && !model.isReadOnly() && !model.isBusy();
+}
+
+std::optional<QString> WorkspaceCommands::rescanRefusal(const WorkspaceModel &model)
+{
+    if (!model.isReadOnly())
+        return std::nullopt;
+    return tr("扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。");
+}
+
+bool WorkspaceCommands::canExportScan(const WorkspaceModel &model)
+{
+    return model.canExportScan();
 }
 
 bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
@@ -179,11 +218,15 @@ bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
 void WorkspaceCommands::refresh()
 {
     m_chooseFolder->setEnabled(canChooseFolder(m_model));
+    m_openScanFile->setEnabled(canOpenScanFile(m_model));
+    m_exportScan->setEnabled(canExportScan(m_model));
     m_goUp->setEnabled(canGoUp(m_model));
     m_goBack->setEnabled(canGoBack(m_model));
     m_goForward->setEnabled(canGoForward(m_model));
     m_rescan->setEnabled(canRescan(m_model));
+    m_rescan->setToolTip(rescanRefusal(m_model).value_or(QString()));
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
+    m_moveToTrash->setToolTip(m_model.readOnlyRefusal().value_or(QString()));
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
     refreshTextEditing();
 }

@@ -3,14 +3,17 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class QAction;
 class QMainWindow;
 class QMenu;
 class WorkspaceModel;
 
-// The window's menu commands: the File menu (choose a folder, go up, back and
-// forward, rescan, quit), the Edit menu (undo the last move to the Trash, cut,
+// The window's menu commands: the File menu (choose a folder, open a scan
+// file, go up, back and forward, rescan, export the scan, quit), the Edit menu (undo the last move to the Trash, cut,
 // copy and paste for the focused text field, then move the selection to the
 // Trash) and the View menu (the plot's zoom). Each command reads the model at
 // the moment it runs; enablement follows every change of the fields it reads.
@@ -25,6 +28,8 @@ public:
     WorkspaceCommands(WorkspaceModel &model, QMainWindow &window);
 
     QAction *chooseFolder() const { return m_chooseFolder; }
+    QAction *openScanFile() const { return m_openScanFile; }
+    QAction *exportScan() const { return m_exportScan; }
     QAction *goUp() const { return m_goUp; }
     QAction *goBack() const { return m_goBack; }
     QAction *goForward() const { return m_goForward; }
@@ -44,7 +49,11 @@ public:
     static bool canGoUp(const WorkspaceModel &model);
     static bool canGoBack(const WorkspaceModel &model);
     static bool canGoForward(const WorkspaceModel &model);
+    static bool canOpenScanFile(const WorkspaceModel &model);
     static bool canRescan(const WorkspaceModel &model);
+    static bool canExportScan(const WorkspaceModel &model);
+    // Why the shown scan may not be scanned again; nothing when it may be.
+    static std::optional<QString> rescanRefusal(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
 
 private:
@@ -59,6 +68,8 @@ private:
     WorkspaceModel &m_model;
     QMainWindow &m_window;
     QAction *m_chooseFolder;
+    QAction *m_openScanFile;
+    QAction *m_exportScan;
     QAction *m_goUp;
     QAction *m_goBack;
     QAction *m_goForward;

@@ -1,0 +1,83 @@
+#include "ScanFileChooser.h"
+
+#include "workspace/WorkspaceModel.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("ScanFileChooser", text);
+}
+
+QStringList scanFileFilters()
+{
+    return {translated("扫描文件 (*.json *.json.gz *.json.zst)"), translated("所有文件 (*)")};
+}
+
+// A dialog on `window`, attached like a sheet; without one it stands on its own.
+QFileDialog *makeDialog(QWidget *window, const QString &title)
+{
+    QWidget *owner = window ? window : QApplication::activeWindow();
+    auto *dialog = new QFileDialog(owner, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
+    dialog->setNameFilters(scanFileFilters());
+    return dialog;
+}
+
+} // namespace
+
+QString suggestedExportName(const ScanSource &source)
+{
+    QString stem = source.name;
+    stem.replace(u'/', u'-');
+    if (source.isScanFile()) {
+        for (const QString &suffix : {u".json.gz"_s, u".json.zst"_s, u".json"_s}) {
+            if (stem.endsWith(suffix, Qt::CaseInsensitive) && stem.size() > suffix.size()) {
+                stem.chop(suffix.size());
+                break;
+            }
+        }
+    }
+    return (stem.isEmpty() || stem == u"-"_s ? translated("扫描") : stem) + u".json"_s;
+}
+
+QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
+{
+    QFileDialog *dialog = makeDialog(window, translated("打开扫描文件"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setLabelText(QFileDialog::Accept, translated("打开"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [model = QPointer<WorkspaceModel>(&model)](const QString &path) {
+                         if (model)
+                             model->openScanFile(path);
+                     });
+    dialog->show();
+    return dialog;
+}
+
+QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window)
+{
+    QFileDialog *dialog = makeDialog(window, translated("导出扫描"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setLabelText(QFileDialog::Accept, translated("导出"));
+    // Plain JSON unless the name typed asks for compression.
+    dialog->setDefaultSuffix(u"json"_s);
+    if (const std::optional<ScanSource> &source = model.source())
+        dialog->selectFile(suggestedExportName(*source));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [model = QPointer<WorkspaceModel>(&model)](const QString &path) {
+                         if (model)
+                             model->exportScan(path);
+                     });
+    dialog->show();
+    return dialog;
+}
