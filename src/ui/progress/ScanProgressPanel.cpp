@@ -61,11 +61,15 @@ QString bytesText(const ScanProgress &progress, const QLocale &locale)
     return ScanProgressPanel::tr("文件计入 %1").arg(formatShownSize(progress.bytes, locale));
 }
 
-QString headingText(const ScanProgress &progress, const QString &sourceName)
+QString headingText(const ScanProgress &progress, const std::optional<ScanSource> &source)
 {
     if (progress.organizing)
         return ScanProgressPanel::tr("正在整理扫描结果");
-    return ScanProgressPanel::tr("正在扫描“%1”").arg(sourceName);
+    const QString name = source ? source->name : QString();
+    // A scan file is read, not scanned.
+    if (source && source->isScanFile())
+        return ScanProgressPanel::tr("正在读取“%1”").arg(name);
+    return ScanProgressPanel::tr("正在扫描“%1”").arg(name);
 }
 
 // The counts tick up while one watches: their digits keep their places.
@@ -213,7 +217,7 @@ void ScanProgressPanel::refresh()
     const QString percent = percentText(progress.fraction);
     const QLocale locale;
 
-    m_heading->setTexts(headingText(progress, source ? source->name : QString()), percent);
+    m_heading->setTexts(headingText(progress, source), percent);
     m_bar->setFraction(progress.fraction);
     m_bar->setValueText(percent);
     m_itemsLabel->setText(itemsText(progress.items, locale));

@@ -8,6 +8,7 @@
 #include "ui/common/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
 #include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanProgressPanel.h"
 #include "ui/window/ScanFileChooser.h"
 #include "ui/window/WorkspaceCommands.h"
 #include "ui/window/WorkspaceWindow.h"
@@ -78,6 +79,9 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
     ASSERT_TRUE(held.walk.waitForCalls(1));
     EXPECT_EQ(held.walk.location(0), filePath);
     ASSERT_TRUE(waitUntil([&] { return window.scanLayer()->isVisible(); }));
+    auto *heading = window.findChild<ScanProgressHeading *>(u"scan-progress-heading"_s);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->heading(), u"正在读取“web-01.json.gz”"_s);
     held.walk.finish(0, webScan);
     ASSERT_TRUE(waitUntil([&] { return window.workspace() && !window.scanLayer()->isVisible(); }));
     // The new workspace lays itself out before it is looked at.
