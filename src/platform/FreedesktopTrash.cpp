@@ -2,6 +2,7 @@
 
 #include "MountTable.h"
 #include "PinnedFolder.h"
+#include "TrashFolderTrust.h"
 #include "TrashInfo.h"
 #include "UserHome.h"
 
@@ -80,13 +81,6 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-// Whether a folder of a Trash may receive items: a real folder of ours that
-// nobody else may write to, so that nobody else can take or delete what it holds.
-bool isTrustworthy(const struct stat &status)
-{
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 // Opens (making it first when missing) a folder of a Trash that we are about
 // to write into. Only a real folder is accepted, never a link, and it must be
 // ours alone: anyone who can write to a volume's top could have made it
@@ -101,7 +95,7 @@ OpenedFolder openTrashFolder(int base, const QByteArray &name)
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
         return systemFailure(errno);
-    if (!isTrustworthy(status))
+    if (!isTrustworthyTrashFolder(status))
         return unsafeTrashFailure();
     return folder;
 }
@@ -112,7 +106,7 @@ bool isUntrustedTrashFolder(int base, const char *name)
     struct stat status;
     if (::fstatat(base, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return !isTrustworthy(status);
+    return !isTrustworthyTrashFolder(status);
 }
 
 // files/ and info/ of the Trash folder `trash`, on the item's device.

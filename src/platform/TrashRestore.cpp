@@ -1,6 +1,7 @@
 #include "TrashRestore.h"
 
 #include "PinnedFolder.h"
+#include "TrashFolderTrust.h"
 
 #include <QCoreApplication>
 
@@ -44,7 +45,7 @@ OpenedFolder openTrashPart(int base, const char *name)
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
         return failure(TrashRestoreProblem::systemError, errno);
-    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (!isTrustworthyTrashFolder(status))
         return failure(TrashRestoreProblem::notInTrash);
     return folder;
 }

@@ -38,6 +38,15 @@ void WalkReporter::reportWalkIfDue()
     }
 }
 
+void WalkReporter::reportReadingIfDue(double fractionRead)
+{
+    const Clock::time_point now = m_clock();
+    if (reportIsDue(now)) {
+        report(ScanEstimate::walkShare * fractionRead, false);
+        m_lastReport = now;
+    }
+}
+
 void WalkReporter::report(double fraction, bool organizing)
 {
     m_progress(ScanProgress{std::max<std::int64_t>(m_entryCount - 1, 0), m_runningTotal, fraction, organizing, m_volume});

@@ -24,6 +24,9 @@ public:
     // Reads the volume figures and, with a handler, starts the estimate and
     // reports them first when there are any.
     void begin();
+    // Begins a reading that measures its own progress (a scan file, by the
+    // share of it read): no volume figures, no estimate.
+    void beginWithoutVolume() { m_lastReport = m_clock(); }
     // The estimate, kept only with a handler.
     ScanEstimate *estimate() { return m_estimate ? &*m_estimate : nullptr; }
     std::int64_t runningTotal() const { return m_runningTotal; }
@@ -42,6 +45,14 @@ public:
             reportWalkIfDue();
     }
 
+    // For a reading begun without volume: a report at every 256th entry when
+    // one is due, `fractionRead` of the way through the reading.
+    void reportIfDue(EntryId id, double fractionRead)
+    {
+        if (id % 256 == 0 && m_progress)
+            reportReadingIfDue(fractionRead);
+    }
+
     // Organises the walked table, reporting as it goes, and reads the volume
     // figures again; a cancellation failure when `stop` was requested.
     ScanResult finish(DiskScanBuilder &builder, const std::stop_token &stop);
@@ -51,6 +62,7 @@ private:
     static constexpr double reportInterval = 0.16; // seconds between timed progress reports
 
     void reportWalkIfDue();
+    void reportReadingIfDue(double fractionRead);
     void report(double fraction, bool organizing);
     bool reportIsDue(Clock::time_point now) const
     {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FolderWalk.h"
+
+#include <QString>
+
+#include <stop_token>
+#include <string_view>
+
+// Reads a scan file: the JSON export that command-line disk-usage tools write
+// with -o and read back with -f, plain or compressed with gzip or zstd (told
+// by their magic numbers, not by the name). The file streams through once;
+// memory grows with the table built, never with the text.
+//
+// The table is the one a walk of that tree would have built: hard links
+// (hlnkc with ino and dev) count once, at their first path in the file's
+// order; items the file marks excluded are unavailable, and folders it marks
+// with read_error count as trouble. Sizes are the file's allocated sizes
+// (dsize); classes come from the names. The volume figures are unknown.
+//
+// Bad input ends in a failure carrying an ExportFault, never in a crash:
+// nesting, numbers and names are all checked before they are used. The
+// progress handler, when given, is called on the calling thread; a stop
+// request ends the reading with a cancellation failure.
+ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanProgressHandler &progress = {});
+
+// The same from bytes in memory, compressed or not.
+ScanResult readScanExport(std::string_view bytes, std::stop_token stop = {},
+                          const ScanProgressHandler &progress = {});
+
+// Whether the file at `path` begins as a scan file does: a gzip or zstd
+// stream, or JSON text that opens with "[1," (spaces allowed).
+bool looksLikeScanExport(const QString &path);

@@ -1,0 +1,306 @@
+#include "ExportWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtGlobal>
+
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t pieceSize = 64 * 1024;
+
+// Builds the text in one buffer, handing it to the sink whenever a piece is full.
+class ExportText
+{
+public:
+    explicit ExportText(const ExportSink &sink)
+        : m_sink(sink)
+    {
+        m_text.reserve(pieceSize + 4096);
+    }
+
+    void append(std::string_view text) { m_text.append(text); }
+    void append(char c) { m_text.push_back(c); }
+    void appendNumber(std::uint64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_text.append(digits, end);
+    }
+    // A JSON string: quotes, backslashes and control bytes escaped, every
+    // other byte as it is.
+    void appendString(std::string_view text)
+    {
+        static constexpr char hex[] = "0123456789abcdef";
+        m_text.push_back('"');
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                m_text.push_back('\\');
+                m_text.push_back(c);
+            } else if (byte >= 0x20) {
+                m_text.push_back(c);
+            } else if (c == '\n') {
+                m_text.append("\\n");
+            } else if (c == '\t') {
+                m_text.append("\\t");
+            } else if (c == '\r') {
+                m_text.append("\\r");
+            } else {
+                m_text.append("\\u00");
+                m_text.push_back(hex[byte >> 4]);
+                m_text.push_back(hex[byte & 0xF]);
+            }
+        }
+        m_text.push_back('"');
+    }
+    // Hands a full piece on; false once the sink refused one.
+    bool flushIfFull() { return m_text.size() < pieceSize || flush(); }
+    bool flush()
+    {
+        if (m_refused)
+            return false;
+        if (!m_text.empty() && !m_sink(m_text))
+            m_refused = true;
+        m_text.clear();
+        return !m_refused;
+    }
+
+private:
+    const ExportSink &m_sink;
+    std::string m_text;
+    bool m_refused = false;
+};
+
+// What a folder holds of its own: its total less its children's.
+struct OwnShare {
+    std::int64_t bytes;
+    std::int64_t skipped;
+};
+
+OwnShare ownShare(const DiskScan &scan, EntryId folder)
+{
+    OwnShare share{scan.bytes(folder), scan.skipped(folder)};
+    for (const std::uint32_t child : scan.children(folder)) {
+        share.bytes -= scan.bytes(child);
+        share.skipped -= scan.skipped(child);
+    }
+    return share;
+}
+
+void appendInfo(ExportText &text, const DiskScan &scan, EntryId id, std::optional<std::uint64_t> parentDevice)
+{
+    const EntryKind kind = scan.kind(id);
+    const bool isFolder = kind == EntryKind::directory;
+    const OwnShare own = isFolder ? ownShare(scan, id) : OwnShare{scan.bytes(id), 0};
+    const std::optional<FileIdentity> identity = scan.identity(id);
+
+    text.append("{\"name\":");
+    // The root by its whole path, as readers expect.
+    text.appendString(id == 0 ? std::string_view(scan.rootPath()) : scan.name(id));
+    if (own.bytes > 0) {
+        text.append(",\"dsize\":");
+        text.appendNumber(static_cast<std::uint64_t>(own.bytes));
+    }
+    if (identity && (!parentDevice || identity->device != *parentDevice)) {
+        text.append(",\"dev\":");
+        text.appendNumber(identity->device);
+    }
+    switch (kind) {
+    case EntryKind::directory:
+        // Items of the folder the walk could not read.
+        if (own.skipped > 0)
+            text.append(",\"read_error\":true");
+        break;
+    case EntryKind::file:
+        break;
+    case EntryKind::link:
+    case EntryKind::other:
+        text.append(",\"notreg\":true");
+        break;
+    case EntryKind::unavailable:
+        // A volume mounted inside the scanned one, or an item that could not be read.
+        if (identity && parentDevice && identity->device != *parentDevice)
+            text.append(",\"excluded\":\"otherfs\"");
+        else
+            text.append(",\"read_error\":true");
+        break;
+    }
+    text.append('}');
+}
+
+} // namespace
+
+bool writeScanExport(const DiskScan &scan, const ExportSink &sink, const ExportLeaveOut &leaveOut)
+{
+    ExportText text(sink);
+    text.append("[1,2,{\"progname\":\"orvella\",\"progver\":");
+    text.appendString(ORVELLA_VERSION);
+    text.append(",\"timestamp\":");
+    text.appendNumber(static_cast<std::uint64_t>(std::time(nullptr)));
+    text.append("},\n");
+
+    // The table is in walk pre-order, so every entry follows its folder and
+    // the folders open around the current entry form a path from the root.
+    struct OpenFolder {
+        EntryId id;
+        std::optional<std::uint64_t> device;
+        bool leftOut;
+    };
+    std::vector<OpenFolder> open;
+    std::size_t leftOutFolders = 0;
+    const EntryId count = scan.entryCount();
+    for (EntryId id = 0; id < count; ++id) {
+        const std::optional<EntryId> parent = scan.parent(id);
+        while (!open.empty() && (!parent || open.back().id != *parent)) {
+            if (open.back().leftOut)
+                --leftOutFolders;
+            else
+                text.append(']');
+            open.pop_back();
+        }
+        // The root stays whatever is left out below it.
+        const bool leftOut = id != 0 && (leftOutFolders > 0 || (leaveOut && leaveOut(id)));
+        const bool isFolder = scan.kind(id) == EntryKind::directory;
+        if (!leftOut) {
+            if (id != 0)
+                text.append(",\n");
+            if (isFolder)
+                text.append('[');
+            const std::optional<std::uint64_t> parentDevice =
+                    open.empty() ? std::nullopt : open.back().device;
+            appendInfo(text, scan, id, parentDevice);
+            if (!text.flushIfFull())
+                return false;
+        }
+        if (isFolder) {
+            const std::optional<FileIdentity> identity = scan.identity(id);
+            const std::optional<std::uint64_t> inherited = open.empty() ? std::nullopt : open.back().device;
+            open.push_back({id, identity ? std::optional(identity->device) : inherited, leftOut});
+            if (leftOut)
+                ++leftOutFolders;
+        }
+    }
+    for (const OpenFolder &folder : open) {
+        if (!folder.leftOut)
+            text.append(']');
+    }
+    text.append("]\n");
+    return text.flush();
+}
+
+namespace {
+
+// Compresses what it is given into the file as gzip or zstd, by the file's name.
+class CompressingSink
+{
+public:
+    enum class Format { plain, gzip, zstd };
+
+    static Format formatFor(const QString &path)
+    {
+        if (path.endsWith(QLatin1String(".gz")))
+            return Format::gzip;
+        if (path.endsWith(QLatin1String(".zst")))
+            return Format::zstd;
+        return Format::plain;
+    }
+
+    CompressingSink(QSaveFile &file, Format format)
+        : m_file(file)
+        , m_format(format)
+        , m_out(256 * 1024)
+    {
+        if (m_format == Format::gzip) {
+            // 15 + 16: the largest window, with a gzip header and trailer.
+            m_ready = deflateInit2(&m_zlib, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        } else if (m_format == Format::zstd) {
+            m_zstd = ZSTD_createCCtx();
+            m_ready = m_zstd && !ZSTD_isError(ZSTD_CCtx_setParameter(m_zstd, ZSTD_c_compressionLevel, 3));
+        } else {
+            m_ready = true;
+        }
+    }
+    ~CompressingSink()
+    {
+        if (m_format == Format::gzip && m_ready)
+            deflateEnd(&m_zlib);
+        ZSTD_freeCCtx(m_zstd);
+    }
+
+    bool ready() const { return m_ready; }
+    bool write(std::string_view piece) { return push(piece, false); }
+    bool finish() { return push({}, true); }
+
+private:
+    bool push(std::string_view piece, bool last)
+    {
+        if (m_format == Format::plain)
+            return piece.empty() || m_file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+        if (m_format == Format::gzip) {
+            m_zlib.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+            m_zlib.avail_in = static_cast<uInt>(piece.size());
+            int result;
+            do {
+                m_zlib.next_out = reinterpret_cast<Bytef *>(m_out.data());
+                m_zlib.avail_out = static_cast<uInt>(m_out.size());
+                result = deflate(&m_zlib, last ? Z_FINISH : Z_NO_FLUSH);
+                if (result == Z_STREAM_ERROR || !writeOut(m_out.size() - m_zlib.avail_out))
+                    return false;
+            } while (m_zlib.avail_out == 0 || (last && result != Z_STREAM_END));
+            return true;
+        }
+        ZSTD_inBuffer in{piece.data(), piece.size(), 0};
+        for (;;) {
+            ZSTD_outBuffer out{m_out.data(), m_out.size(), 0};
+            const std::size_t remaining = ZSTD_compressStream2(m_zstd, &out, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+            if (ZSTD_isError(remaining) || !writeOut(out.pos))
+                return false;
+            if (last ? remaining == 0 : in.pos == in.size)
+                return true;
+        }
+    }
+    bool writeOut(std::size_t length)
+    {
+        return length == 0 || m_file.write(m_out.data(), static_cast<qint64>(length)) == static_cast<qint64>(length);
+    }
+
+    QSaveFile &m_file;
+    Format m_format;
+    std::vector<char> m_out;
+    z_stream m_zlib{};
+    ZSTD_CCtx *m_zstd = nullptr;
+    bool m_ready = false;
+};
+
+} // namespace
+
+std::optional<QString> saveScanExport(const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut)
+{
+    // Written beside the target and renamed over it at the end, so that a
+    // failure never leaves half a file where a whole one was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    CompressingSink sink(file, CompressingSink::formatFor(path));
+    if (!sink.ready())
+        return qt_error_string(ENOMEM);
+    const bool written = writeScanExport(scan, [&sink](std::string_view piece) { return sink.write(piece); }, leaveOut)
+            && sink.finish();
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}

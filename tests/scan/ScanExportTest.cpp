@@ -1,0 +1,316 @@
+#include "ScanByPath.h"
+
+#include "scan/ExportReader.h"
+#include "scan/ExportWriter.h"
+#include "scan/FolderWalk.h"
+
+#include "support/TemporaryTree.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <stop_token>
+#include <zlib.h>
+
+using Kind = ExportFault::Kind;
+
+namespace {
+
+QString location(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+DiskScan scanOf(ScanResult result)
+{
+    if (auto *failure = std::get_if<ScanFailure>(&result))
+        throw std::runtime_error("failed: " + failure->localizedDescription().toStdString());
+    return std::move(std::get<DiskScan>(result));
+}
+
+DiskScan read(std::string_view text)
+{
+    return scanOf(readScanExport(text));
+}
+
+std::string exported(const DiskScan &scan, const ExportLeaveOut &leaveOut = {})
+{
+    std::string text;
+    writeScanExport(scan, [&text](std::string_view piece) { text.append(piece); return true; }, leaveOut);
+    return text;
+}
+
+ExportFault faultOf(const ScanResult &result)
+{
+    const auto *failure = std::get_if<ScanFailure>(&result);
+    if (!failure || !failure->fault)
+        return {Kind::malformed, -1, false}; // read, or failed otherwise
+    return *failure->fault;
+}
+
+std::string gzipped(std::string_view text)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+EntrySummary entry(EntryKind kind, std::int64_t bytes, FileSpectrum spectrum = FileSpectrum::unknown,
+                   std::int64_t skipped = 0)
+{
+    return {kind, bytes, spectrum, skipped};
+}
+
+} // namespace
+
+TEST(ScanExport, ReadsWhatTheToolsWrite)
+{
+    // Every field of the format, as the tools write them: a hard link met
+    // twice, items excluded or unreadable, special files with and without a
+    // mode, escaped names, a folder without sizes, and fields unknown to us
+    // that hold any JSON.
+    const DiskScan scan = read(R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225,"extra":[1,{"a":null}]},
+[{"name":"/srv/","asize":4096,"dsize":4096,"dev":65024},
+{"name":"b.bin","asize":10000,"dsize":12288},
+{"name":"h","asize":3,"dsize":4096,"ino":10961216,"hlnkc":true,"nlink":2},
+[{"name":"a","asize":4096,"dsize":4096,"uid":0,"gid":0,"mode":16877,"mtime":1797489187},
+{"name":"f.txt","asize":3,"dsize":4096,"ino":10961216,"hlnkc":true,"nlink":2},
+{"name":"other-volume.txt","dsize":4096,"dev":7,"ino":10961216,"hlnkc":true}],
+[{"name":"locked","asize":4096,"dsize":4096,"read_error":true}],
+[{"name":"proc","excluded":"kernfs"},{"name":"never-counted","dsize":4096}],
+{"name":"mnt","excluded":"otherfs"},
+{"name":"gone.mp3","dsize":8192,"read_error":true},
+{"name":"link","asize":5,"notreg":true,"mode":41471},
+{"name":"fifo","notreg":true},
+{"name":"caf\u00e9 \"\\\n\ud83d\ude00.JPG","dsize":512,"future":{"nested":[[],{}]},"unknown":"x"},
+[{"name":"gdu-folder","mtime":1797489187},{"name":"song.flac","dsize":4096,"mtime":1797489187}]]])");
+
+    EXPECT_EQ(scan.rootPath(), "/srv");
+    EXPECT_EQ(scan.rootURL(), QStringLiteral("/srv"));
+    EXPECT_FALSE(scan.volume()) << "a scan file tells nothing of the volume";
+    const ScanByPath expected = {
+        {"", entry(EntryKind::directory, 4096 * 6 + 12288 + 512, FileSpectrum::unknown, 4)},
+        {"b.bin", entry(EntryKind::file, 12288, scan.spectrum(scan.children(0)[0]) /* by the type database */)},
+        {"h", entry(EntryKind::file, 4096)},
+        {"a", entry(EntryKind::directory, 4096 + 4096)},
+        {"a/f.txt", entry(EntryKind::file, 0, FileSpectrum::document)},
+        {"a/other-volume.txt", entry(EntryKind::file, 4096, FileSpectrum::document)},
+        {"locked", entry(EntryKind::directory, 4096, FileSpectrum::unknown, 1)},
+        {"proc", entry(EntryKind::unavailable, 0, FileSpectrum::unknown, 1)},
+        {"mnt", entry(EntryKind::unavailable, 0, FileSpectrum::unknown, 1)},
+        {"gone.mp3", entry(EntryKind::unavailable, 0, FileSpectrum::unknown, 1)},
+        {"link", entry(EntryKind::other, 0)},
+        {"fifo", entry(EntryKind::other, 0)},
+        {"caf\xc3\xa9 \"\\\n\xf0\x9f\x98\x80.JPG", entry(EntryKind::file, 512, FileSpectrum::image)},
+        {"gdu-folder", entry(EntryKind::directory, 4096, FileSpectrum::unknown)},
+        {"gdu-folder/song.flac", entry(EntryKind::file, 4096, FileSpectrum::audio)},
+    };
+    ScanByPath actual = summarizeByPath(scan);
+    actual.at("b.bin").spectrum = expected.at("b.bin").spectrum;
+    EXPECT_EQ(differencesByPath(expected, actual), "");
+    // The mode tells a link from other special files.
+    for (const std::uint32_t child : scan.children(0)) {
+        if (scan.name(child) == "link") {
+            EXPECT_EQ(scan.kind(child), EntryKind::link);
+        } else if (scan.name(child) == "fifo") {
+            EXPECT_EQ(scan.kind(child), EntryKind::other);
+        }
+    }
+}
+
+TEST(ScanExport, NamesThatAreNotTextAreTroubleAsInAWalk)
+{
+    // A name of bytes that are not UTF-8 (raw, or an unpaired surrogate)
+    // gets no row, counts as trouble in its folder, and nothing below it is read.
+    const DiskScan scan = read("[1,2,{},[{\"name\":\"/r\"},{\"name\":\"bad\xff\",\"dsize\":4096},"
+                               "[{\"name\":\"lone\\ud800\",\"dsize\":4096},{\"name\":\"inside\",\"dsize\":4096}],"
+                               "{\"name\":\"good\",\"dsize\":1024}]]");
+    const ScanByPath expected = {
+        {"", entry(EntryKind::directory, 1024, FileSpectrum::unknown, 2)},
+        {"good", entry(EntryKind::file, 1024)},
+    };
+    EXPECT_EQ(differencesByPath(expected, summarizeByPath(scan)), "");
+}
+
+TEST(ScanExport, AWalkedTreeComesBackAsItWasWritten)
+{
+    TemporaryTree tree;
+    tree.folder("photos");
+    tree.file("photos/beach.JPG", 20000);
+    tree.file("photos/a\"quote\\and\nline\x01.png", 5000);
+    tree.hardLink("photos/beach.JPG", "beach-again.jpg");
+    tree.folder("\xe6\x96\x87\xe6\xa1\xa3 docs");
+    tree.file("\xe6\x96\x87\xe6\xa1\xa3 docs/report.pdf", 9000);
+    tree.sparseFile("disk.img", 50'000'000);
+    tree.symlink("photos", "shortcut");
+    tree.fifo("pipe");
+    tree.folder("empty");
+    const DiskScan walked = scanOf(scanFolder(location(tree.root()), {}));
+    const ScanByPath expected = summarizeByPath(walked);
+
+    const std::string text = exported(walked);
+    EXPECT_TRUE(text.starts_with("[1,2,{\"progname\":\"orvella\"")) << text.substr(0, 60);
+    const DiskScan plain = read(text);
+    EXPECT_EQ(plain.rootPath(), walked.rootPath());
+    EXPECT_EQ(differencesByPath(expected, summarizeByPath(plain)), "");
+
+    // Saved to a file, compressed by its name, and read back from it.
+    TemporaryTree out;
+    for (const char *name : {"scan.json", "scan.json.gz", "scan.json.zst"}) {
+        SCOPED_TRACE(name);
+        const QString path = location(out.path(name));
+        ASSERT_EQ(saveScanExport(walked, path), std::nullopt);
+        EXPECT_TRUE(looksLikeScanExport(path));
+        EXPECT_EQ(differencesByPath(expected, summarizeByPath(scanOf(readScanExport(path, {})))), "");
+    }
+    EXPECT_FALSE(looksLikeScanExport(location(tree.path("photos/beach.JPG"))));
+    EXPECT_FALSE(looksLikeScanExport(location(tree.path("photos"))));
+    // What is not a file, or not there, is refused without reading.
+    EXPECT_EQ(std::get<ScanFailure>(readScanExport(location(tree.path("photos")), {})), ScanFailure::posix(EISDIR));
+    EXPECT_EQ(std::get<ScanFailure>(readScanExport(location(tree.path("missing")), {})), ScanFailure::posix(ENOENT));
+    EXPECT_EQ(faultOf(readScanExport(location(tree.path("pipe")), {})).kind, Kind::notAnExport);
+}
+
+TEST(ScanExport, LeavesOutWhatItIsToldWithEverythingBelow)
+{
+    TemporaryTree tree;
+    tree.folder("keep");
+    tree.file("keep/a.txt", 4000);
+    tree.folder("drop");
+    tree.folder("drop/deeper");
+    tree.file("drop/deeper/b.txt", 4000);
+    tree.file("drop.txt", 4000);
+    const DiskScan walked = scanOf(scanFolder(location(tree.root()), {}));
+    const auto named = [&walked](std::string_view name) {
+        return [&walked, name](EntryId id) { return walked.name(id) == name; };
+    };
+
+    ScanByPath expected = summarizeByPath(walked);
+    const std::int64_t dropped = expected.at("drop").bytes + expected.at("drop.txt").bytes;
+    std::erase_if(expected, [](const auto &item) { return item.first.starts_with("drop"); });
+    expected.at("").bytes -= dropped;
+    const ExportLeaveOut leaveOut = [&](EntryId id) { return named("drop")(id) || named("drop.txt")(id); };
+    EXPECT_EQ(differencesByPath(expected, summarizeByPath(read(exported(walked, leaveOut)))), "");
+    // The root is never left out: the file always holds a scan.
+    EXPECT_EQ(read(exported(walked, [](EntryId) { return true; })).entryCount(), 1);
+}
+
+TEST(ScanExport, BrokenFilesSayWhatAndWhere)
+{
+    const std::string head = R"([1,2,{},[{"name":"/r"},)";
+    const auto at = [&head](std::string_view before) { return static_cast<std::int64_t>(head.size() + before.size()); };
+    const std::string deepFolder = R"([{"name":"d"},)";
+    std::string tooDeep = head;
+    for (int level = 0; level < 65536; ++level)
+        tooDeep += deepFolder;
+    std::string deepUnknown = head + R"({"name":"f","x":)" + std::string(600, '[');
+    const std::string huge = std::to_string(std::numeric_limits<std::int64_t>::max());
+
+    struct Case {
+        const char *what;
+        std::string text;
+        Kind kind;
+        std::int64_t offset;
+    };
+    const Case cases[] = {
+        {"empty", "", Kind::notAnExport, 0},
+        {"other text", "hello", Kind::notAnExport, 0},
+        {"an object", R"({"name":"/r"})", Kind::notAnExport, 0},
+        {"an array of text", R"( ["x"])", Kind::notAnExport, 2},
+        {"major version 2", R"([2,0,{},[{"name":"/r"}]])", Kind::unsupportedVersion, 1},
+        {"minor version out of range", R"([1,10001,{},[{"name":"/r"}]])", Kind::unsupportedVersion, 3},
+        {"metadata not an object", R"([1,2,[],[{"name":"/r"}]])", Kind::malformed, 5},
+        {"root not a folder", R"([1,2,{},{"name":"/r"}])", Kind::malformed, 8},
+        {"folder without info", head + R"([[]]]])", Kind::malformed, at("[")},
+        {"negative size", head + R"({"name":"a","dsize":-4096}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
+        {"fractional size", head + R"({"name":"a","dsize":1.5}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
+        {"size with exponent", head + R"({"name":"a","dsize":4e3}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
+        {"size beyond 64 bits", head + R"({"name":"a","dsize":99999999999999999999}]])", Kind::impossibleSize,
+         at(R"({"name":"a","dsize":)")},
+        {"sizes that overflow the total", head + R"({"name":"a","dsize":)" + huge + R"(},{"name":"b","dsize":)" + huge + "}]]",
+         Kind::impossibleSize, at(R"({"name":"a","dsize":)" + huge + "},")},
+        {"negative inode", head + R"({"name":"a","ino":-1}]])", Kind::impossibleSize, at(R"({"name":"a","ino":)")},
+        {"no name", head + R"({"dsize":4096}]])", Kind::badName, at("")},
+        {"name with a slash", head + R"({"name":"a/b"}]])", Kind::badName, at("")},
+        {"name ..", head + R"({"name":".."}]])", Kind::badName, at("")},
+        {"name with NUL", head + R"({"name":"a\u0000b"}]])", Kind::badName, at("")},
+        {"name too long", head + R"({"name":")" + std::string(70000, 'n') + R"("}]])", Kind::badName,
+         at(R"({"name":)")},
+        {"name not a string", head + R"({"name":5}]])", Kind::malformed, at(R"({"name":)")},
+        {"bad escape", head + R"({"name":"a\qb"}]])", Kind::malformed, at(R"({"name":"a)")},
+        {"bad literal", head + R"({"name":"a","hlnkc":tru}]])", Kind::malformed, at(R"({"name":"a","hlnkc":)")},
+        {"missing comma", head + R"({"name":"a"} {"name":"b"}]])", Kind::malformed, at(R"({"name":"a"} )")},
+        {"text after the end", head + R"({"name":"a"}]] x)", Kind::malformed, at(R"({"name":"a"}]] )")},
+        {"cut in a name", head + R"({"name":"a)", Kind::cutShort, at(R"({"name":"a)")},
+        {"cut after an item", head + R"({"name":"a"},)", Kind::cutShort, at(R"({"name":"a"},)")},
+        {"cut in a number", head + R"({"name":"a","dsize":40)", Kind::cutShort, at(R"({"name":"a","dsize":40)")},
+        {"cut before the end", head + R"({"name":"a"}])", Kind::cutShort, at(R"({"name":"a"}])")},
+        {"folders nested too deep", tooDeep, Kind::tooDeep, at("") + 65535 * static_cast<std::int64_t>(deepFolder.size())},
+        {"unknown value nested too deep", deepUnknown, Kind::tooDeep, at(R"({"name":"f","x":)") + 512},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        const ExportFault fault = faultOf(readScanExport(test.text));
+        EXPECT_EQ(fault.kind, test.kind);
+        EXPECT_EQ(fault.offset, test.offset);
+        EXPECT_FALSE(fault.compressed);
+        // The notice says where, in bytes.
+        EXPECT_TRUE(fault.localizedDescription().contains(QLocale().toString(static_cast<qlonglong>(test.offset))))
+                << fault.localizedDescription().toStdString();
+    }
+}
+
+TEST(ScanExport, CompressedFilesAreToldByTheirFirstBytes)
+{
+    const std::string text = R"([1,2,{},[{"name":"/r"},{"name":"a.txt","dsize":4096}]])";
+    const std::string compressed = gzipped(text);
+    EXPECT_EQ(read(compressed).bytes(0), 4096);
+    // Two members one after the other are one text.
+    const std::string split = gzipped(text.substr(0, 20)) + gzipped(text.substr(20));
+    EXPECT_EQ(read(split).bytes(0), 4096);
+
+    // Damage in the stream, or a stream cut short, is told as such.
+    std::string damaged = compressed;
+    for (std::size_t i = 12; i < damaged.size() - 8; ++i)
+        damaged[i] = static_cast<char>(~damaged[i]);
+    EXPECT_EQ(faultOf(readScanExport(damaged)).kind, Kind::corruptCompression);
+    const ExportFault cut = faultOf(readScanExport(std::string_view(compressed).substr(0, compressed.size() / 2)));
+    EXPECT_EQ(cut.kind, Kind::corruptCompression);
+    // A fault in the text inside counts the decompressed bytes.
+    const ExportFault inside = faultOf(readScanExport(gzipped(R"([1,2,{},[{"name":"/r"},{"name":"a","dsize":-1}]])")));
+    EXPECT_EQ(inside.kind, Kind::impossibleSize);
+    EXPECT_EQ(inside.offset, 43);
+    EXPECT_TRUE(inside.compressed);
+}
+
+TEST(ScanExport, ReportsProgressAndStopsWhenAsked)
+{
+    std::string text = R"([1,2,{},[{"name":"/r"})";
+    for (int i = 0; i < 5000; ++i)
+        text += ",{\"name\":\"f" + std::to_string(i) + ".txt\",\"dsize\":512}";
+    text += "]]";
+
+    std::vector<ScanProgress> reports;
+    const DiskScan scan = scanOf(readScanExport(text, {}, [&](const ScanProgress &report) { reports.push_back(report); }));
+    EXPECT_EQ(scan.entryCount(), 5001);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().items, 5000);
+    EXPECT_EQ(reports.back().bytes, 5000 * 512);
+    EXPECT_DOUBLE_EQ(reports.back().fraction, 1.0);
+
+    std::stop_source stop;
+    stop.request_stop();
+    const auto result = readScanExport(text, stop.get_token());
+    ASSERT_TRUE(std::holds_alternative<ScanFailure>(result));
+    EXPECT_TRUE(std::get<ScanFailure>(result).cancelled);
+}
