@@ -208,7 +208,8 @@ TEST(ScanFileOnDisk, AnExportReadsBackWithItsTotalsLessWhatWentToTheTrash)
         SCOPED_TRACE(name.toStdString());
         const QString path = dir.filePath(name);
         held->exportScan(path);
-        ASSERT_TRUE(held.settle());
+        // The file appears whole: the writer puts it in place once written.
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) || held->notice(); }));
         ASSERT_FALSE(held->notice()) << held->notice()->message.toStdString();
 
         ScanResult readBack = readScanExport(path, {});
