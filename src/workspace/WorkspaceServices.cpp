@@ -11,7 +11,8 @@ WorkspaceServices defaultWorkspaceServices()
     services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
         return scanFolder(location, std::move(stop), progress);
     };
-    services.readScanFile = [](const QString &path, std::stop_token stop, const ScanProgressHandler &progress) {
+    services.readScanFile = [](const QString &path, std::stop_token stop,
+                               const ScanProgressHandler &progress) {
         return readScanExport(path, std::move(stop), progress);
     };
     services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {

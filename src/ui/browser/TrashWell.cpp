@@ -225,10 +225,11 @@ void TrashWell::paintEvent(QPaintEvent *)
     const QFontMetricsF subtitleMetrics(subtitleFont);
 
     const QString title = moving ? tr("正在移动…") : nameText();
-    const QString subtitle = moving      ? QString()
-        : refusing                       ? tr("扫描文件为只读")
-        : targeted                       ? tr("松手即可移动")
-                                         : tr("将项目拖到这里");
+    QString subtitle;
+    if (refusing)
+        subtitle = tr("扫描文件为只读");
+    else if (!moving)
+        subtitle = targeted ? tr("松手即可移动") : tr("将项目拖到这里");
 
     // A row of icon and text column, centred in the well.
     const qreal iconSide = moving ? spinnerSide : symbolSide;

@@ -147,8 +147,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     // The keys work even while the menus are closed.
-    m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_moveToTrash, m_undoMove,
-                         m_zoomIn, m_zoomOut, m_actualSize});
+    m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit,
+                         m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {

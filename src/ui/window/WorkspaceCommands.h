@@ -13,12 +13,12 @@ class QMenu;
 class WorkspaceModel;
 
 // The window's menu commands: the File menu (choose a folder, open a scan
-// file, go up, back and forward, rescan, export the scan, quit), the Edit menu (undo the last move to the Trash, cut,
-// copy and paste for the focused text field, then move the selection to the
-// Trash) and the View menu (the plot's zoom). Each command reads the model at
-// the moment it runs; enablement follows every change of the fields it reads.
-// The zoom acts on no model: the window connects it to the plot it shows and
-// enables it.
+// file, go up, back and forward, rescan, export the scan, quit), the Edit menu
+// (undo the last move to the Trash, cut, copy and paste for the focused text
+// field, then move the selection to the Trash) and the View menu (the plot's
+// zoom). Each command reads the model at the moment it runs; enablement
+// follows every change of the fields it reads. The zoom acts on no model: the
+// window connects it to the plot it shows and enables it.
 class WorkspaceCommands : public QObject
 {
     Q_OBJECT
