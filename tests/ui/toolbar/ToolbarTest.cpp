@@ -171,7 +171,7 @@ TEST_F(ToolbarTest, ScanMenuListsPlacesVolumesAndRescan)
 {
     const QMenu *menu = scanMenu()->menu();
     EXPECT_EQ(shownTitles(menu),
-              (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"—"_s, u"选取文件夹…"_s}));
+              (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s}));
 
     held->refreshVolumes();
     ASSERT_TRUE(held.listings->waitForCalls(1));
@@ -179,13 +179,13 @@ TEST_F(ToolbarTest, ScanMenuListsPlacesVolumesAndRescan)
     ASSERT_TRUE(waitUntil([&] { return held->mounted().size() == 2; }));
     settle();
     EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s,
-                                              u"—"_s, u"选取文件夹…"_s}));
+                                              u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s}));
 
     Tree tree;
     held.publish(dataFolder, [&] { return makeTree(tree); });
     settle();
     EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s,
-                                              u"—"_s, u"选取文件夹…"_s, u"重新扫描“root”"_s}));
+                                              u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s, u"重新扫描“root”"_s}));
 }
 
 TEST_F(ToolbarTest, ScanMenuLabelIsTheStartupDiskWithinItsWidth)

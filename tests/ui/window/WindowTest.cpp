@@ -111,8 +111,8 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
         file << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s, u"重新扫描"_s, u"-"_s,
-                                 u"退出"_s}));
+    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"打开扫描文件…"_s, u"-"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s,
+                                 u"重新扫描"_s, u"-"_s, u"导出扫描…"_s, u"-"_s, u"退出"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
     ASSERT_EQ(edit.size(), 7);
     EXPECT_EQ(edit[0], commands.undoMove());
@@ -138,6 +138,7 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     };
     for (const Case &c : {
              Case{commands.chooseFolder(), {QKeySequence(u"Ctrl+O"_s)}},
+             Case{commands.openScanFile(), {QKeySequence(u"Ctrl+Shift+O"_s)}},
              Case{commands.goUp(), {QKeySequence(u"Ctrl+Up"_s), QKeySequence(u"Alt+Up"_s)}},
              Case{commands.goBack(), {QKeySequence(u"Alt+Left"_s)}, QKeySequence::Back},
              Case{commands.goForward(), {QKeySequence(u"Alt+Right"_s)}, QKeySequence::Forward},
