@@ -27,9 +27,9 @@ namespace {
 // No file system nests folders anywhere near this deep; a file that does is
 // made up, and the limit keeps its stack of open folders small.
 constexpr std::size_t mostFolderDepth = 65536;
-// The longest name kept: far beyond any file system's, and a root path
-// beyond PATH_MAX.
-constexpr std::size_t mostNameBytes = 65536;
+// The longest name kept: PATH_MAX, which no item's name and no path that
+// can be opened exceeds. A longer one is made up, and would only fill memory.
+constexpr std::size_t mostNameBytes = 4096;
 // Keys are short; one this long is not JSON any writer of the format makes.
 constexpr std::size_t mostKeyBytes = 4096;
 constexpr std::uint64_t mostVersion = 10000;
