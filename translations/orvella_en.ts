@@ -52,6 +52,14 @@
         <source>设备、套接字和管道不能用应用程序打开。</source>
         <translation>Devices, sockets and pipes cannot be opened with an application.</translation>
     </message>
+    <message>
+        <source>扫描文件中的项目不能用应用程序打开。</source>
+        <translation>Items of a scan file cannot be opened with an application.</translation>
+    </message>
+    <message>
+        <source>扫描文件中的项目不能在文件管理器中显示。</source>
+        <translation>Items of a scan file cannot be shown in the file manager.</translation>
+    </message>
 </context>
 <context>
     <name>FileSpectrum</name>
@@ -128,6 +136,88 @@
         <source>文件夹</source>
         <translation>Folder</translation>
     </message>
+    <message>
+        <source>扫描文件</source>
+        <translation>Scan file</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFailure</name>
+    <message>
+        <source>解压后的第 %1 字节</source>
+        <translation>byte %1 of the decompressed text</translation>
+    </message>
+    <message>
+        <source>第 %1 字节</source>
+        <translation>byte %1</translation>
+    </message>
+    <message>
+        <source>这不是磁盘扫描的导出文件：%1处的内容不是这种格式。</source>
+        <translation>This is not a disk scan export: the text at %1 is not in that format.</translation>
+    </message>
+    <message>
+        <source>导出文件的格式版本不受支持（%1）。</source>
+        <translation>The format version of the export is not supported (%1).</translation>
+    </message>
+    <message>
+        <source>文件在%1处中断，其中的扫描不完整。</source>
+        <translation>The file breaks off at %1; the scan in it is incomplete.</translation>
+    </message>
+    <message>
+        <source>文件在%1处不合格式。</source>
+        <translation>The file is malformed at %1.</translation>
+    </message>
+    <message>
+        <source>文件夹在%1处嵌套过深。</source>
+        <translation>Folders are nested too deeply at %1.</translation>
+    </message>
+    <message>
+        <source>%1处的大小或编号不可能是真实的。</source>
+        <translation>The size or number at %1 cannot be real.</translation>
+    </message>
+    <message>
+        <source>%1处的名称无效。</source>
+        <translation>The name at %1 is not valid.</translation>
+    </message>
+    <message>
+        <source>压缩数据在%1处损坏。</source>
+        <translation>The compressed data is damaged at %1.</translation>
+    </message>
+    <message>
+        <source>从%1处起，项目多于一次扫描所能容纳的数量。</source>
+        <translation>From %1 on, there are more items than one scan can hold.</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFileChooser</name>
+    <message>
+        <source>扫描文件 (*.json *.json.gz *.json.zst)</source>
+        <translation>Scan files (*.json *.json.gz *.json.zst)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>打开扫描文件</source>
+        <translation>Open scan file</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>导出扫描</source>
+        <translation>Export scan</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
 </context>
 <context>
     <name>ScanMenuButton</name>
@@ -150,6 +240,10 @@
     <message>
         <source>重新扫描“%1”</source>
         <translation>Rescan “%1”</translation>
+    </message>
+    <message>
+        <source>打开扫描文件…</source>
+        <translation>Open scan file…</translation>
     </message>
 </context>
 <context>
@@ -188,6 +282,10 @@
     <message>
         <source>扫描进度</source>
         <translation>Scan progress</translation>
+    </message>
+    <message>
+        <source>正在读取“%1”</source>
+        <translation>Reading “%1”</translation>
     </message>
 </context>
 <context>
@@ -306,6 +404,10 @@
         <source>卷已用 · 容量 %1</source>
         <translation>Used on volume · %1 capacity</translation>
     </message>
+    <message>
+        <source>扫描文件 · 卷的用量未知</source>
+        <translation>Scan file · volume usage unknown</translation>
+    </message>
 </context>
 <context>
     <name>TrashError</name>
@@ -385,6 +487,10 @@
     <message>
         <source>将项目拖到这里</source>
         <translation>Drag items here</translation>
+    </message>
+    <message>
+        <source>扫描文件为只读</source>
+        <translation>Scan file is read-only</translation>
     </message>
 </context>
 <context>
@@ -487,6 +593,18 @@
         <source>显示(&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
+    <message>
+        <source>打开扫描文件…</source>
+        <translation>Open scan file…</translation>
+    </message>
+    <message>
+        <source>导出扫描…</source>
+        <translation>Export scan…</translation>
+    </message>
+    <message>
+        <source>扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。</source>
+        <translation>A scan file records the disk of another computer or another time; it cannot be scanned again.</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>
@@ -517,6 +635,18 @@
     <message>
         <source>无法撤销移到废纸篓</source>
         <translation>Could not undo the move to the Trash</translation>
+    </message>
+    <message>
+        <source>扫描文件中的项目不能移到废纸篓。</source>
+        <translation>Items of a scan file cannot be moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>无法导出扫描</source>
+        <translation>Could not export the scan</translation>
+    </message>
+    <message>
+        <source>无法打开扫描文件“%1”</source>
+        <translation>Could not open the scan file “%1”</translation>
     </message>
 </context>
 <context>

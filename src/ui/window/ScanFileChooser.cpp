@@ -10,14 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("ScanFileChooser", text);
-}
-
 QStringList scanFileFilters()
 {
-    return {translated("扫描文件 (*.json *.json.gz *.json.zst)"), translated("所有文件 (*)")};
+    return {QCoreApplication::translate("ScanFileChooser", "扫描文件 (*.json *.json.gz *.json.zst)"), QCoreApplication::translate("ScanFileChooser", "所有文件 (*)")};
 }
 
 // A dialog on `window`, attached like a sheet; without one it stands on its own.
@@ -45,15 +40,15 @@ QString suggestedExportName(const ScanSource &source)
             }
         }
     }
-    return (stem.isEmpty() || stem == u"-"_s ? translated("扫描") : stem) + u".json"_s;
+    return (stem.isEmpty() || stem == u"-"_s ? QCoreApplication::translate("ScanFileChooser", "扫描") : stem) + u".json"_s;
 }
 
 QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
 {
-    QFileDialog *dialog = makeDialog(window, translated("打开扫描文件"));
+    QFileDialog *dialog = makeDialog(window, QCoreApplication::translate("ScanFileChooser", "打开扫描文件"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setLabelText(QFileDialog::Accept, translated("打开"));
+    dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("ScanFileChooser", "打开"));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [model = QPointer<WorkspaceModel>(&model)](const QString &path) {
                          if (model)
@@ -65,10 +60,10 @@ QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
 
 QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window)
 {
-    QFileDialog *dialog = makeDialog(window, translated("导出扫描"));
+    QFileDialog *dialog = makeDialog(window, QCoreApplication::translate("ScanFileChooser", "导出扫描"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setLabelText(QFileDialog::Accept, translated("导出"));
+    dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("ScanFileChooser", "导出"));
     // Plain JSON unless the name typed asks for compression.
     dialog->setDefaultSuffix(u"json"_s);
     if (const std::optional<ScanSource> &source = model.source())
