@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using Kind = ExportFault::Kind;
@@ -33,6 +35,21 @@ constexpr std::size_t mostNameBytes = 4096;
 // Keys are short; one this long is not JSON any writer of the format makes.
 constexpr std::size_t mostKeyBytes = 4096;
 constexpr std::uint64_t mostVersion = 10000;
+
+// The most entries a scan file may hold here: no more than a table takes in
+// half the memory of this computer. A compressed file of a few kilobytes can
+// hold millions of made-up entries; past this they are refused with a fault
+// instead of running the computer out of memory.
+std::int64_t mostEntriesForMemory()
+{
+    constexpr std::int64_t tableBytesPerEntry = 64; // measured: about 60
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return DiskScan::maximumEntryCount;
+    const std::int64_t memory = static_cast<std::int64_t>(pages) * pageSize;
+    return std::min(memory / 2 / tableBytesPerEntry, DiskScan::maximumEntryCount);
+}
 
 // What one info object says about its item.
 struct ItemInfo {
@@ -57,6 +74,7 @@ public:
         , m_stop(std::move(stop))
         , m_progress(progress)
         , m_clock([] { return std::chrono::steady_clock::now(); })
+        , m_mostEntries(mostEntriesForMemory())
     {
     }
 
@@ -95,6 +113,7 @@ private:
     ExtensionMemo m_memo;
     std::string m_key;
     ItemInfo m_info;
+    std::int64_t m_mostEntries;
     bool m_cancelled = false;
 };
 
@@ -327,7 +346,7 @@ bool ExportReading::record(const ItemInfo &info, bool isFolder, std::int64_t at,
     std::int64_t total;
     if (__builtin_add_overflow(m_reporter->runningTotal(), bytes, &total))
         return m_cursor.fail(Kind::impossibleSize, at);
-    if (m_builder->isFull())
+    if (m_builder->entryCount() >= m_mostEntries)
         return m_cursor.fail(Kind::tooManyEntries, at);
 
     const EntryId id = m_builder->append(

@@ -17,7 +17,7 @@ struct ExportFault {
         impossibleSize,     // a size or number that no real item can have
         badName,            // an empty name, or one with a slash or a NUL byte
         corruptCompression, // the gzip or zstd stream is damaged
-        tooManyEntries,     // more entries than one scan can hold
+        tooManyEntries,     // more entries than one scan can hold, or than fit in half the memory
     };
 
     Kind kind = Kind::malformed;
