@@ -94,6 +94,19 @@ void failFirstScan(HeldModel &held)
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
 }
 
+// Shows the search field and gives it the keyboard focus, as Ctrl+F and a
+// click would; null when it does not get there.
+QLineEdit *focusedSearchField(WorkspaceWindow &window)
+{
+    window.state().setShowSearch(true);
+    QCoreApplication::processEvents();
+    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
+    if (!field || !field->isVisible())
+        return nullptr;
+    field->setFocus();
+    return waitUntil([&] { return field->hasFocus(); }) ? field : nullptr;
+}
+
 } // namespace
 
 TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
@@ -366,13 +379,8 @@ TEST(WindowCommands, TrashKeysGiveWayToTheSearchField)
     held.publish(place, smallTree);
     held->activateEntry(idOf(*held, u"report.pdf"_s));
 
-    window.state().setShowSearch(true);
-    QCoreApplication::processEvents();
-    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(field->isVisible());
-    field->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QLineEdit *field = focusedSearchField(window);
+    ASSERT_TRUE(field) << "the search field did not take the focus";
     field->setText(u"abcd"_s);
     field->setCursorPosition(1);
     QTest::keyClick(field, Qt::Key_Delete);
@@ -402,12 +410,8 @@ TEST(WindowCommands, CutCopyAndPasteWorkOnTheFocusedField)
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     const WorkspaceCommands &commands = *window.commands();
-    window.state().setShowSearch(true);
-    QCoreApplication::processEvents();
-    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
-    ASSERT_TRUE(field);
-    field->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QLineEdit *field = focusedSearchField(window);
+    ASSERT_TRUE(field) << "the search field did not take the focus";
     field->setText(u"holiday"_s);
     field->setSelection(0, 4);
     EXPECT_TRUE(commands.cut()->isEnabled());
@@ -828,12 +832,8 @@ TEST_F(WindowOnDisk, ControlZUndoesTheMoveButNotInTheSearchField)
     ASSERT_TRUE(exists(homeTrash() + "/files/report.pdf"));
     EXPECT_TRUE(undo->isEnabled());
 
-    window.state().setShowSearch(true);
-    QCoreApplication::processEvents();
-    auto *field = window.findChild<QLineEdit *>(u"search-field"_s);
-    ASSERT_TRUE(field);
-    field->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QLineEdit *field = focusedSearchField(window);
+    ASSERT_TRUE(field) << "the search field did not take the focus";
     QTest::keyClicks(field, u"zz"_s);
     EXPECT_FALSE(undo->isEnabled());
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
