@@ -1,6 +1,13 @@
 #include "FolderArgument.h"
 
+#include "scan/ExportReader.h"
+
+#include <QFile>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,4 +47,23 @@ std::optional<QString> folderFromArgument(const QString &argument)
     if (path.isEmpty() || !path.startsWith(u'/'))
         return std::nullopt;
     return path;
+}
+
+LaunchPathKind launchPathKind(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(encoded.constData(), &status) != 0)
+        return LaunchPathKind::folder;
+    if (S_ISDIR(status.st_mode))
+        return LaunchPathKind::folder;
+    if (!S_ISREG(status.st_mode))
+        return LaunchPathKind::neither;
+    if (looksLikeScanExport(path))
+        return LaunchPathKind::scanFile;
+    const int descriptor = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return LaunchPathKind::scanFile;
+    ::close(descriptor);
+    return LaunchPathKind::neither;
 }

@@ -1,8 +1,10 @@
 // Orvella: where the space of a disk goes.
 //
 // Builds the one workspace model of the process and the main window around
-// it. Given a folder on the command line, scans it at once.
+// it. Given a folder on the command line, scans it at once; given a scan
+// file, opens it. With --export, writes a scan file instead and shows nothing.
 
+#include "ExportCommand.h"
 #include "FolderArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
@@ -48,8 +50,17 @@ void nameApplication()
 
 struct LaunchRequest {
     QString folder;     // scanned at launch when given
+    QString scanFile;   // opened at launch when given
     QString screenshot; // where to save the settled window before quitting, when given
+    QString exportTo;   // with --export: where the scan of exportFrom is written, showing no window
+    QString exportFrom; // with --export: the folder or scan file read
 };
+
+[[noreturn]] void refuse(const char *why)
+{
+    std::fprintf(stderr, "orvella: %s\n", why);
+    std::exit(2);
+}
 
 // What the command line asks for. --help and --version answer here and end
 // the process; they need no display, so the arguments are read before the
@@ -62,26 +73,67 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.setApplicationDescription(u"Shows where the space of a disk goes."_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"folder"_s, u"A folder to scan at launch: a path, or a file:// URL."_s, u"[FOLDER]"_s);
+    parser.addPositionalArgument(u"folder | file"_s,
+                                 u"A folder to scan at launch, or a scan file to open (JSON, plain or compressed "
+                                 "with gzip or zstd): a path, or a file:// URL."_s,
+                                 u"[FOLDER | FILE]"_s);
     const QCommandLineOption screenshot(u"screenshot"_s,
                                         u"Save a picture of the window to <file> once it has settled (with FOLDER, "
                                         "once its scan is shown), then quit."_s,
                                         u"file"_s);
     parser.addOption(screenshot);
+    const QCommandLineOption exportTo(u"export"_s,
+                                      u"Write the scan of FOLDER, or the scan in FILE, to the scan file <file> "
+                                      "(compressed when it ends in .gz or .zst) and quit, showing no window."_s,
+                                      u"file"_s);
+    parser.addOption(exportTo);
     parser.process(terminal);
-    const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1) {
-        fputs("orvella: give at most one folder to scan\n", stderr);
+
+    LaunchRequest request;
+    request.screenshot = parser.value(screenshot);
+    request.exportTo = parser.value(exportTo);
+    if (parser.isSet(exportTo) && request.exportTo.isEmpty())
+        refuse("--export needs the name of the file to write");
+    if (!request.exportTo.isEmpty() && !request.screenshot.isEmpty())
+        refuse("--export shows no window, so it takes no --screenshot");
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() > 1)
+        refuse("give at most one folder or scan file");
+    if (paths.isEmpty()) {
+        if (!request.exportTo.isEmpty())
+            refuse("--export needs a folder or a scan file to read");
+        return request;
+    }
+    const std::optional<QString> path = folderFromArgument(paths.first());
+    if (!path)
+        refuse("only folders and scan files on this computer can be opened");
+    // The export reads its source itself and says why one cannot be read.
+    if (!request.exportTo.isEmpty()) {
+        request.exportFrom = *path;
+        return request;
+    }
+    switch (launchPathKind(*path)) {
+    case LaunchPathKind::folder:
+        request.folder = *path;
+        break;
+    case LaunchPathKind::scanFile:
+        request.scanFile = *path;
+        break;
+    case LaunchPathKind::neither:
+        std::fprintf(stderr, "orvella: %s is neither a folder nor a scan file\n", qPrintable(*path));
         std::exit(2);
     }
-    if (folders.isEmpty())
-        return {{}, parser.value(screenshot)};
-    const std::optional<QString> folder = folderFromArgument(folders.first());
-    if (!folder) {
-        fputs("orvella: only folders on this computer can be scanned\n", stderr);
-        std::exit(2);
-    }
-    return {*folder, parser.value(screenshot)};
+    return request;
+}
+
+// orvella --export: the scan written to a file, with no display at all.
+int runExport(int &argc, char **argv, const LaunchRequest &request)
+{
+    const QCoreApplication terminal(argc, argv);
+    nameApplication();
+    // A scan file that cannot be read is described in the desktop's language.
+    installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
+    return exportScan(request.exportFrom, request.exportTo);
 }
 
 int runApplication(int &argc, char **argv, const LaunchRequest &request)
@@ -105,9 +157,13 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
     if (!request.screenshot.isEmpty())
         new LaunchScreenshot(window, model, request.screenshot); // owned by the window
     window.show();
-    // A folder that cannot be scanned ends as the model's notice in the window.
-    if (!request.folder.isEmpty())
+    // A folder that cannot be scanned, or a scan file that cannot be read,
+    // ends as the model's notice in the window.
+    if (!request.folder.isEmpty()) {
         model.scanChosenFolder(request.folder);
+    } else if (!request.scanFile.isEmpty()) {
+        model.openScanFile(request.scanFile);
+    }
     return QApplication::exec();
 }
 
@@ -116,6 +172,8 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
 int main(int argc, char **argv)
 {
     const LaunchRequest request = readCommandLine(argc, argv);
+    if (!request.exportTo.isEmpty())
+        return runExport(argc, argv, request);
     const int status = runApplication(argc, argv, request);
     // A walk stuck in the kernel (a dead network share) may still be running:
     // the exit-time destructors would pull the type database and the rest

@@ -36,7 +36,8 @@ public:
         m_text.append(digits, end);
     }
     // A JSON string: quotes, backslashes and control bytes escaped, every
-    // other byte as it is.
+    // other byte as it is. DEL is escaped too: JSON allows it bare, but
+    // ncdu 1.18 stops reading at it, and writes it escaped itself.
     void appendString(std::string_view text)
     {
         static constexpr char hex[] = "0123456789abcdef";
@@ -46,7 +47,7 @@ public:
             if (c == '"' || c == '\\') {
                 m_text.push_back('\\');
                 m_text.push_back(c);
-            } else if (byte >= 0x20) {
+            } else if (byte >= 0x20 && byte != 0x7f) {
                 m_text.push_back(c);
             } else if (c == '\n') {
                 m_text.append("\\n");

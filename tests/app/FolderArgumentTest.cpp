@@ -1,6 +1,14 @@
 #include "app/FolderArgument.h"
 
+#include "support/ChildProcess.h"
+#include "support/TemporaryTree.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -35,4 +43,47 @@ TEST(FolderArgument, NamesTheLocalFolderOfAPathOrAFileUrl)
     };
     for (const ArgumentCase &each : cases)
         EXPECT_EQ(folderFromArgument(each.argument), each.folder) << each.argument.toStdString();
+}
+
+// A launch opens a folder, or a scan file told by its first bytes whatever
+// its name; anything else is refused before any window opens.
+TEST(FolderArgument, TellsAFolderFromAScanFileByWhatItIs)
+{
+    TemporaryTree tree;
+    tree.folder("photos");
+    tree.file("photos/beach.jpg", 100);
+    std::ofstream(tree.path("disk usage.data")) << R"( [ 1 , 2, {}, [{"name":"/x"}]])";
+    std::ofstream(tree.path("usage.json")) << "{\"not\": \"a scan\"}";
+    tree.file("empty.json", 0);
+    tree.symlink("disk usage.data", "link to scan");
+    tree.symlink("photos", "link to photos");
+    tree.fifo("pipe");
+
+    const std::pair<const char *, LaunchPathKind> cases[] = {
+        {"photos", LaunchPathKind::folder},
+        {"link to photos", LaunchPathKind::folder},
+        {"missing", LaunchPathKind::folder}, // the scan says it is not there
+        {"disk usage.data", LaunchPathKind::scanFile},
+        {"link to scan", LaunchPathKind::scanFile},
+        {"usage.json", LaunchPathKind::neither},
+        {"empty.json", LaunchPathKind::neither},
+        {"photos/beach.jpg", LaunchPathKind::neither},
+        {"pipe", LaunchPathKind::neither},
+    };
+    for (const auto &[name, kind] : cases) {
+        EXPECT_EQ(launchPathKind(QFile::decodeName(tree.path(name).c_str())), kind) << name;
+    }
+
+    // A scan file its user cannot read is opened all the same, so that the
+    // reading says why it fails.
+    tree.setMode("", 0755);
+    tree.setMode("disk usage.data", 0600);
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = dropToNobody(); !error.empty())
+            return "skip: cannot become an unprivileged user: " + error;
+        if (::access(tree.path("disk usage.data").c_str(), R_OK) == 0)
+            return "skip: the file is still readable to this user";
+        const LaunchPathKind kind = launchPathKind(QFile::decodeName(tree.path("disk usage.data").c_str()));
+        return kind == LaunchPathKind::scanFile ? "" : "an unreadable file was refused";
+    }));
 }

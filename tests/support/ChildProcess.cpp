@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -64,6 +66,79 @@ ChildOutcome runInChild(const std::function<std::string()> &body)
     if (message.rfind("skip: ", 0) == 0)
         return {ChildOutcome::Status::skipped, message.substr(6)};
     return {ChildOutcome::Status::failed, message};
+}
+
+ProgramRun runProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment)
+{
+    // Everything the child needs is built before the fork: between fork and
+    // exec only async-signal-safe calls are allowed.
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &variable : environment)
+        envp.push_back(const_cast<char *>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    int output[2];
+    int errors[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return {-1, {}, systemError("pipe")};
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        ::close(output[0]);
+        ::close(output[1]);
+        return {-1, {}, systemError("pipe")};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        for (const int end : {output[0], output[1], errors[0], errors[1]})
+            ::close(end);
+        return {-1, {}, systemError("fork")};
+    }
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0
+            || ::dup2(errors[1], STDERR_FILENO) < 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ::close(errors[1]);
+
+    ProgramRun run;
+    pollfd ends[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+    std::string *texts[2] = {&run.output, &run.errors};
+    for (int openEnds = 2; openEnds > 0;) {
+        if (::poll(ends, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0)
+                continue;
+            char buffer[65536];
+            const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(ends[i].fd);
+                ends[i].fd = -1; // poll skips it from now on
+                --openEnds;
+            }
+        }
+    }
+    for (const pollfd &end : ends) {
+        if (end.fd >= 0)
+            ::close(end.fd);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 std::string dropToNobody()

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 // The user and group id of "nobody" on Debian.
@@ -51,6 +52,20 @@ std::string mountScratchVolume(const std::string &folder);
 // In a child, inside its own mount namespace: makes the folder or file at
 // `source` appear at `target` too (a bind mount).
 std::string bindMount(const std::string &source, const std::string &target);
+
+// What a program run by runProgram did: its exit status, or -1 when it did
+// not exit, and what it wrote to its output and to its errors.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+// Runs a program (its path, then its arguments) in a process of its own,
+// with nothing on its input and exactly `environment` ("NAME=value" each),
+// and waits for it. Forks and executes it directly, so that it may run in a
+// child that has become another user.
+ProgramRun runProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment);
 
 // Expands to the gtest verdict for an outcome.
 #define EXPECT_CHILD_PASSED(outcome)                                                                                   \
