@@ -490,7 +490,7 @@
     </message>
     <message>
         <source>扫描文件为只读</source>
-        <translation>Scan file is read-only</translation>
+        <translation>Read-only scan</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -209,6 +210,42 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
     ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
     EXPECT_EQ(application.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
+TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
+{
+    // What a command-line tool wrote on a server: the items are not here.
+    tree.folder("data");
+    tree.folder("files");
+    const std::string scanFile = tree.path("files/web-01.json");
+    {
+        QFile file(QString::fromStdString(scanFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225},
+[{"name":"/srv/www","asize":4096,"dsize":4096,"dev":65024},
+[{"name":"media","asize":4096,"dsize":4096},{"name":"intro.mp4","dsize":52428800},{"name":"poster.png","dsize":3145728}],
+{"name":"access.log","dsize":7340032},
+{"name":"backup.tar","dsize":18874368}]])");
+    }
+
+    LaunchedApplication application(QString::fromStdString(scanFile), QString::fromStdString(tree.path("data")));
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    // Its three items show, the folder first as the largest.
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); }))
+        << "the scan file's items never appeared";
+    savePicture(windowPicture(), u"real-display-scan-file.png"_s);
+
+    // The menu of an item opens as for a scan of this computer.
+    click(firstRow, 3);
+    ASSERT_TRUE(waitUntil([&] { return menuShowsAt(firstRow); })) << "the right button opened no menu";
+    savePicture(windowPicture(), u"real-display-scan-file-menu.png"_s);
+    pressKey(u"Escape"_s);
+    ASSERT_TRUE(waitUntil([&] { return !menuShowsAt(firstRow); })) << "Escape did not close the menu";
+
+    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 
