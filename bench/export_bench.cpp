@@ -5,6 +5,8 @@
 //   export_bench read FILE [--repeat N]
 //   export_bench write FOLDER FILE... (a FILE ending in .gz or .zst is compressed so)
 
+#include "BenchMeasures.h"
+
 #include "scan/ExportReader.h"
 #include "scan/ExportWriter.h"
 #include "scan/FolderWalk.h"
@@ -24,40 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-std::int64_t residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return std::int64_t(resident) * ::sysconf(_SC_PAGESIZE);
-}
-
-std::int64_t peakResidentBytes()
-{
-    std::int64_t peak = 0;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            long kilobytes = 0;
-            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
-                peak = std::int64_t(kilobytes) * 1024;
-        }
-        std::fclose(status);
-    }
-    return peak;
-}
 
 [[noreturn]] void usage()
 {

@@ -9,6 +9,8 @@
 //
 //   scan_bench PATH [--progress] [--repeat N] [--search QUERY] [--engine fts|parallel] [--threads N]
 
+#include "BenchMeasures.h"
+
 #include "scan/FolderWalk.h"
 #include "scan/NameSearch.h"
 
@@ -36,47 +38,6 @@ struct Options {
     std::optional<QString> search;
     WalkOptions walk;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-long pageSize()
-{
-    static const long size = ::sysconf(_SC_PAGESIZE);
-    return size;
-}
-
-// Resident and peak resident bytes of this process.
-std::int64_t residentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return std::int64_t(resident) * pageSize();
-}
-
-std::int64_t peakResidentBytes()
-{
-    std::int64_t peak = 0;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            long kilobytes = 0;
-            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
-                peak = std::int64_t(kilobytes) * 1024;
-        }
-        std::fclose(status);
-    }
-    return peak;
-}
 
 [[noreturn]] void usage()
 {
