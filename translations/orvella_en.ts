@@ -601,10 +601,6 @@
         <source>导出扫描…</source>
         <translation>Export scan…</translation>
     </message>
-    <message>
-        <source>扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。</source>
-        <translation>A scan file records the disk of another computer or another time; it cannot be scanned again.</translation>
-    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>
@@ -647,6 +643,10 @@
     <message>
         <source>无法打开扫描文件“%1”</source>
         <translation>Could not open the scan file “%1”</translation>
+    </message>
+    <message>
+        <source>扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。</source>
+        <translation>A scan file records the disk of another computer or another time; it cannot be scanned again.</translation>
     </message>
 </context>
 <context>

@@ -183,6 +183,9 @@ public:
     void cancelScan();
 
     // --- Scan files.
+    // Asks for the scan file chooser (scanFileChooserRequested); nothing
+    // while a move is in flight. The chooser calls openScanFile.
+    void chooseScanFile();
     // Reads the scan file at `path` as a scan of its own, with progress and
     // cancellation as for a walk; a file that cannot be read becomes the
     // notice and leaves what is shown as it was.
@@ -194,6 +197,9 @@ public:
     // Why nothing of the published scan may go to the Trash, as the user is
     // told; nothing when the scan is not read-only.
     std::optional<QString> readOnlyRefusal() const;
+    // Why the published scan cannot be scanned again, as the user is told;
+    // nothing when it can.
+    std::optional<QString> rescanRefusal() const;
     // Whether the published scan may be exported now.
     bool canExportScan() const;
     // Writes the published scan, less what was moved to the Trash since, to
@@ -302,6 +308,8 @@ Q_SIGNALS:
     void changed(WorkspaceModel::Changes what);
     // The user asked to pick a folder to scan; the window shows the chooser.
     void folderChooserRequested();
+    // The user asked to pick a scan file to open; the window shows the chooser.
+    void scanFileChooserRequested();
 
 private:
     // Holds back the signals of an operation until the outermost operation

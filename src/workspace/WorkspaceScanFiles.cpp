@@ -7,6 +7,13 @@
 
 #include <utility>
 
+void WorkspaceModel::chooseScanFile()
+{
+    if (m_movingItem)
+        return;
+    Q_EMIT scanFileChooserRequested();
+}
+
 void WorkspaceModel::openScanFile(const QString &path)
 {
     if (path.isEmpty())
@@ -24,6 +31,13 @@ std::optional<QString> WorkspaceModel::readOnlyRefusal() const
     if (!isReadOnly())
         return std::nullopt;
     return tr("扫描文件中的项目不能移到废纸篓。");
+}
+
+std::optional<QString> WorkspaceModel::rescanRefusal() const
+{
+    if (!isReadOnly())
+        return std::nullopt;
+    return tr("扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。");
 }
 
 bool WorkspaceModel::canExportScan() const

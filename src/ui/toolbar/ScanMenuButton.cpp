@@ -2,9 +2,7 @@
 
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
-#include "ui/window/ScanFileChooser.h"
 #include "ui/window/WindowState.h"
-#include "ui/window/WorkspaceCommands.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"
@@ -76,7 +74,7 @@ void ScanMenuButton::refresh()
     QAction *choose = m_menu->addAction(tr("选取文件夹…"));
     connect(choose, &QAction::triggered, &m_model, &WorkspaceModel::chooseFolder);
     QAction *openFile = m_menu->addAction(tr("打开扫描文件…"));
-    connect(openFile, &QAction::triggered, this, [this] { showScanFileChooser(m_model, window()); });
+    connect(openFile, &QAction::triggered, &m_model, &WorkspaceModel::chooseScanFile);
     const std::optional<ScanSource> &source = m_model.source();
     if (!source)
         return;
@@ -90,7 +88,7 @@ void ScanMenuButton::refresh()
     QAction *rescan = m_menu->addAction(symbolIcon(source->icon, inkColor()), verbatim(rescanTitle));
     rescan->setObjectName(u"rescan-scan-file"_s);
     rescan->setEnabled(false);
-    rescan->setToolTip(WorkspaceCommands::rescanRefusal(m_model).value_or(QString()));
+    rescan->setToolTip(m_model.rescanRefusal().value_or(QString()));
 }
 
 void ScanMenuButton::addScanItem(const QString &title, const ScanSource &source)

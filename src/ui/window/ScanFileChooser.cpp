@@ -58,6 +58,12 @@ QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
     return dialog;
 }
 
+void connectScanFileChooser(WorkspaceModel &model, QWidget *window)
+{
+    QObject::connect(&model, &WorkspaceModel::scanFileChooserRequested, window,
+                     [&model, window] { showScanFileChooser(model, window); });
+}
+
 QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window)
 {
     QFileDialog *dialog = makeDialog(window, QCoreApplication::translate("ScanFileChooser", "导出扫描"));

@@ -17,6 +17,10 @@ class WorkspaceModel;
 // and opens it with WorkspaceModel::openScanFile.
 QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window = nullptr);
 
+// Shows the scan file chooser on `window` whenever the model asks for it
+// (WorkspaceModel::chooseScanFile); the connection ends with either of them.
+void connectScanFileChooser(WorkspaceModel &model, QWidget *window);
+
 // "导出扫描": picks where to write the shown scan, suggesting the source's
 // name with ".json", and exports it with WorkspaceModel::exportScan.
 QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window = nullptr);

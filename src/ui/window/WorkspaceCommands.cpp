@@ -78,7 +78,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     });
     connect(m_openScanFile, &QAction::triggered, this, [this] {
         if (canOpenScanFile(m_model))
-            showScanFileChooser(m_model, &m_window);
+            m_model.chooseScanFile();
     });
     connect(m_exportScan, &QAction::triggered, this, [this] {
         if (canExportScan(m_model))
@@ -197,13 +197,6 @@ bool WorkspaceCommands::canRescan(const WorkspaceModel &model)
     return model.source().has_value() && !model.isReadOnly() && !model.isBusy();
 }
 
-std::optional<QString> WorkspaceCommands::rescanRefusal(const WorkspaceModel &model)
-{
-    if (!model.isReadOnly())
-        return std::nullopt;
-    return tr("扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。");
-}
-
 bool WorkspaceCommands::canExportScan(const WorkspaceModel &model)
 {
     return model.canExportScan();
@@ -224,7 +217,7 @@ void WorkspaceCommands::refresh()
     m_goBack->setEnabled(canGoBack(m_model));
     m_goForward->setEnabled(canGoForward(m_model));
     m_rescan->setEnabled(canRescan(m_model));
-    m_rescan->setToolTip(rescanRefusal(m_model).value_or(QString()));
+    m_rescan->setToolTip(m_model.rescanRefusal().value_or(QString()));
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
     m_moveToTrash->setToolTip(m_model.readOnlyRefusal().value_or(QString()));
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());

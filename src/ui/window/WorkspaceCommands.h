@@ -52,8 +52,6 @@ public:
     static bool canOpenScanFile(const WorkspaceModel &model);
     static bool canRescan(const WorkspaceModel &model);
     static bool canExportScan(const WorkspaceModel &model);
-    // Why the shown scan may not be scanned again; nothing when it may be.
-    static std::optional<QString> rescanRefusal(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
 
 private:

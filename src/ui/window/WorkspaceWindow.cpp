@@ -2,6 +2,7 @@
 
 #include "ui/toolbar/BreadcrumbBar.h"
 #include "FolderChooser.h"
+#include "ScanFileChooser.h"
 #include "ui/progress/ScanLayer.h"
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/WelcomeView.h"
@@ -52,6 +53,7 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     m_scanLayer = new ScanLayer(model, m_content, this);
 
     connectFolderChooser(m_model, this);
+    connectScanFileChooser(m_model, this);
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source}))

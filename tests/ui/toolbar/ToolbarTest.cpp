@@ -238,6 +238,9 @@ TEST_F(ToolbarTest, ChoosingAnItemScansThatPlace)
     QSignalSpy chooserRequested(held.model.get(), &WorkspaceModel::folderChooserRequested);
     ASSERT_TRUE(chooseFromMenu(u"选取文件夹…"_s));
     EXPECT_EQ(chooserRequested.count(), 1);
+    QSignalSpy scanFileChooserRequested(held.model.get(), &WorkspaceModel::scanFileChooserRequested);
+    ASSERT_TRUE(chooseFromMenu(u"打开扫描文件…"_s));
+    EXPECT_EQ(scanFileChooserRequested.count(), 1);
 }
 
 TEST_F(ToolbarTest, ScanMenuCannotBeOpenedDuringAMove)

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -160,6 +161,24 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
     ASSERT_TRUE(waitUntil([&] { return (rootCrumb = shownChild<QWidget>(window, u"spectrum-crumb-web-01.json.gz"_s)); }));
     EXPECT_EQ(rootCrumb->accessibleName(), u"web-01.json.gz"_s);
     saveShot(window, u"scan-file-folder.png"_s);
+}
+
+TEST(ScanFileJourney, OpenScanFileAsksForAFileOnTheWindow)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    window.commands()->openScanFile()->trigger();
+    // The model asks, the window answers with its chooser, attached to it.
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = window.findChild<QFileDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), u"打开扫描文件"_s);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    dialog->reject();
 }
 
 TEST(ScanFileJourney, TheExportSuggestsTheSourcesNameAsJson)
