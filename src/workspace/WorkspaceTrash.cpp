@@ -139,8 +139,8 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
         }
         assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), message)),
                Change::Notice);
-        // Earlier moves patched what is shown; a refresh brings the scan up
-        // to date with them.
+        // Earlier moves, or an item found gone, patched what is shown; a
+        // refresh brings the scan up to date with them.
         if (!m_removed.empty())
             startScan(source, true);
         return;
