@@ -373,6 +373,10 @@
         <source>撤销移到废纸篓</source>
         <translation>Undo move to Trash</translation>
     </message>
+    <message>
+        <source>清空废纸篓后才会释放这些空间</source>
+        <translation>The space is freed when the Trash is emptied</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumRow</name>
@@ -423,6 +427,10 @@
         <source>此文件夹扫描不完整。可以单独检查能读取的项目。</source>
         <translation>This folder was not scanned completely. You can still check the items that could be read, one by one.</translation>
     </message>
+    <message>
+        <source>项目已不在原来的位置。</source>
+        <translation>The item is no longer where it was.</translation>
+    </message>
 </context>
 <context>
     <name>TrashMoveFailure</name>
@@ -465,6 +473,14 @@
         <source>原来的位置已有同名的项目。将它移走或重命名后可再试一次。</source>
         <translation>An item with the same name is now in its original location. Move or rename it, then try again.</translation>
     </message>
+    <message>
+        <source>项目移到废纸篓后被修改过。项目仍在废纸篓中。</source>
+        <translation>The item was changed after it was moved to the Trash. It is still in the Trash.</translation>
+    </message>
+    <message>
+        <source>废纸篓的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在废纸篓中；修正这些文件夹的权限后可再试一次。</source>
+        <translation>A folder of the Trash is now a symbolic link, belongs to another user or can be written by other users, so the item in it may have been replaced. The item is still in the Trash; correct the permissions of these folders and try again.</translation>
+    </message>
 </context>
 <context>
     <name>TrashWell</name>
@@ -491,6 +507,14 @@
     <message>
         <source>扫描文件为只读</source>
         <translation>Read-only scan</translation>
+    </message>
+    <message>
+        <source>%1。废纸篓现有 %2，清空后才会释放。</source>
+        <translation>%1. The Trash now holds %2, freed when it is emptied.</translation>
+    </message>
+    <message>
+        <source>废纸篓 %1</source>
+        <translation>Trash %1</translation>
     </message>
 </context>
 <context>
@@ -648,6 +672,22 @@
         <source>扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。</source>
         <translation>A scan file records the disk of another computer or another time; it cannot be scanned again.</translation>
     </message>
+    <message>
+        <source>它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。</source>
+        <translation>It is no longer where it was: it was deleted, moved or renamed. It is no longer listed.</translation>
+    </message>
+    <message>
+        <source>“%1”在废纸篓中被修改过</source>
+        <translation>“%1” was changed in the Trash</translation>
+    </message>
+    <message>
+        <source>废纸篓中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？</source>
+        <translation>The Trash still holds the item that was moved there, but its contents, permissions or times have changed. Put it back where it was, as it is now?</translation>
+    </message>
+    <message>
+        <source>放回</source>
+        <translation>Put Back</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceToolbar</name>
@@ -665,6 +705,10 @@
     <message>
         <source>好</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

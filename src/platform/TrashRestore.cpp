@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <variant>
 
@@ -25,28 +26,31 @@ TrashRestoreFailure failure(TrashRestoreProblem problem, int error = 0)
     return {problem, error};
 }
 
-// The failure when a folder on the way could not be opened: one that is gone
-// or is a link now means the place changed, anything else is the system's.
-TrashRestoreFailure openingFailure(int error, TrashRestoreProblem changed)
+// The failure when a folder of the Trash could not be opened: one that is
+// gone took the item with it, a link or a file in its place is not the Trash
+// the item went into, anything else is the system's.
+TrashRestoreFailure trashOpeningFailure(int error)
 {
-    if (error == ENOENT || error == ENOTDIR || error == ELOOP)
-        return failure(changed, error);
+    if (error == ENOENT)
+        return failure(TrashRestoreProblem::notInTrash, error);
+    if (error == ENOTDIR || error == ELOOP)
+        return failure(TrashRestoreProblem::untrustedTrash, error);
     return failure(TrashRestoreProblem::systemError, error);
 }
 
 // A folder of the Trash, opened without following a link, and still a folder
-// of ours alone: one that somebody else could write to is not the Trash the
-// item went into.
+// of ours alone: one that somebody else could write to may no longer hold
+// what we put there, and is not trusted until it is put right.
 OpenedFolder openTrashPart(int base, const char *name)
 {
     FileDescriptor folder(::openat(base, name, folderFlags));
     if (!folder.isValid())
-        return openingFailure(errno, TrashRestoreProblem::notInTrash);
+        return trashOpeningFailure(errno);
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
         return failure(TrashRestoreProblem::systemError, errno);
     if (!isTrustworthyTrashFolder(status))
-        return failure(TrashRestoreProblem::notInTrash);
+        return failure(TrashRestoreProblem::untrustedTrash);
     return folder;
 }
 
@@ -60,8 +64,22 @@ OpenedFolder openTrash(const QByteArray &location)
     const QByteArray above = slash == 0 ? QByteArrayLiteral("/") : location.left(slash);
     FileDescriptor folder(::open(above.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid())
-        return openingFailure(errno, TrashRestoreProblem::notInTrash);
+        return errno == ENOENT || errno == ENOTDIR ? failure(TrashRestoreProblem::notInTrash, errno)
+                                                   : failure(TrashRestoreProblem::systemError, errno);
     return openTrashPart(folder.get(), location.constData() + slash + 1);
+}
+
+// The info/ folder, where the item's record is removed once the item is
+// back; none when it is gone, and its records with it.
+std::variant<std::optional<FileDescriptor>, TrashRestoreFailure> openRecordsFolder(int trash)
+{
+    OpenedFolder info = openTrashPart(trash, "info");
+    if (auto *refusal = std::get_if<TrashRestoreFailure>(&info)) {
+        if (refusal->problem == TrashRestoreProblem::notInTrash)
+            return std::optional<FileDescriptor>();
+        return *refusal;
+    }
+    return std::optional(std::move(std::get<FileDescriptor>(info)));
 }
 
 bool isTheItem(const struct stat &status, const TrashedItem &item)
@@ -77,16 +95,28 @@ bool isTheItemAsTrashed(const struct stat &status, const TrashedItem &item)
     return isTheItem(status, item) && changed == item.trashedChangeTime;
 }
 
-// Whether `name` in `folder` holds the item by `matches`; a failure when it
-// holds nothing.
-std::variant<bool, TrashRestoreFailure> holdsTheItem(int folder, const QByteArray &name, const TrashedItem &item,
-                                                     bool (*matches)(const struct stat &, const TrashedItem &))
+// Whether `name` in `folder` still holds the item the Trash was given: gone
+// or another item is final, the item changed is for the user to judge
+// unless `check` has it judged already.
+std::optional<TrashRestoreFailure> trashedItemProblem(int folder, const QByteArray &name, const TrashedItem &item,
+                                                      TrashRestoreCheck check)
 {
     struct stat status;
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? failure(TrashRestoreProblem::notInTrash, ENOENT)
                                : failure(TrashRestoreProblem::systemError, errno);
-    return matches(status, item);
+    if (!isTheItem(status, item))
+        return failure(TrashRestoreProblem::notInTrash);
+    if (check == TrashRestoreCheck::unchanged && !isTheItemAsTrashed(status, item))
+        return failure(TrashRestoreProblem::changedInTrash);
+    return std::nullopt;
+}
+
+// Whether `name` in `folder` is the item now: device and inode tell.
+bool arrivedAs(int folder, const QByteArray &name, const TrashedItem &item)
+{
+    struct stat status;
+    return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && isTheItem(status, item);
 }
 
 // The folder the item came from, when the path still leads to that very folder.
@@ -94,7 +124,9 @@ OpenedFolder openOriginalFolder(const TrashedItem &item)
 {
     auto opened = openFolderWithoutLinks(item.originalFolder);
     if (const int *error = std::get_if<int>(&opened))
-        return openingFailure(*error, TrashRestoreProblem::folderChanged);
+        return *error == ENOENT || *error == ENOTDIR || *error == ELOOP
+            ? failure(TrashRestoreProblem::folderChanged, *error)
+            : failure(TrashRestoreProblem::systemError, *error);
     FileDescriptor folder = std::move(std::get<FileDescriptor>(opened));
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
@@ -113,6 +145,12 @@ QString TrashRestoreFailure::message() const
         break;
     case TrashRestoreProblem::notInTrash:
         return QCoreApplication::translate("TrashRestoreFailure", "项目已不在废纸篓中，或已被其他项目替换。");
+    case TrashRestoreProblem::changedInTrash:
+        return QCoreApplication::translate("TrashRestoreFailure", "项目移到废纸篓后被修改过。项目仍在废纸篓中。");
+    case TrashRestoreProblem::untrustedTrash:
+        return QCoreApplication::translate(
+            "TrashRestoreFailure",
+            "废纸篓的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在废纸篓中；修正这些文件夹的权限后可再试一次。");
     case TrashRestoreProblem::folderChanged:
         return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在废纸篓中。");
     case TrashRestoreProblem::nameTaken:
@@ -126,7 +164,7 @@ void setRestoreRenameGapHookForTesting(std::function<void()> hook)
     renameGapHook = std::move(hook);
 }
 
-std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
+std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item, TrashRestoreCheck check)
 {
     if (item.trashedName.isEmpty() || item.trashedName.contains('/') || item.originalName.isEmpty()
         || item.originalName.contains('/'))
@@ -138,18 +176,15 @@ std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
     OpenedFolder files = openTrashPart(std::get<FileDescriptor>(trash).get(), "files");
     if (auto *refusal = std::get_if<TrashRestoreFailure>(&files))
         return *refusal;
-    OpenedFolder info = openTrashPart(std::get<FileDescriptor>(trash).get(), "info");
-    if (auto *refusal = std::get_if<TrashRestoreFailure>(&info))
+    auto records = openRecordsFolder(std::get<FileDescriptor>(trash).get());
+    if (auto *refusal = std::get_if<TrashRestoreFailure>(&records))
         return *refusal;
     const int filesFolder = std::get<FileDescriptor>(files).get();
-    const int infoFolder = std::get<FileDescriptor>(info).get();
+    const std::optional<FileDescriptor> &infoFolder = std::get<std::optional<FileDescriptor>>(records);
 
     // The Trash's entry must still be the item moved there.
-    auto inTrash = holdsTheItem(filesFolder, item.trashedName, item, isTheItemAsTrashed);
-    if (auto *refusal = std::get_if<TrashRestoreFailure>(&inTrash))
-        return *refusal;
-    if (!std::get<bool>(inTrash))
-        return failure(TrashRestoreProblem::notInTrash);
+    if (std::optional<TrashRestoreFailure> problem = trashedItemProblem(filesFolder, item.trashedName, item, check))
+        return problem;
 
     OpenedFolder original = openOriginalFolder(item);
     if (auto *refusal = std::get_if<TrashRestoreFailure>(&original))
@@ -180,8 +215,7 @@ std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
     // Another item put under the Trash's name since the check would have
     // moved instead: it goes back there, again replacing nothing. The rename
     // renewed the change time; device and inode tell.
-    auto arrived = holdsTheItem(originalFolder, item.originalName, item, isTheItem);
-    if (!std::holds_alternative<bool>(arrived) || !std::get<bool>(arrived)) {
+    if (!arrivedAs(originalFolder, item.originalName, item)) {
         ::renameat2(originalFolder, item.originalName.constData(), filesFolder, item.trashedName.constData(),
                     RENAME_NOREPLACE);
         return failure(TrashRestoreProblem::notInTrash);
@@ -190,6 +224,7 @@ std::optional<TrashRestoreFailure> restoreFromTrash(const TrashedItem &item)
     // Only now that the item is back does its record go. A record left behind
     // (the unlink failed) names an item that is gone, which Trash tools show
     // as broken and clean up; the item itself is where the user wanted it.
-    ::unlinkat(infoFolder, QByteArray(item.trashedName + ".trashinfo").constData(), 0);
+    if (infoFolder)
+        ::unlinkat(infoFolder->get(), QByteArray(item.trashedName + ".trashinfo").constData(), 0);
     return std::nullopt;
 }

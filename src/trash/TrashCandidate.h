@@ -14,6 +14,7 @@ enum class TrashError {
     protectedLocation, // "此位置受保护，不能移到废纸篓。"
     changed,           // "项目已被移动或修改。请重新扫描后再移动。"
     incomplete,        // "此文件夹扫描不完整。可以单独检查能读取的项目。"
+    gone,              // "项目已不在原来的位置。" (deleted, moved or renamed since the scan)
 };
 
 // The text shown to the user for a refusal.

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -51,15 +52,16 @@ std::variant<PinnedItem, TrashError> pinnedItem(const TrashCandidate &candidate)
     // path still resolves to itself: a folder on the way that was replaced by
     // a link, moved away or removed makes it fail.
     auto parent = openFolderWithoutLinks(item.parentPath);
-    if (!std::holds_alternative<FileDescriptor>(parent))
-        return TrashError::changed;
+    if (const int *error = std::get_if<int>(&parent))
+        return *error == ENOENT ? TrashError::gone : TrashError::changed;
     item.parent = std::move(std::get<FileDescriptor>(parent));
 
     if (isProtectedLocation(u'/' + components.join(u'/')))
         return TrashError::protectedLocation;
 
+    // Nothing at all under the name: the item was deleted, moved or renamed.
     if (::fstatat(item.parent.get(), item.name.constData(), &item.status, AT_SYMLINK_NOFOLLOW) != 0)
-        return TrashError::changed;
+        return errno == ENOENT ? TrashError::gone : TrashError::changed;
     // Any change of the item's status since the scan (a rename, a write, a new
     // owner or mode) changes its change time.
     if (fileIdentityOf(item.status) != candidate.identity)

@@ -85,6 +85,7 @@ void WorkspaceModel::sendNotifications()
         {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
         {Change::History, &WorkspaceModel::historyChanged},
         {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
+        {Change::TrashBytes, &WorkspaceModel::trashBytesChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
     };
     for (const auto &[change, signal] : signalOfField) {

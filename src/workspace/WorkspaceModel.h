@@ -87,7 +87,8 @@ public:
         RemovedUsage = 1u << 16,
         History = 1u << 17,
         UndoableMove = 1u << 18,
-        Busy = 1u << 19,
+        TrashBytes = 1u << 19,
+        Busy = 1u << 20,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -150,6 +151,10 @@ public:
     // present only with lastMove, and gone with it, once undone, or once
     // undoing it was refused for good.
     const std::optional<TrashedItem> &undoableMove() const { return m_undoableMove; }
+    // How much the Trash of the last move or undo holds, as allocated on
+    // disk: what emptying it would free. Measured in the background after
+    // each; absent until the first measure arrives.
+    const std::optional<std::int64_t> &trashBytes() const { return m_trashBytes; }
     // Entries moved to the Trash since the scan was published.
     const RemovedIDs &removed() const { return m_removed; }
     // Per folder, the usage moved to the Trash from beneath it since then.
@@ -162,6 +167,9 @@ public:
     // The alert with this id was dismissed. A view passes the id of the
     // notice it showed, so a newer notice that arrived meanwhile stays.
     void dismissNotice(const QUuid &id);
+    // The user agreed to what the notice with this id asks (its action),
+    // which the model then does; a notice that is no longer shown is ignored.
+    void acceptNotice(const QUuid &id);
 
     // A move is in flight, or a scan the user started. Navigation, drags,
     // drops and the menu commands wait meanwhile; the quiet refresh after a
@@ -301,6 +309,7 @@ Q_SIGNALS:
     void removedUsageChanged();
     void historyChanged();
     void undoableMoveChanged();
+    void trashBytesChanged();
     // isBusy() changed.
     void busyChanged();
     // An operation has finished and changed `what`; sent after the signals
@@ -338,9 +347,19 @@ private:
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
     void finishExport(const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
+    // The confirmation of the last move and its undo offer, kept while
+    // another move runs: they come back if that one fails.
+    struct MoveOffer {
+        std::optional<QString> lastMove;
+        std::optional<TrashedItem> undoable;
+    };
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
-                    const std::shared_ptr<const DiskScan> &scan, EntryId id);
-    void finishUndo(const std::optional<TrashRestoreFailure> &failure);
+                    const std::shared_ptr<const DiskScan> &scan, EntryId id, const MoveOffer &before);
+    void startUndo(TrashRestoreCheck check);
+    void finishUndo(const std::optional<TrashRestoreFailure> &failure, const TrashedItem &item);
+    // Measures the Trash folder in the background; the latest measure wins.
+    void measureTrash(const QString &trashFolder);
+    void publishTrashBytes(const std::stop_token &task, std::optional<std::int64_t> bytes);
     void applyRemoval(EntryId id);
     // The item as it would go to the Trash, when a move of it may start now.
     std::optional<TrashCandidate> movableCandidate(EntryId id) const;
@@ -380,6 +399,9 @@ private:
     bool m_movingItem = false;
     std::optional<QString> m_lastMove;
     std::optional<TrashedItem> m_undoableMove;
+    // The item whose changed state the notice asks the user to accept.
+    std::optional<TrashedItem> m_changedUndoAsked;
+    std::optional<std::int64_t> m_trashBytes;
     std::optional<WorkspaceNotice> m_notice;
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;
@@ -391,6 +413,7 @@ private:
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;
     std::optional<std::stop_source> m_volumesTask;
+    std::optional<std::stop_source> m_trashTask;
 
     // Notifications of the operation in progress.
     int m_batchDepth = 0;

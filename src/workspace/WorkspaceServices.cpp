@@ -23,7 +23,15 @@ WorkspaceServices defaultWorkspaceServices()
         return searchNames(scan, query, limit, std::move(stop));
     };
     services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
-    services.restore = [](const TrashedItem &item) { return restoreFromTrash(item); };
+    services.restore = [](const TrashedItem &item, TrashRestoreCheck check) { return restoreFromTrash(item, check); };
+    services.measureTrash = [](const QString &trashFolder, std::stop_token stop) -> std::optional<std::int64_t> {
+        // Walked as any folder is, so that hard links, sparse files and
+        // other volumes count as they do in a scan.
+        ScanResult result = scanFolder(trashFolder + QStringLiteral("/files"), std::move(stop));
+        if (const auto *scan = std::get_if<DiskScan>(&result))
+            return scan->bytes(0);
+        return std::nullopt;
+    };
     services.listVolumes = [] { return listMountedVolumes(); };
     return services;
 }

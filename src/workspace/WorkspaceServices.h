@@ -31,7 +31,8 @@ struct WorkspaceServices {
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
     using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
-    using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item)>;
+    using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item, TrashRestoreCheck check)>;
+    using MeasureTrash = std::function<std::optional<std::int64_t>(const QString &trashFolder, std::stop_token stop)>;
     using ListVolumes = std::function<QList<ScanSource>()>;
 
     // Walks a folder into a scan, reporting progress on the calling thread.
@@ -50,10 +51,13 @@ struct WorkspaceServices {
     Move move;
     // Puts an item the move took back where it came from; nothing when it did.
     Restore restore;
+    // The bytes a Trash folder's items take on disk, as a scan counts them;
+    // nothing when they could not be read or when stopped.
+    MeasureTrash measureTrash;
     // Lists the other mounted volumes, sorted by name.
     ListVolumes listVolumes;
 };
 
-// The real walk, scan file reader and writer, search, move, restore and
-// volume listing.
+// The real walk, scan file reader and writer, search, move, restore, Trash
+// measure and volume listing.
 WorkspaceServices defaultWorkspaceServices();

@@ -6,6 +6,8 @@
 
 #include "spectrum/TrashDrag.h"
 
+#include <QFile>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -97,33 +99,48 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     // outcome of this one cannot be applied to.
     cancelScan();
     assign(m_movingItem, true, Change::MovingItem);
-    assign(m_lastMove, std::optional<QString>(), Change::LastMove);
-    assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
+    // The last move's offer steps aside while this one runs, and comes back
+    // should this one fail: its item is still in the Trash.
+    MoveOffer before{std::exchange(m_lastMove, std::nullopt), std::exchange(m_undoableMove, std::nullopt)};
+    if (before.lastMove)
+        markChanged(Change::LastMove);
+    if (before.undoable)
+        markChanged(Change::UndoableMove);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), move = m_services.move, candidate,
-                     source = *m_source, scan = m_scan, id = *id](std::stop_token) {
+                     source = *m_source, scan = m_scan, id = *id, before = std::move(before)](std::stop_token) {
                         // A move is never cancelled: once the checks have passed
                         // it runs to its end, and its outcome is always applied.
                         TrashMoveOutcome outcome = move(candidate);
-                        poster.post([this, outcome = std::move(outcome), candidate, source, scan, id] {
-                            finishMove(outcome, candidate, source, scan, id);
+                        poster.post([this, outcome = std::move(outcome), candidate, source, scan, id, before] {
+                            finishMove(outcome, candidate, source, scan, id, before);
                         });
                     });
     return true;
 }
 
 void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate,
-                                const ScanSource &source, const std::shared_ptr<const DiskScan> &scan, EntryId id)
+                                const ScanSource &source, const std::shared_ptr<const DiskScan> &scan, EntryId id,
+                                const MoveOffer &before)
 {
     const ChangeBatch batch(*this);
     if (const auto *failure = std::get_if<TrashFailure>(&outcome)) {
         assign(m_movingItem, false, Change::MovingItem);
-        assign(m_notice,
-               std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), failure->message)),
+        assign(m_lastMove, before.lastMove, Change::LastMove);
+        assign(m_undoableMove, before.undoable, Change::UndoableMove);
+        QString message = failure->message;
+        // Deleted, moved or renamed since the scan: it leaves what is shown
+        // as a move does, and the refresh below finds where it went.
+        if (failure->refusal == TrashError::gone) {
+            Q_ASSERT(scan == m_scan);
+            applyRemoval(id);
+            message = tr("它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。");
+        }
+        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), message)),
                Change::Notice);
-        // Earlier moves patched what is shown; a refresh brings the scan up
-        // to date with them.
+        // Earlier moves, or an item found gone, patched what is shown; a
+        // refresh brings the scan up to date with them.
         if (!m_removed.empty())
             startScan(source, true);
         return;
@@ -135,9 +152,12 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
     applyRemoval(id);
     assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Change::LastMove);
     // Only a move whose platform told what it did can be undone.
-    assign(m_undoableMove, std::get<std::optional<TrashedItem>>(outcome), Change::UndoableMove);
+    const std::optional<TrashedItem> &moved = std::get<std::optional<TrashedItem>>(outcome);
+    assign(m_undoableMove, moved, Change::UndoableMove);
     assign(m_movingItem, false, Change::MovingItem);
     startScan(source, true);
+    if (moved)
+        measureTrash(QFile::decodeName(moved->trashFolder));
 }
 
 void WorkspaceModel::applyRemoval(EntryId id)
@@ -173,4 +193,26 @@ void WorkspaceModel::applyRemoval(EntryId id)
     if (m_selection && isRemoved(*m_selection))
         setSelection(std::nullopt);
     clampPage();
+}
+
+void WorkspaceModel::measureTrash(const QString &trashFolder)
+{
+    if (m_trashTask)
+        m_trashTask->request_stop();
+    m_trashTask = m_threads.start("orvella-measure", TaskPriority::utility,
+                                  [this, poster = m_mainThread.poster(), measure = m_services.measureTrash,
+                                   trashFolder](std::stop_token stop) {
+                                      std::optional<std::int64_t> bytes = measure(trashFolder, stop);
+                                      poster.post([this, stop, bytes] { publishTrashBytes(stop, bytes); });
+                                  });
+}
+
+void WorkspaceModel::publishTrashBytes(const std::stop_token &task, std::optional<std::int64_t> bytes)
+{
+    // A measure superseded by a later one, or one that could not read the
+    // Trash, leaves the last figure as it was.
+    if (task.stop_requested() || !bytes)
+        return;
+    const ChangeBatch batch(*this);
+    assign(m_trashBytes, bytes, Change::TrashBytes);
 }

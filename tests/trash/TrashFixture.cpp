@@ -117,6 +117,21 @@ bool changeUntilNoticed(const std::string &path, const TrashCandidate &candidate
     return false;
 }
 
+bool changeInTrashUntilNoticed(const TrashedItem &item, const std::function<void(int attempt)> &change)
+{
+    const std::string location = QFile::encodeName(item.location).toStdString();
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        change(attempt);
+        struct stat status;
+        if (::lstat(location.c_str(), &status) != 0)
+            return false;
+        if (qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec != item.trashedChangeTime)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 ChildOutcome onScratchVolume(const std::string &mountPoint, const std::function<std::string()> &body)
 {
     return runInChild([&]() -> std::string {

@@ -52,6 +52,10 @@ std::string readFile(const std::string &path);
 // coarser than the time between two steps of a test. False if it never did.
 bool changeUntilNoticed(const std::string &path, const TrashCandidate &candidate, const std::function<void()> &change);
 
+// The same for an item in the Trash, against the change time its move
+// recorded; `change` is told how many times it ran before.
+bool changeInTrashUntilNoticed(const TrashedItem &item, const std::function<void(int attempt)> &change);
+
 // Runs `body` in a child process (see runInChild) with a mount namespace of
 // its own and a small tmpfs mounted at `mountPoint`, so that a test can have
 // a second volume. Skips when the kernel refuses either.

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
@@ -159,8 +160,14 @@ TEST_F(TrashRestore, RefusesWhenTheTrashOrTheFolderChanged)
         const TreeSnapshot before = snapshotOf(tree->root());
         const std::optional<TrashRestoreFailure> failure = restoreFromTrash(item);
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->problem, c.problem);
-        EXPECT_EQ(failure->isFinal(), c.problem == TrashRestoreProblem::notInTrash);
+        // A new item that got the freed inode number is the same item as far
+        // as device and inode tell: only its change time gives it away, and
+        // the user is asked before it is taken.
+        struct stat now;
+        const bool inodeReused = ::lstat(inTrash(item).c_str(), &now) == 0 && now.st_ino == item.inode
+            && now.st_dev == item.device && c.problem == TrashRestoreProblem::notInTrash;
+        EXPECT_EQ(failure->problem, inodeReused ? TrashRestoreProblem::changedInTrash : c.problem);
+        EXPECT_EQ(failure->isFinal(), !inodeReused && c.problem == TrashRestoreProblem::notInTrash);
         EXPECT_FALSE(failure->message().isEmpty());
         EXPECT_EQ(snapshotOf(tree->root()), before);
         if (c.problem != TrashRestoreProblem::notInTrash) {
@@ -207,4 +214,109 @@ TEST_F(TrashRestore, ChangesInTheLastGapAreCaught)
         EXPECT_EQ(readFile(inTrash(item)), "an impostor\n");
         EXPECT_TRUE(exists(recordOf(item)));
     }
+}
+
+// The very item (device and inode) still in the Trash is never called gone:
+// changed there, it goes back once the user agrees; in a Trash opened up to
+// others it waits until the Trash is put right; with the records folder gone
+// it goes back at once.
+TEST_F(TrashRestore, TellsAChangedItemAndAnUntrustedTrashFromALostItem)
+{
+    struct Case {
+        const char *what;
+        const char *item; // below the scratch folder
+        std::function<void(const TrashedItem &item, int attempt)> change;
+        std::optional<TrashRestoreProblem> problem;  // of the first try; none when it succeeds
+        std::function<void()> putRight; // before the second try, unchanged check
+    };
+    const Case cases[] = {
+        {"its mode changed", "items/report.pdf",
+         [&](const TrashedItem &item, int attempt) {
+             ::chmod(inTrash(item).c_str(), attempt % 2 ? 0644 : 0600);
+         },
+         TrashRestoreProblem::changedInTrash, {}},
+        {"it was touched", "items/report.pdf",
+         [&](const TrashedItem &item, int) { ::utimensat(AT_FDCWD, inTrash(item).c_str(), nullptr, 0); },
+         TrashRestoreProblem::changedInTrash, {}},
+        {"it was appended to", "items/report.pdf",
+         [&](const TrashedItem &item, int) {
+             std::ofstream(inTrash(item), std::ios::binary | std::ios::app) << "more\n";
+         },
+         TrashRestoreProblem::changedInTrash, {}},
+        {"a file was added inside the trashed folder", "items/album",
+         [&](const TrashedItem &item, int attempt) {
+             write(inTrash(item) + "/added-" + std::to_string(attempt), "new\n");
+         },
+         TrashRestoreProblem::changedInTrash, {}},
+        {"files/ was made group-writable", "items/report.pdf",
+         [this](const TrashedItem &, int) { ::chmod(path("data/Trash/files").c_str(), 0770); },
+         TrashRestoreProblem::untrustedTrash,
+         [this] { ::chmod(path("data/Trash/files").c_str(), 0700); }},
+        {"info/ is a link", "items/report.pdf",
+         [this](const TrashedItem &, int) {
+             ::rename(path("data/Trash/info").c_str(), path("data/info-aside").c_str());
+             ::symlink("../info-aside", path("data/Trash/info").c_str());
+         },
+         TrashRestoreProblem::untrustedTrash,
+         [this] {
+             ::unlink(path("data/Trash/info").c_str());
+             ::rename(path("data/info-aside").c_str(), path("data/Trash/info").c_str());
+         }},
+        {"info/ was removed", "items/report.pdf",
+         [this](const TrashedItem &item, int) {
+             ::unlink(recordOf(item).c_str());
+             ::rmdir(path("data/Trash/info").c_str());
+         },
+         std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tree = std::make_unique<TemporaryTree>(std::getenv("HOME"));
+        ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+        tree->folder("items");
+        write(path("items/report.pdf"), "the quarterly figures\n");
+        tree->folder("items/album");
+        write(path("items/album/cover.jpg"), "a cover\n");
+        const ino_t inode = inodeOf(path(c.item));
+        const TrashedItem item = trashed(c.item);
+        if (c.problem == TrashRestoreProblem::changedInTrash)
+            ASSERT_TRUE(changeInTrashUntilNoticed(item, [&](int attempt) { c.change(item, attempt); }));
+        else
+            c.change(item, 0);
+
+        if (c.problem) {
+            const TreeSnapshot before = snapshotOf(tree->root());
+            const std::optional<TrashRestoreFailure> failure = restoreFromTrash(item);
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->problem, *c.problem);
+            EXPECT_FALSE(failure->isFinal()) << "the item is still there";
+            EXPECT_FALSE(failure->message().isEmpty());
+            EXPECT_NE(failure->message(), TrashRestoreFailure{TrashRestoreProblem::notInTrash}.message());
+            EXPECT_EQ(snapshotOf(tree->root()), before) << "a refusal touches nothing";
+            if (c.putRight)
+                c.putRight();
+        }
+        // Changed: back only when the user agrees, and then as it is now.
+        const TrashRestoreCheck check =
+            c.problem == TrashRestoreProblem::changedInTrash ? TrashRestoreCheck::sameItem : TrashRestoreCheck::unchanged;
+        EXPECT_EQ(restoreFromTrash(item, check), std::nullopt);
+        EXPECT_EQ(inodeOf(path(c.item)), inode);
+        EXPECT_FALSE(exists(inTrash(item)));
+        EXPECT_FALSE(exists(recordOf(item)));
+    }
+}
+
+// Agreeing to take back a changed item never takes another one.
+TEST_F(TrashRestore, AgreeingToAChangeStillRefusesAnotherItem)
+{
+    tree->folder("items");
+    write(path("items/report.pdf"), "the quarterly figures\n");
+    const TrashedItem item = trashed("items/report.pdf");
+    write(inTrash(item) + ".new", "an impostor\n");
+    ASSERT_EQ(::rename((inTrash(item) + ".new").c_str(), inTrash(item).c_str()), 0);
+    const std::optional<TrashRestoreFailure> failure = restoreFromTrash(item, TrashRestoreCheck::sameItem);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, TrashRestoreProblem::notInTrash);
+    EXPECT_FALSE(exists(path("items/report.pdf")));
+    EXPECT_EQ(readFile(inTrash(item)), "an impostor\n");
 }

@@ -48,18 +48,27 @@ TEST_F(TrashValidation, ItemChangedSinceTheScan)
 {
     tree->folder("items");
 
-    // Renamed: the old location is gone.
+    // Renamed: nothing is left at the old location, which the model then
+    // stops showing.
     tree->file("items/renamed.txt", 100);
     const TrashCandidate renamed = candidateFor(path("items/renamed.txt"));
     ASSERT_EQ(::rename(path("items/renamed.txt").c_str(), path("items/renamed-later.txt").c_str()), 0);
-    expectRefusedUntouched(renamed, TrashError::changed);
+    expectRefusedUntouched(renamed, TrashError::gone);
+
+    // Its folder renamed: gone as well.
+    tree->folder("items/inner");
+    tree->file("items/inner/moved.txt", 100);
+    const TrashCandidate movedAway = candidateFor(path("items/inner/moved.txt"));
+    ASSERT_EQ(::rename(path("items/inner").c_str(), path("items/inner-later").c_str()), 0);
+    expectRefusedUntouched(movedAway, TrashError::gone);
 
     // Removed, then another item made under the same name (the old one is
-    // kept elsewhere so that its inode number cannot be handed out again).
+    // kept elsewhere so that its inode number cannot be handed out again):
+    // something is there, but not the item.
     tree->file("items/replaced.txt", 100);
     const TrashCandidate replaced = candidateFor(path("items/replaced.txt"));
     ASSERT_EQ(::rename(path("items/replaced.txt").c_str(), path("replaced-original.txt").c_str()), 0);
-    expectRefusedUntouched(replaced, TrashError::changed);
+    expectRefusedUntouched(replaced, TrashError::gone);
     tree->file("items/replaced.txt", 100);
     expectRefusedUntouched(replaced, TrashError::changed);
 

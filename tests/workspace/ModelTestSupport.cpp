@@ -287,9 +287,13 @@ HeldModel::HeldModel(ScanSource startup)
     services.move = [moves = moves](const TrashCandidate &candidate) {
         return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
     };
-    services.restore = [restores = restores](const TrashedItem &item) {
+    services.restore = [restores = restores, lastCheck = lastRestoreCheck](const TrashedItem &item,
+                                                                           TrashRestoreCheck check) {
+        lastCheck->store(check);
         return restores->hold(item).value_or(TrashRestoreFailure{TrashRestoreProblem::systemError, ECANCELED});
     };
+    // No Trash to measure: the items the held moves report are not on disk.
+    services.measureTrash = [](const QString &, std::stop_token) { return std::optional<std::int64_t>(); };
     services.listVolumes = [listings = listings] {
         const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
         return listings->hold(niceness).value_or(QList<ScanSource>());

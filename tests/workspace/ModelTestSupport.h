@@ -243,6 +243,9 @@ public:
         std::make_shared<HeldCalls<TrashCandidate, MoveOutcome>>();
     std::shared_ptr<HeldCalls<TrashedItem, RestoreOutcome>> restores =
         std::make_shared<HeldCalls<TrashedItem, RestoreOutcome>>();
+    // How closely the latest restore was to check the item in the Trash.
+    std::shared_ptr<std::atomic<TrashRestoreCheck>> lastRestoreCheck =
+        std::make_shared<std::atomic<TrashRestoreCheck>>(TrashRestoreCheck::unchanged);
     // Each listing's request is the nice value of the thread it ran on.
     std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
         std::make_shared<HeldCalls<int, QList<ScanSource>>>();

@@ -4,11 +4,17 @@
 #include "ModelOnDisk.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -97,7 +103,9 @@ TEST_F(MoveToTrashOnDisk, AnItemChangedSinceTheScanIsRefused)
     const EntryId notes = idAt("A/B/notes.txt");
     const std::optional<QByteArray> payload = model->dragPayload(notes);
     ASSERT_TRUE(payload);
-    ASSERT_EQ(::rename(tree->path("place/A/B/notes.txt").c_str(), tree->path("place/A/B/renamed.txt").c_str()), 0);
+    ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
+        std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
+    }));
 
     ASSERT_TRUE(model->acceptDrop(*payload));
     ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
@@ -106,8 +114,60 @@ TEST_F(MoveToTrashOnDisk, AnItemChangedSinceTheScanIsRefused)
     EXPECT_EQ(model->notice()->message, localizedDescription(TrashError::changed));
     EXPECT_FALSE(model->pendingSource()) << "nothing was moved, so nothing to refresh";
     EXPECT_TRUE(model->removed().empty());
-    EXPECT_TRUE(exists(tree->path("place/A/B/renamed.txt")));
-    EXPECT_FALSE(exists(tree->path("data/Trash/files/renamed.txt")));
+    EXPECT_FALSE(model->isRemoved(notes)) << "still there, so still listed";
+    EXPECT_TRUE(exists(tree->path("place/A/B/notes.txt")));
+    EXPECT_FALSE(exists(tree->path("data/Trash/files/notes.txt")));
+}
+
+// An item that is no longer where the scan found it leaves the list at
+// once, as a moved one does, and the notice says so; the refresh then shows
+// where it went.
+TEST_F(MoveToTrashOnDisk, AnItemNoLongerThereLeavesTheList)
+{
+    struct Case {
+        const char *what;
+        const char *item; // below "place"
+        const char *renamed; // where it is now, below "place"; none when deleted
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"deleted", "report.pdf", nullptr, [&] { ::unlink(tree->path("place/report.pdf").c_str()); }},
+        {"renamed", "A/B/notes.txt", "A/B/renamed.txt",
+         [&] { ::rename(tree->path("place/A/B/notes.txt").c_str(), tree->path("place/A/B/renamed.txt").c_str()); }},
+        {"its folder renamed", "Tool.app/icon.png", "Tool-old.app/icon.png",
+         [&] { ::rename(tree->path("place/Tool.app").c_str(), tree->path("place/Tool-old.app").c_str()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntryId item = idAt(c.item);
+        const EntryId parent = *model->scan()->parent(item);
+        model->openFolder(parent);
+        model->selectEntry(item);
+        ASSERT_EQ(model->selection(), item);
+        c.change();
+
+        model->moveSelectionToTrash();
+        ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+        ASSERT_TRUE(model->notice());
+        EXPECT_EQ(model->notice()->title,
+                  u"无法移动“%1”"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
+        EXPECT_EQ(model->notice()->message, u"它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。"_s);
+        const std::vector<EntryId> shown = model->visibleIDs();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 0) << "gone from the list at once";
+        EXPECT_FALSE(model->selection());
+        EXPECT_TRUE(model->refreshingAfterMove());
+        EXPECT_FALSE(model->lastMove()) << "nothing was moved";
+        model->dismissNotice(model->notice()->id);
+
+        ASSERT_TRUE(waitUntil([&] { return !model->pendingSource(); }));
+        EXPECT_FALSE(findEntry(QString::fromStdString(tree->path(std::string("place/") + c.item)), *model->scan()));
+        if (c.renamed) {
+            EXPECT_TRUE(findEntry(QString::fromStdString(tree->path(std::string("place/") + c.renamed)),
+                                  *model->scan()));
+        }
+    }
+    const QDir trashed(QString::fromStdString(tree->path("data/Trash/files")));
+    EXPECT_TRUE(trashed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(MoveToTrashOnDisk, TheSameDropTwiceMovesOnce)
@@ -225,4 +285,184 @@ TEST_F(MoveToTrashOnDisk, UndoingIsRefusedWhenTheNameWasTakenAndWorksOnceItIsFre
     EXPECT_FALSE(model->notice());
     EXPECT_EQ(readFile(tree->path("place/report.pdf")).size(), 20000u);
     EXPECT_TRUE(findEntry(QString::fromStdString(tree->path("place/report.pdf")), *model->scan()));
+}
+
+// Every kind of change to the item or the Trash since the move, on a real
+// Trash: the same inode still there is never called gone. A changed item
+// goes back once the user agrees; a Trash opened up to others keeps the
+// offer until it is put right; the records folder gone costs nothing; only
+// an item the Trash lost withdraws the offer.
+TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
+{
+    enum class Outcome { asked, refusedForNow, restored, lost };
+    struct Case {
+        const char *what;
+        const char *item; // below "place"
+        std::function<void(const TrashedItem &item, int attempt)> change;
+        Outcome outcome;
+        std::function<void()> putRight; // after a refusal for now
+    };
+    const auto inTrash = [](const TrashedItem &item) { return QFile::encodeName(item.location).toStdString(); };
+    const Case cases[] = {
+        {"its mode changed", "report.pdf",
+         [&](const TrashedItem &item, int attempt) { ::chmod(inTrash(item).c_str(), attempt % 2 ? 0644 : 0600); },
+         Outcome::asked, {}},
+        {"it was touched", "A/B/photo.jpg",
+         [&](const TrashedItem &item, int) { ::utimensat(AT_FDCWD, inTrash(item).c_str(), nullptr, 0); },
+         Outcome::asked, {}},
+        {"it was appended to", "A/B/notes.txt",
+         [&](const TrashedItem &item, int) {
+             std::ofstream(inTrash(item), std::ios::binary | std::ios::app) << "more\n";
+         },
+         Outcome::asked, {}},
+        {"a file was added inside the trashed folder", "Tool.app",
+         [&](const TrashedItem &item, int attempt) {
+             std::ofstream(inTrash(item) + "/added-" + std::to_string(attempt)) << "new\n";
+         },
+         Outcome::asked, {}},
+        {"files/ was made group-writable", "report.pdf",
+         [&](const TrashedItem &, int) { ::chmod(tree->path("data/Trash/files").c_str(), 0770); },
+         Outcome::refusedForNow, [&] { ::chmod(tree->path("data/Trash/files").c_str(), 0700); }},
+        {"info/ was removed", "A/B/photo.jpg",
+         [&](const TrashedItem &item, int) {
+             ::unlink((tree->path("data/Trash/info/") + item.trashedName.toStdString() + ".trashinfo").c_str());
+             ::rmdir(tree->path("data/Trash/info").c_str());
+         },
+         Outcome::restored, {}},
+        {"the Trash was emptied", "A/B/notes.txt",
+         [&](const TrashedItem &item, int) { ::unlink(inTrash(item).c_str()); }, Outcome::lost, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = tree->path(std::string("place/") + c.item);
+        ASSERT_TRUE(dragToTrash(idAt(c.item)));
+        ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+        ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+        ASSERT_TRUE(model->undoableMove());
+        const TrashedItem item = *model->undoableMove();
+        const std::optional<QString> confirmation = model->lastMove();
+        if (c.outcome == Outcome::asked)
+            ASSERT_TRUE(changeInTrashUntilNoticed(item, [&](int attempt) { c.change(item, attempt); }));
+        else
+            c.change(item, 0);
+
+        model->undoLastMove();
+        ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+        switch (c.outcome) {
+        case Outcome::asked: {
+            ASSERT_TRUE(model->notice());
+            EXPECT_EQ(model->notice()->action, NoticeAction::restoreChangedItem);
+            EXPECT_EQ(model->notice()->title,
+                      u"“%1”在废纸篓中被修改过"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
+            EXPECT_TRUE(exists(inTrash(item)));
+            EXPECT_TRUE(model->canUndoMove()) << "declining keeps the offer";
+            EXPECT_EQ(model->lastMove(), confirmation);
+            // Declined first: nothing moves, and the question comes again.
+            model->dismissNotice(model->notice()->id);
+            EXPECT_FALSE(model->movingItem());
+            EXPECT_TRUE(exists(inTrash(item)));
+            model->undoLastMove();
+            ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && model->notice().has_value(); }));
+            ASSERT_EQ(model->notice()->action, NoticeAction::restoreChangedItem);
+            model->acceptNotice(model->notice()->id);
+            break;
+        }
+        case Outcome::refusedForNow:
+            ASSERT_TRUE(model->notice());
+            EXPECT_EQ(model->notice()->title, u"无法撤销移到废纸篓"_s);
+            EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::untrustedTrash}.message());
+            EXPECT_TRUE(model->canUndoMove());
+            EXPECT_TRUE(exists(inTrash(item)));
+            model->dismissNotice(model->notice()->id);
+            c.putRight();
+            model->undoLastMove();
+            break;
+        case Outcome::restored:
+            break;
+        case Outcome::lost:
+            ASSERT_TRUE(model->notice());
+            EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::notInTrash}.message());
+            EXPECT_FALSE(model->canUndoMove());
+            EXPECT_FALSE(model->undoableMove());
+            model->dismissNotice(model->notice()->id);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+        ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+        EXPECT_TRUE(exists(original));
+        EXPECT_FALSE(exists(inTrash(item)));
+        EXPECT_FALSE(model->undoableMove());
+        EXPECT_TRUE(findEntry(QString::fromStdString(original), *model->scan()));
+    }
+}
+
+// A move that fails leaves the offer to undo the one before it.
+TEST_F(MoveToTrashOnDisk, AFailedMoveKeepsTheUndoOfTheMoveBefore)
+{
+    ASSERT_TRUE(dragToTrash(idAt("report.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_TRUE(model->undoableMove());
+    const TrashedItem first = *model->undoableMove();
+    const std::optional<QString> confirmation = model->lastMove();
+
+    const std::optional<QByteArray> payload = model->dragPayload(idAt("A/B/notes.txt"));
+    ASSERT_TRUE(payload);
+    ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
+        std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
+    }));
+    ASSERT_TRUE(model->acceptDrop(*payload));
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+    ASSERT_TRUE(model->notice());
+    EXPECT_EQ(model->undoableMove(), first);
+    EXPECT_EQ(model->lastMove(), confirmation);
+    EXPECT_TRUE(model->canUndoMove());
+    model->dismissNotice(model->notice()->id);
+
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    EXPECT_FALSE(model->notice());
+    EXPECT_EQ(readFile(tree->path("place/report.pdf")).size(), 20000u);
+}
+
+namespace {
+
+// What a folder and everything below it take on disk, each inode once.
+std::int64_t allocatedBelow(const std::string &root)
+{
+    static std::set<std::pair<dev_t, ino_t>> *seen = nullptr;
+    static std::int64_t total = 0;
+    std::set<std::pair<dev_t, ino_t>> inodes;
+    seen = &inodes;
+    total = 0;
+    ::nftw(root.c_str(),
+           [](const char *, const struct stat *status, int, struct FTW *) {
+               if (seen->insert({status->st_dev, status->st_ino}).second)
+                   total += std::int64_t(status->st_blocks) * 512;
+               return 0;
+           },
+           16, FTW_PHYS);
+    return total;
+}
+
+} // namespace
+
+// After a move the model tells how much the Trash holds, as on disk, and
+// again after the undo.
+TEST_F(MoveToTrashOnDisk, TheTrashIsMeasuredAfterAMoveAndAnUndo)
+{
+    EXPECT_FALSE(model->trashBytes()) << "nothing measured before a move";
+    tree->file("place/held.bin", 700000);
+    model->startScan(place);
+    ASSERT_TRUE(waitUntil([&] { return !model->pendingSource(); }));
+    ASSERT_TRUE(dragToTrash(idAt("held.bin")));
+    ASSERT_TRUE(waitUntil([&] { return model->trashBytes().has_value(); }));
+    const std::int64_t full = allocatedBelow(tree->path("data/Trash/files"));
+    EXPECT_GE(full, 700000);
+    EXPECT_EQ(*model->trashBytes(), full);
+
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return model->trashBytes() != full; }));
+    EXPECT_EQ(*model->trashBytes(), allocatedBelow(tree->path("data/Trash/files")));
+    EXPECT_LT(*model->trashBytes(), 700000);
 }

@@ -237,6 +237,16 @@ QWidget *SpectrumList::makeStatusLine()
     result->addStretch(1);
     stack->addWidget(m_moveResult);
 
+    // A scan of the folder that holds the Trash shows the item again there:
+    // the space comes free only when the desktop empties the Trash.
+    m_freedNote = new OneLineLabel(status);
+    m_freedNote->setObjectName(u"trash-freed-note"_s);
+    setTextStyle(m_freedNote, TextStyle::caption);
+    setForeground(m_freedNote, mutedInkColor());
+    m_freedNote->setContentsMargins(24, 0, 8, 0);
+    m_freedNote->setText(tr("清空废纸篓后才会释放这些空间"));
+    stack->addWidget(m_freedNote);
+
     m_skippedNote = new OneLineLabel(status);
     m_skippedNote->setObjectName(u"skipped-note"_s);
     setTextStyle(m_skippedNote, TextStyle::caption);
@@ -420,6 +430,7 @@ void SpectrumList::updateStatusLine()
         !lastMove && scan && !m_model.hasQuery() ? scan->skipped(m_model.folderID()) : 0;
 
     m_moveResult->setVisible(lastMove.has_value());
+    m_freedNote->setVisible(lastMove.has_value());
     m_skippedNote->setVisible(skipped > 0);
     // Without either, the line takes no room at all.
     m_statusLine->setVisible(lastMove || skipped > 0);

@@ -109,5 +109,6 @@ private:
     QWidget *m_moveResult = nullptr;
     QLabel *m_moveResultText = nullptr;
     QAbstractButton *m_undoMove = nullptr;
+    QLabel *m_freedNote = nullptr;
     QLabel *m_skippedNote = nullptr;
 };

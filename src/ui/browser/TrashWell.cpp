@@ -4,6 +4,7 @@
 #include "ui/common/SymbolIcon.h"
 #include "spectrum/SharedColors.h"
 #include "spectrum/TrashDrag.h"
+#include "platform/ByteCountFormatter.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAccessible>
@@ -71,6 +72,10 @@ TrashWell::TrashWell(WorkspaceModel &model, QWidget *parent)
             refresh();
         if (what.testFlag(WorkspaceModel::Change::Source))
             refreshRefusal();
+        if (what.testFlag(WorkspaceModel::Change::TrashBytes)) {
+            setAccessibleDescription(accessibleHint());
+            update();
+        }
     });
     refresh();
     refreshRefusal();
@@ -105,7 +110,30 @@ void TrashWell::changeEvent(QEvent *event)
 
 QString TrashWell::accessibleHint() const
 {
-    return m_model.readOnlyRefusal().value_or(tr("将项目拖到这里后移入系统废纸篓"));
+    if (std::optional<QString> refusal = m_model.readOnlyRefusal())
+        return *refusal;
+    const QString hint = tr("将项目拖到这里后移入系统废纸篓");
+    if (const std::optional<std::int64_t> &held = m_model.trashBytes())
+        return tr("%1。废纸篓现有 %2，清空后才会释放。").arg(hint, formatShownSize(*held));
+    return hint;
+}
+
+QString TrashWell::title() const
+{
+    if (isMoving())
+        return tr("正在移动…");
+    if (const std::optional<std::int64_t> &held = m_model.trashBytes())
+        return tr("废纸篓 %1").arg(formatShownSize(*held));
+    return nameText();
+}
+
+QString TrashWell::subtitle() const
+{
+    if (isMoving())
+        return {};
+    if (isRefusing())
+        return tr("扫描文件为只读");
+    return m_targeted ? tr("松手即可移动") : tr("将项目拖到这里");
 }
 
 void TrashWell::refreshRefusal()
@@ -224,12 +252,8 @@ void TrashWell::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
 
-    const QString title = moving ? tr("正在移动…") : nameText();
-    QString subtitle;
-    if (refusing)
-        subtitle = tr("扫描文件为只读");
-    else if (!moving)
-        subtitle = targeted ? tr("松手即可移动") : tr("将项目拖到这里");
+    const QString title = this->title();
+    const QString subtitle = this->subtitle();
 
     // A row of icon and text column, centred in the well.
     const qreal iconSide = moving ? spinnerSide : symbolSide;

@@ -15,7 +15,9 @@ class WorkspaceModel;
 // goes to the Trash. Reads the model's movingItem, hands dropped payloads of
 // our own drag type to acceptDrop. While the scan shown is read from a scan
 // file it is disabled, dimmed, and says why in its subtitle, its tooltip and
-// its accessible description. 151 × 44 points in every state, at the
+// its accessible description. Once a move or an undo has measured the
+// Trash, its title tells how much the Trash holds: what is moved there
+// frees nothing until the Trash is emptied. 151 × 44 points in every state, at the
 // default font; a larger desktop font makes it larger alike.
 //
 // The icon and texts are painted rather than laid out as child labels, so
@@ -33,6 +35,11 @@ public:
     bool isMoving() const;
     // The scan shown is read-only: the well takes no drop and says why.
     bool isRefusing() const;
+
+    // The words the well shows now: its title, with how much the Trash
+    // holds once that is known, and the line below it, empty while moving.
+    QString title() const;
+    QString subtitle() const;
 
     // What screen readers hear besides the name "废纸篓", or why the well
     // takes nothing, and that the well is busy while a move runs.

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,18 @@ QAction *makeAction(QMenu &menu, const QString &text, const QString &id)
     QAction *action = menu.addAction(text);
     action->setObjectName(id);
     return action;
+}
+
+// Whether what the path leads to may be handed to an application: not a
+// device, a socket or a pipe, which it would read from or hang on. A link is
+// judged by what it points to, as the application would reach it. A path
+// that leads nowhere is left to the opener to report.
+bool leadsToOpenableItem(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return true;
+    return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
 }
 
 // Enabled, or disabled with why as its tooltip; QMenu shows only a tooltip set.
@@ -93,7 +108,7 @@ void EntryMenu::refresh()
         return;
     }
     // Opening a device, a socket or a pipe would read from it or hang.
-    const bool openable = m_model.scan()->kind(*m_entry) != EntryKind::other;
+    const bool openable = m_model.scan()->kind(*m_entry) != EntryKind::other && leadsToOpenableItem(m_path);
     allowOrRefuse(*m_open, openable ? std::nullopt : std::optional(tr("设备、套接字和管道不能用应用程序打开。")));
     allowOrRefuse(*m_show, std::nullopt);
     allowOrRefuse(*m_copyPath, std::nullopt);
@@ -103,7 +118,8 @@ void EntryMenu::refresh()
 void EntryMenu::open()
 {
     // A folder opens in the file manager, a file in its default application.
-    if (m_model.isReadOnly())
+    // A link may have been pointed elsewhere since the menu opened.
+    if (m_model.isReadOnly() || !leadsToOpenableItem(m_path))
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_path));
 }

@@ -143,24 +143,36 @@ void WorkspaceWindow::refreshNotice()
     alert->setObjectName(u"notice-alert"_s);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
+    const bool asks = notice->action != NoticeAction::none;
+    alert->setIcon(asks ? QMessageBox::Question : QMessageBox::Warning);
     // Shown verbatim: the texts are made by the model, not looked up.
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowTitle(notice->title);
     alert->setText(notice->title);
     alert->setInformativeText(notice->message);
-    QPushButton *ok = alert->addButton(tr("好"), QMessageBox::AcceptRole);
+    // A question is answered by its own button or declined; it does nothing
+    // unless asked to, so declining is the default.
+    QPushButton *agree = nullptr;
+    if (asks) {
+        agree = alert->addButton(notice->actionLabel, QMessageBox::AcceptRole);
+        agree->setObjectName(u"notice-accept"_s);
+    }
+    QPushButton *ok = alert->addButton(asks ? tr("取消") : tr("好"), asks ? QMessageBox::RejectRole
+                                                                          : QMessageBox::AcceptRole);
     ok->setObjectName(u"notice-ok"_s);
     alert->setDefaultButton(ok);
     alert->setEscapeButton(ok);
 
     m_noticeAlert = alert;
     m_shownNoticeId = notice->id;
-    connect(alert, &QDialog::finished, this, [this, id = notice->id] {
+    connect(alert, &QDialog::finished, this, [this, alert, agree, id = notice->id] {
         m_noticeAlert = nullptr;
         // Only the notice shown: one that came meanwhile still gets its turn,
         // although dismissing this one changed nothing of the model's.
-        m_model.dismissNotice(id);
+        if (agree && alert->clickedButton() == agree)
+            m_model.acceptNotice(id);
+        else
+            m_model.dismissNotice(id);
         refreshNotice();
     });
     alert->open();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 
@@ -305,6 +306,21 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
     // the event loop would before painting them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(workspace->grab().save(outputPath(u"workspace-after-move.png"_s)));
+
+    // Nothing is freed yet: the well tells how much the Trash now holds, and
+    // the status line when the space comes free.
+    ASSERT_TRUE(waitUntil([&] { return model->trashBytes().has_value(); }));
+    const QString held = formatShownSize(*model->trashBytes());
+    EXPECT_GT(*model->trashBytes(), 0);
+    EXPECT_EQ(trashWell->title(), u"废纸篓 "_s + held);
+    EXPECT_EQ(trashWell->subtitle(), u"将项目拖到这里"_s);
+    EXPECT_TRUE(trashWell->accessibleHint().contains(held));
+    auto *freed = list->findChild<QLabel *>(u"trash-freed-note"_s);
+    ASSERT_NE(freed, nullptr);
+    EXPECT_TRUE(freed->isVisible());
+    EXPECT_EQ(freed->text(), u"清空废纸篓后才会释放这些空间"_s);
+    EXPECT_TRUE(trashWell->grab().save(outputPath(u"trash-well-after-move.png"_s)));
+    EXPECT_TRUE(list->grab().save(outputPath(u"list-after-move.png"_s)));
 }
 
 TEST_F(WorkspaceOnDisk, SavesThePicture)

@@ -13,6 +13,7 @@
 #include "WindowTestSupport.h"
 
 #include "support/SessionBusFixture.h"
+#include "support/TemporaryTree.h"
 #include "workspace/ModelTestSupport.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -273,6 +276,55 @@ TEST_F(EntryMenuTest, ClosesWhenAnotherScanIsPublished)
     ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }));
     held.publish(place, menuTree);
     EXPECT_TRUE(waitUntil([] { return openMenu() == nullptr; }));
+}
+
+// 打开 judges a link by what it points to, on real files: a link to a pipe
+// or a device is refused as the pipe or device itself is, and one that was
+// pointed at a pipe after the menu opened opens nothing.
+TEST(EntryMenuOnDisk, OpenJudgesALinkByWhatItPointsTo)
+{
+    TemporaryTree tree;
+    tree.folder("place");
+    tree.file("place/report.pdf", 2000);
+    tree.folder("place/folder");
+    tree.fifo("place/pipe");
+    tree.symlink("report.pdf", "place/to-file");
+    tree.symlink("folder", "place/to-folder");
+    tree.symlink("pipe", "place/to-pipe");
+    tree.symlink("/dev/null", "place/to-device");
+    tree.symlink("missing", "place/to-nothing");
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    model.startScan(makeFolderSource(QString::fromStdString(tree.path("place"))));
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    UrlRecorder desktop;
+
+    const QString refusal = u"设备、套接字和管道不能用应用程序打开。"_s;
+    const struct {
+        const char *item;
+        bool opens;
+    } cases[] = {
+        {"report.pdf", true}, {"folder", true},     {"pipe", false},      {"to-file", true},
+        {"to-folder", true},  {"to-pipe", false},   {"to-device", false},
+        // Nothing there to read from: the opener says what it can.
+        {"to-nothing", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        EntryMenu menu(model, idOf(model, QString::fromUtf8(c.item)));
+        EXPECT_EQ(menu.openAction()->isEnabled(), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(menu.openAction()->toolTip(), refusal);
+        }
+    }
+
+    // Pointed at the pipe while the menu was open: nothing is opened.
+    EntryMenu menu(model, idOf(model, u"to-file"_s));
+    ASSERT_TRUE(menu.openAction()->isEnabled());
+    ASSERT_EQ(::unlink(tree.path("place/to-file").c_str()), 0);
+    tree.symlink("pipe", "place/to-file");
+    menu.openAction()->trigger();
+    QTest::qWait(50);
+    EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 } // namespace

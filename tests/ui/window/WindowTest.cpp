@@ -755,6 +755,62 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     EXPECT_TRUE(window.noticeAlert()->isVisible());
 }
 
+// Undo finds the moved item changed in the Trash: the window asks before
+// anything is put back, declining leaves it there, agreeing restores it as
+// it is now.
+TEST(NoticeAlert, AChangedItemGoesBackOnlyWhenTheUserAgrees)
+{
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(place, smallTree);
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    held->moveSelectionToTrash();
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
+    ASSERT_TRUE(waitUntil([&] { return held->canUndoMove(); }));
+
+    const auto undoAndFindChanged = [&](int call) {
+        held->undoLastMove();
+        ASSERT_TRUE(held.restores->waitForCalls(call + 1));
+        EXPECT_EQ(held.lastRestoreCheck->load(), TrashRestoreCheck::unchanged);
+        held.restores->answer(call, TrashRestoreFailure{TrashRestoreProblem::changedInTrash});
+        ASSERT_TRUE(waitUntil([&] { return window.noticeAlert() != nullptr; }));
+    };
+    undoAndFindChanged(0);
+    if (HasFatalFailure())
+        return;
+    QMessageBox *alert = window.noticeAlert();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), u"“report.pdf”在废纸篓中被修改过"_s);
+    EXPECT_EQ(alert->icon(), QMessageBox::Question);
+    auto *agree = alert->findChild<QPushButton *>(u"notice-accept"_s);
+    auto *decline = alert->findChild<QPushButton *>(u"notice-ok"_s);
+    ASSERT_TRUE(agree && decline);
+    EXPECT_EQ(agree->text(), u"放回"_s);
+    EXPECT_EQ(decline->text(), u"取消"_s);
+    EXPECT_EQ(alert->defaultButton(), decline) << "Return does not put back a changed item";
+    saveShot(*alert, u"notice-undo-changed-item.png"_s);
+
+    QTest::mouseClick(decline, Qt::LeftButton);
+    EXPECT_FALSE(held->notice());
+    EXPECT_FALSE(held->movingItem());
+    EXPECT_EQ(held.restores->count(), 1);
+    EXPECT_TRUE(held->canUndoMove()) << "declining keeps the offer";
+
+    undoAndFindChanged(1);
+    if (HasFatalFailure())
+        return;
+    QTest::mouseClick(window.noticeAlert()->findChild<QPushButton *>(u"notice-accept"_s), Qt::LeftButton);
+    ASSERT_TRUE(held.restores->waitForCalls(3));
+    EXPECT_EQ(held.lastRestoreCheck->load(), TrashRestoreCheck::sameItem);
+    held.restores->answer(2, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    EXPECT_FALSE(held->notice());
+    EXPECT_FALSE(held->lastMove());
+    EXPECT_FALSE(held->undoableMove());
+}
+
 // The whole road on real files: choose a folder, watch it scan, select a
 // file and move it to the (scratch) Trash with the menu command.
 class WindowOnDisk : public TrashScratch
