@@ -36,20 +36,8 @@ constexpr std::size_t mostNameBytes = 4096;
 constexpr std::size_t mostKeyBytes = 4096;
 constexpr std::uint64_t mostVersion = 10000;
 
-// The most entries a scan file may hold here: no more than a table takes in
-// half the memory of this computer. A compressed file of a few kilobytes can
-// hold millions of made-up entries; past this they are refused with a fault
-// instead of running the computer out of memory.
-std::int64_t mostEntriesForMemory()
-{
-    constexpr std::int64_t tableBytesPerEntry = 64; // measured: about 60
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return DiskScan::maximumEntryCount;
-    const std::int64_t memory = static_cast<std::int64_t>(pages) * pageSize;
-    return std::min(memory / 2 / tableBytesPerEntry, DiskScan::maximumEntryCount);
-}
+// What a row of the table costs beyond its name, measured: about 60 bytes.
+constexpr std::int64_t tableBytesPerEntry = 64;
 
 // What one info object says about its item.
 struct ItemInfo {
@@ -68,13 +56,14 @@ struct ItemInfo {
 class ExportReading
 {
 public:
-    ExportReading(ExportInput &input, std::stop_token stop, const ScanProgressHandler &progress)
+    ExportReading(ExportInput &input, std::stop_token stop, const ScanProgressHandler &progress,
+                  std::int64_t memoryBudget)
         : m_input(input)
         , m_cursor(input)
         , m_stop(std::move(stop))
         , m_progress(progress)
         , m_clock([] { return std::chrono::steady_clock::now(); })
-        , m_mostEntries(mostEntriesForMemory())
+        , m_mostEntries(std::min(memoryBudget / tableBytesPerEntry, DiskScan::maximumEntryCount))
     {
     }
 
@@ -407,11 +396,21 @@ bool ExportReading::readTree()
 
 } // namespace
 
-ScanResult readScanExport(std::string_view bytes, std::stop_token stop, const ScanProgressHandler &progress)
+std::int64_t scanFileMemoryBudget()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(pages) * pageSize / 2;
+}
+
+ScanResult readScanExport(std::string_view bytes, std::stop_token stop, const ScanProgressHandler &progress,
+                          std::int64_t memoryBudget)
 {
     try {
         ExportInput input(bytes);
-        return ExportReading(input, std::move(stop), progress).read();
+        return ExportReading(input, std::move(stop), progress, memoryBudget).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
     }
@@ -436,7 +435,7 @@ ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanP
         return ScanFailure::unreadableExport({Kind::notAnExport, 0, false});
     try {
         ExportInput input(std::move(file), status.st_size);
-        return ExportReading(input, std::move(stop), progress).read();
+        return ExportReading(input, std::move(stop), progress, scanFileMemoryBudget()).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
     }
