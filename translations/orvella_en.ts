@@ -62,6 +62,13 @@
     </message>
 </context>
 <context>
+    <name>ExportWriter</name>
+    <message>
+        <source>这就是所读的扫描文件，导出不会覆盖它。</source>
+        <translation>This is the scan file being read; an export never writes over it.</translation>
+    </message>
+</context>
+<context>
     <name>FileSpectrum</name>
     <message>
         <source>视频</source>
@@ -647,6 +654,10 @@
     <message>
         <source>扫描文件记录的是另一台电脑或另一时刻的磁盘，不能重新扫描。</source>
         <translation>A scan file records the disk of another computer or another time; it cannot be scanned again.</translation>
+    </message>
+    <message>
+        <source>已将扫描导出到“%1”</source>
+        <translation>Exported the scan to “%1”</translation>
     </message>
 </context>
 <context>

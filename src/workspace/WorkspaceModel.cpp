@@ -86,6 +86,7 @@ void WorkspaceModel::sendNotifications()
         {Change::History, &WorkspaceModel::historyChanged},
         {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
+        {Change::LastExport, &WorkspaceModel::lastExportChanged},
     };
     for (const auto &[change, signal] : signalOfField) {
         if (changes.testFlag(change))

@@ -88,6 +88,7 @@ public:
         History = 1u << 17,
         UndoableMove = 1u << 18,
         Busy = 1u << 19,
+        LastExport = 1u << 20,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -200,10 +201,14 @@ public:
     // Why the published scan cannot be scanned again, as the user is told;
     // nothing when it can.
     std::optional<QString> rescanRefusal() const;
+    // Confirmation of the last export written, until the next export, move
+    // or scan of another place.
+    const std::optional<QString> &lastExport() const { return m_lastExport; }
     // Whether the published scan may be exported now.
     bool canExportScan() const;
     // Writes the published scan, less what was moved to the Trash since, to
-    // a scan file at `path` in the background; a failure becomes the notice.
+    // a scan file at `path` in the background; success becomes lastExport,
+    // a failure the notice.
     // Nothing without a scan or while busy.
     void exportScan(const QString &path);
 
@@ -303,6 +308,7 @@ Q_SIGNALS:
     void undoableMoveChanged();
     // isBusy() changed.
     void busyChanged();
+    void lastExportChanged();
     // An operation has finished and changed `what`; sent after the signals
     // of the single fields, and not at all when nothing changed.
     void changed(WorkspaceModel::Changes what);
@@ -336,7 +342,7 @@ private:
     ScanProgressHandler progressHandler(const QUuid &scanId);
     void publishProgress(const QUuid &scanId, const ScanProgress &report);
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
-    void finishExport(const std::optional<QString> &failure);
+    void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id);
@@ -380,6 +386,7 @@ private:
     bool m_movingItem = false;
     std::optional<QString> m_lastMove;
     std::optional<TrashedItem> m_undoableMove;
+    std::optional<QString> m_lastExport;
     std::optional<WorkspaceNotice> m_notice;
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;

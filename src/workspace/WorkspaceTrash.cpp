@@ -98,6 +98,7 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     cancelScan();
     assign(m_movingItem, true, Change::MovingItem);
     assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+    assign(m_lastExport, std::optional<QString>(), Change::LastExport);
     assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
