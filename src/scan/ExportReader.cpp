@@ -109,8 +109,7 @@ private:
     std::string m_key;
     ItemInfo m_info;
     std::int64_t m_memoryBudget;
-    std::int64_t m_tableBytes = 0; // what the rows appended so far take, by rowCost
-
+    std::int64_t m_tableBytes = 0; // what the rows appended so far take in memory
     bool m_cancelled = false;
 };
 
