@@ -62,6 +62,13 @@
     </message>
 </context>
 <context>
+    <name>ExportWriter</name>
+    <message>
+        <source>这就是所读的扫描文件，导出不会覆盖它。</source>
+        <translation>This is the scan file being read; an export never writes over it.</translation>
+    </message>
+</context>
+<context>
     <name>FileSpectrum</name>
     <message>
         <source>视频</source>
@@ -687,6 +694,10 @@
     <message>
         <source>放回</source>
         <translation>Put Back</translation>
+    </message>
+    <message>
+        <source>已将扫描导出到“%1”</source>
+        <translation>Exported the scan to “%1”</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 void complain(const char *what, const QString &path, const QString &why)
@@ -23,12 +25,24 @@ int exportScan(const QString &source, const QString &target)
         std::fprintf(stderr, "orvella: %s is neither a folder nor a scan file\n", qPrintable(source));
         return 2;
     }
+    const bool toOutput = target == QLatin1String("-");
+    // Told before the reading, which may take long: writing the scan file
+    // over itself would leave only what the scan keeps of it.
+    if (kind == LaunchPathKind::scanFile) {
+        const std::optional<QString> refusal =
+            toOutput ? exportTargetRefusal(STDOUT_FILENO, source) : exportTargetRefusal(target, source);
+        if (refusal) {
+            complain("cannot write", target, *refusal);
+            return 1;
+        }
+    }
     const ScanResult result = kind == LaunchPathKind::scanFile ? readScanExport(source, {}) : scanFolder(source, {});
     if (const auto *failure = std::get_if<ScanFailure>(&result)) {
         complain("cannot read", source, failure->localizedDescription());
         return 1;
     }
-    if (const std::optional<QString> error = saveScanExport(std::get<DiskScan>(result), target)) {
+    const DiskScan &scan = std::get<DiskScan>(result);
+    if (const std::optional<QString> error = toOutput ? streamScanExport(scan, STDOUT_FILENO) : saveScanExport(scan, target)) {
         complain("cannot write", target, *error);
         return 1;
     }

@@ -3,7 +3,9 @@
 #include <QString>
 
 // orvella --export TARGET SOURCE: writes the scan of SOURCE to the scan file
-// TARGET, compressed by its suffix, and shows nothing. SOURCE is a folder,
+// TARGET, compressed by its suffix, and shows nothing. TARGET "-" is standard
+// output; a TARGET that is a device or a named pipe is written into. A scan
+// file is never written over itself. SOURCE is a folder,
 // walked as the window walks it, or a scan file, read and written again.
 // Runs without a display; only a QCoreApplication need exist.
 //

@@ -56,6 +56,14 @@ struct LaunchRequest {
     QString exportFrom; // with --export: the folder or scan file read
 };
 
+// Whether a window can be shown: a display to show it on, or a platform
+// chosen by hand (offscreen, say).
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 [[noreturn]] void refuse(const char *why)
 {
     std::fprintf(stderr, "orvella: %s\n", why);
@@ -84,7 +92,8 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.addOption(screenshot);
     const QCommandLineOption exportTo(u"export"_s,
                                       u"Write the scan of FOLDER, or the scan in FILE, to the scan file <file> "
-                                      "(compressed when it ends in .gz or .zst) and quit, showing no window."_s,
+                                      "(compressed when it ends in .gz or .zst; - for standard output) and quit, "
+                                      "showing no window."_s,
                                       u"file"_s);
     parser.addOption(exportTo);
     parser.process(terminal);
@@ -121,7 +130,12 @@ LaunchRequest readCommandLine(int argc, char **argv)
         break;
     case LaunchPathKind::neither:
         std::fprintf(stderr, "orvella: %s is neither a folder nor a scan file\n", qPrintable(*path));
-        std::exit(2);
+        // Launched from the desktop, nobody reads standard error: the window
+        // opens and its reading says why, as when the file is chosen there.
+        if (!hasDisplay())
+            std::exit(2);
+        request.scanFile = *path;
+        break;
     }
     return request;
 }

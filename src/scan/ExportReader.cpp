@@ -36,20 +36,11 @@ constexpr std::size_t mostNameBytes = 4096;
 constexpr std::size_t mostKeyBytes = 4096;
 constexpr std::uint64_t mostVersion = 10000;
 
-// The most entries a scan file may hold here: no more than a table takes in
-// half the memory of this computer. A compressed file of a few kilobytes can
-// hold millions of made-up entries; past this they are refused with a fault
-// instead of running the computer out of memory.
-std::int64_t mostEntriesForMemory()
-{
-    constexpr std::int64_t tableBytesPerEntry = 64; // measured: about 60
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return DiskScan::maximumEntryCount;
-    const std::int64_t memory = static_cast<std::int64_t>(pages) * pageSize;
-    return std::min(memory / 2 / tableBytesPerEntry, DiskScan::maximumEntryCount);
-}
+// What a row of the table costs beyond its name, measured: about 60 bytes.
+constexpr std::int64_t tableBytesPerEntry = 64;
+// What a hard link costs in the registry that counts it once: slots of 24
+// bytes kept at most half full, twice as many again while they grow.
+constexpr std::int64_t registryBytesPerHardLink = 6 * 24;
 
 // What one info object says about its item.
 struct ItemInfo {
@@ -68,13 +59,14 @@ struct ItemInfo {
 class ExportReading
 {
 public:
-    ExportReading(ExportInput &input, std::stop_token stop, const ScanProgressHandler &progress)
+    ExportReading(ExportInput &input, std::stop_token stop, const ScanProgressHandler &progress,
+                  std::int64_t memoryBudget)
         : m_input(input)
-        , m_cursor(input)
+        , m_cursor(input, [this] { return beforePiece(); })
         , m_stop(std::move(stop))
         , m_progress(progress)
         , m_clock([] { return std::chrono::steady_clock::now(); })
-        , m_mostEntries(mostEntriesForMemory())
+        , m_memoryBudget(memoryBudget)
     {
     }
 
@@ -88,6 +80,9 @@ private:
         std::uint64_t device;
     };
 
+    // Between two pieces of the text: the stop request and the progress
+    // report, whether or not the last piece held any entry.
+    bool beforePiece();
     bool readHeader();
     bool readTree();
     bool readInfo(ItemInfo &info);
@@ -113,7 +108,8 @@ private:
     ExtensionMemo m_memo;
     std::string m_key;
     ItemInfo m_info;
-    std::int64_t m_mostEntries;
+    std::int64_t m_memoryBudget;
+    std::int64_t m_tableBytes = 0; // what the rows appended so far take in memory
     bool m_cancelled = false;
 };
 
@@ -126,8 +122,20 @@ ScanResult ExportReading::failure() const
     return ScanFailure::unreadableExport(m_cursor.fault().value_or(ExportFault{Kind::malformed, 0, false}));
 }
 
+bool ExportReading::beforePiece()
+{
+    if (m_stop.stop_requested()) {
+        m_cancelled = true;
+        return false;
+    }
+    m_reporter->reportReadingIfDue(m_input.fractionRead());
+    return true;
+}
+
 ScanResult ExportReading::read()
 {
+    m_reporter.emplace(QString(), m_progress, m_clock);
+    m_reporter->beginWithoutVolume();
     if (!readHeader() || !readTree())
         return failure();
     // Whatever later versions add after the tree is skipped.
@@ -301,8 +309,6 @@ bool ExportReading::openRoot(const ItemInfo &info, std::int64_t at)
     if (path.empty() || path.find('\0') != std::string::npos || !isValidUtf8(path))
         return m_cursor.fail(Kind::badName, at);
     m_builder.emplace(path);
-    m_reporter.emplace(QString(), m_progress, m_clock);
-    m_reporter->beginWithoutVolume();
     const std::string_view name = rootEntryName(path);
     const EntryId root = m_builder->append(
         {name, std::nullopt, EntryKind::directory, info.allocated, nullptr, classifyEntry(name, EntryKind::directory, m_memo)});
@@ -337,6 +343,17 @@ bool ExportReading::record(const ItemInfo &info, bool isFolder, std::int64_t at,
     else if (info.notRegular)
         kind = EntryKind::other;
 
+    // What the row takes in memory: its columns, and its name in the column
+    // of names, which grows by half at a time and so may hold half as much
+    // again as its names. Long names are rare on disk but cheap to make up:
+    // 4000-byte ones make a table of gigabytes from a few kilobytes of file.
+    std::int64_t cost = tableBytesPerEntry + static_cast<std::int64_t>(info.name.size()) * 3 / 2;
+    if (info.hardLinked && info.inode)
+        cost += registryBytesPerHardLink;
+    if (m_builder->isFull() || cost > m_memoryBudget - m_tableBytes)
+        return m_cursor.fail(Kind::tooManyEntries, at);
+    m_tableBytes += cost;
+
     const std::uint64_t device = info.device.value_or(parent.device);
     std::int64_t bytes = kind == EntryKind::unavailable ? 0 : info.allocated;
     // A file of several names counts at the first of them in the file.
@@ -346,8 +363,6 @@ bool ExportReading::record(const ItemInfo &info, bool isFolder, std::int64_t at,
     std::int64_t total;
     if (__builtin_add_overflow(m_reporter->runningTotal(), bytes, &total))
         return m_cursor.fail(Kind::impossibleSize, at);
-    if (m_builder->entryCount() >= m_mostEntries)
-        return m_cursor.fail(Kind::tooManyEntries, at);
 
     const EntryId id = m_builder->append(
         {info.name, parent.id, kind, bytes, nullptr, classifyEntry(info.name, kind, m_memo)});
@@ -407,11 +422,21 @@ bool ExportReading::readTree()
 
 } // namespace
 
-ScanResult readScanExport(std::string_view bytes, std::stop_token stop, const ScanProgressHandler &progress)
+std::int64_t scanFileMemoryBudget()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(pages) * pageSize / 2;
+}
+
+ScanResult readScanExport(std::string_view bytes, std::stop_token stop, const ScanProgressHandler &progress,
+                          std::int64_t memoryBudget)
 {
     try {
         ExportInput input(bytes);
-        return ExportReading(input, std::move(stop), progress).read();
+        return ExportReading(input, std::move(stop), progress, memoryBudget).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
     }
@@ -436,7 +461,7 @@ ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanP
         return ScanFailure::unreadableExport({Kind::notAnExport, 0, false});
     try {
         ExportInput input(std::move(file), status.st_size);
-        return ExportReading(input, std::move(stop), progress).read();
+        return ExportReading(input, std::move(stop), progress, scanFileMemoryBudget()).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
     }

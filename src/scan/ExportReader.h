@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <stop_token>
 #include <string_view>
 
@@ -24,9 +26,16 @@
 // request ends the reading with a cancellation failure.
 ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanProgressHandler &progress = {});
 
-// The same from bytes in memory, compressed or not.
+// The most memory the table of a scan file may take here: half the physical
+// memory of this computer. A compressed file of a few kilobytes can describe
+// a table far larger; past this budget its reading ends with a fault of
+// tooManyEntries instead of running the computer out of memory.
+std::int64_t scanFileMemoryBudget();
+
+// The same from bytes in memory, compressed or not, within `memoryBudget`.
 ScanResult readScanExport(std::string_view bytes, std::stop_token stop = {},
-                          const ScanProgressHandler &progress = {});
+                          const ScanProgressHandler &progress = {},
+                          std::int64_t memoryBudget = scanFileMemoryBudget());
 
 // Whether the file at `path` begins as a scan file does: a gzip or zstd
 // stream, or JSON text that opens with "[1," (spaces allowed).

@@ -1,5 +1,8 @@
 #include "ExportWriter.h"
 
+#include "platform/FileDescriptor.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QtGlobal>
@@ -13,9 +16,25 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t pieceSize = 64 * 1024;
+
+bool isSameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QString sameFileRefusal()
+{
+    return QCoreApplication::translate("ExportWriter", "这就是所读的扫描文件，导出不会覆盖它。");
+}
 
 // Builds the text in one buffer, handing it to the sink whenever a piece is full.
 class ExportText
@@ -200,7 +219,64 @@ bool writeScanExport(const DiskScan &scan, const ExportSink &sink, const ExportL
 
 namespace {
 
-// Compresses what it is given into the file as gzip or zstd, by the file's name.
+// Writes to an open file descriptor, keeping the error number of the first
+// write that failed, so that a full disk is told as such rather than as
+// whatever a buffered file object remembers of it.
+class DescriptorOutput
+{
+public:
+    explicit DescriptorOutput(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    bool write(const char *data, std::size_t length)
+    {
+        while (length > 0 && m_error == 0) {
+            const ssize_t written = writeIgnoringBrokenPipe(data, length);
+            if (written > 0) {
+                data += written;
+                length -= static_cast<std::size_t>(written);
+            } else if (written < 0 && errno != EINTR) {
+                m_error = errno;
+            } else if (written == 0) {
+                m_error = EIO;
+            }
+        }
+        return m_error == 0;
+    }
+    int error() const { return m_error; }
+
+private:
+    // A pipe whose reader went away answers EPIPE rather than ending the
+    // whole application with SIGPIPE: the signal is held back on this thread
+    // for the write, and taken back when the write raised it.
+    ssize_t writeIgnoringBrokenPipe(const char *data, std::size_t length)
+    {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+        const ssize_t written = ::write(m_fd, data, length);
+        const int writeError = errno;
+        if (written < 0 && writeError == EPIPE && !wasPending) {
+            const timespec noWait{0, 0};
+            sigtimedwait(&pipeSignal, nullptr, &noWait);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        errno = writeError;
+        return written;
+    }
+
+    int m_fd;
+    int m_error = 0;
+};
+
+// Compresses what it is given into the output as gzip or zstd, by the file's name.
 class CompressingSink
 {
 public:
@@ -215,8 +291,8 @@ public:
         return Format::plain;
     }
 
-    CompressingSink(QSaveFile &file, Format format)
-        : m_file(file)
+    CompressingSink(DescriptorOutput &output, Format format)
+        : m_output(output)
         , m_format(format)
         , m_out(256 * 1024)
     {
@@ -245,7 +321,7 @@ private:
     bool push(std::string_view piece, bool last)
     {
         if (m_format == Format::plain)
-            return piece.empty() || m_file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+            return m_output.write(piece.data(), piece.size());
         if (m_format == Format::gzip) {
             m_zlib.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
             m_zlib.avail_in = static_cast<uInt>(piece.size());
@@ -254,7 +330,7 @@ private:
                 m_zlib.next_out = reinterpret_cast<Bytef *>(m_out.data());
                 m_zlib.avail_out = static_cast<uInt>(m_out.size());
                 result = deflate(&m_zlib, last ? Z_FINISH : Z_NO_FLUSH);
-                if (result == Z_STREAM_ERROR || !writeOut(m_out.size() - m_zlib.avail_out))
+                if (result == Z_STREAM_ERROR || !m_output.write(m_out.data(), m_out.size() - m_zlib.avail_out))
                     return false;
             } while (m_zlib.avail_out == 0 || (last && result != Z_STREAM_END));
             return true;
@@ -263,18 +339,14 @@ private:
         for (;;) {
             ZSTD_outBuffer out{m_out.data(), m_out.size(), 0};
             const std::size_t remaining = ZSTD_compressStream2(m_zstd, &out, &in, last ? ZSTD_e_end : ZSTD_e_continue);
-            if (ZSTD_isError(remaining) || !writeOut(out.pos))
+            if (ZSTD_isError(remaining) || !m_output.write(m_out.data(), out.pos))
                 return false;
             if (last ? remaining == 0 : in.pos == in.size)
                 return true;
         }
     }
-    bool writeOut(std::size_t length)
-    {
-        return length == 0 || m_file.write(m_out.data(), static_cast<qint64>(length)) == static_cast<qint64>(length);
-    }
 
-    QSaveFile &m_file;
+    DescriptorOutput &m_output;
     Format m_format;
     std::vector<char> m_out;
     z_stream m_zlib{};
@@ -282,26 +354,81 @@ private:
     bool m_ready = false;
 };
 
-} // namespace
-
-std::optional<QString> saveScanExport(const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut)
+// The whole text into an open file, compressed as `format` asks; why it
+// failed, in the system's words, or nothing.
+std::optional<QString> writeInto(int fd, CompressingSink::Format format, const DiskScan &scan,
+                                 const ExportLeaveOut &leaveOut)
 {
-    // Written beside the target and renamed over it at the end, so that a
-    // failure never leaves half a file where a whole one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    CompressingSink sink(file, CompressingSink::formatFor(path));
+    DescriptorOutput output(fd);
+    CompressingSink sink(output, format);
     if (!sink.ready())
         return qt_error_string(ENOMEM);
     const bool written = writeScanExport(scan, [&sink](std::string_view piece) { return sink.write(piece); }, leaveOut)
             && sink.finish();
-    if (!written) {
-        const QString reason = file.errorString();
+    if (!written)
+        return qt_error_string(output.error() != 0 ? output.error() : EIO);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> saveScanExport(const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const CompressingSink::Format format = CompressingSink::formatFor(path);
+    struct stat status;
+    if (!encoded.isEmpty() && ::stat(encoded.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode))
+            return qt_error_string(EISDIR);
+        // A device or a pipe is written into, as a shell's redirection
+        // would; replacing it with a file would take it from whoever uses it.
+        const FileDescriptor target(::open(encoded.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!target.isValid())
+            return qt_error_string(errno);
+        return writeInto(target.get(), format, scan, leaveOut);
+    }
+
+    // A file is written beside the target and renamed over it at the end,
+    // so that a failure never leaves half a file where a whole one was. The
+    // text goes to the file's descriptor directly: nothing is left in a
+    // buffer whose failure commit() would report without its reason.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (const std::optional<QString> failure = writeInto(file.handle(), format, scan, leaveOut)) {
         file.cancelWriting();
-        return reason;
+        return failure;
     }
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+std::optional<QString> streamScanExport(const DiskScan &scan, int fd, const ExportLeaveOut &leaveOut)
+{
+    return writeInto(fd, CompressingSink::Format::plain, scan, leaveOut);
+}
+
+std::optional<QString> exportTargetRefusal(const QString &target, const QString &source)
+{
+    // Followed through links, and compared by what they lead to: another
+    // name of the file, a link to it, or a link to its folder.
+    struct stat targetStatus;
+    struct stat sourceStatus;
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray sourceName = QFile::encodeName(source);
+    if (targetName.isEmpty() || sourceName.isEmpty() || ::stat(targetName.constData(), &targetStatus) != 0
+        || ::stat(sourceName.constData(), &sourceStatus) != 0)
+        return std::nullopt;
+    return isSameFile(targetStatus, sourceStatus) ? std::optional(sameFileRefusal()) : std::nullopt;
+}
+
+std::optional<QString> exportTargetRefusal(int fd, const QString &source)
+{
+    struct stat targetStatus;
+    struct stat sourceStatus;
+    const QByteArray sourceName = QFile::encodeName(source);
+    if (sourceName.isEmpty() || ::fstat(fd, &targetStatus) != 0 || ::stat(sourceName.constData(), &sourceStatus) != 0)
+        return std::nullopt;
+    return isSameFile(targetStatus, sourceStatus) ? std::optional(sameFileRefusal()) : std::nullopt;
 }

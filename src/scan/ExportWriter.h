@@ -25,6 +25,19 @@ using ExportSink = std::function<bool(std::string_view piece)>;
 bool writeScanExport(const DiskScan &scan, const ExportSink &sink, const ExportLeaveOut &leaveOut = {});
 
 // Writes the scan to the file at `path`, replacing it only once the whole
-// file is written. A path ending in ".gz" or ".zst" is compressed so. Returns
-// why it failed, in the system's words, or nothing.
+// file is written. What is there and is not a file (a device, a named pipe)
+// is written into instead, and never replaced; a folder is refused. A path
+// ending in ".gz" or ".zst" is compressed so. Returns why it failed, in the
+// system's words (a full disk as the system says it), or nothing.
 std::optional<QString> saveScanExport(const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut = {});
+
+// Writes the scan, plain, into the open file descriptor `fd` (standard
+// output, say). Returns why it failed, or nothing.
+std::optional<QString> streamScanExport(const DiskScan &scan, int fd, const ExportLeaveOut &leaveOut = {});
+
+// Why the scan read from the file at `source` may not be exported to
+// `target` (or into the open file `fd`): they are one file, whatever path or
+// link leads there, and writing it would replace what is being read with
+// what the scan keeps of it. Nothing when they differ or either is missing.
+std::optional<QString> exportTargetRefusal(const QString &target, const QString &source);
+std::optional<QString> exportTargetRefusal(int fd, const QString &source);

@@ -4,8 +4,9 @@
 
 using Kind = ExportFault::Kind;
 
-JsonCursor::JsonCursor(ExportInput &input)
+JsonCursor::JsonCursor(ExportInput &input, PieceCheck beforePiece)
     : m_input(input)
+    , m_beforePiece(std::move(beforePiece))
 {
 }
 
@@ -13,6 +14,10 @@ bool JsonCursor::refill()
 {
     if (m_fault)
         return false;
+    if (m_beforePiece && !m_beforePiece()) {
+        // The reader tells why it stopped; the fault only stops the cursor.
+        return fail(Kind::cutShort, offset());
+    }
     m_base += m_end - m_begin;
     const std::string_view piece = m_input.read();
     m_begin = m_pos = piece.data();
@@ -183,15 +188,16 @@ bool JsonCursor::readEscape(std::string *out)
     }
     if (!out)
         return true;
-    // A high surrogate joins the low one that follows as one code point;
-    // either alone is written as its own three bytes, which are not valid UTF-8.
-    if (!out->empty() && unit >= 0xDC00 && unit <= 0xDFFF && out->size() >= 3) {
+    // An escaped high surrogate joins the escaped low one that follows as
+    // one code point; either alone is written as its own three bytes, which
+    // are not valid UTF-8. The same three bytes written raw in the text are
+    // no escape and join nothing: the name stays as invalid as it came.
+    const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+    if (unit >= 0xDC00 && unit <= 0xDFFF && m_escapedHighEnd != 0 && out->size() == m_escapedHighEnd) {
         const auto *last = reinterpret_cast<const unsigned char *>(out->data() + out->size() - 3);
-        if (last[0] == 0xED && last[1] >= 0xA0 && last[1] <= 0xAF) {
-            const std::uint32_t high = 0xD000 | (last[1] & 0x3Fu) << 6 | (last[2] & 0x3Fu);
-            out->resize(out->size() - 3);
-            unit = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
-        }
+        const std::uint32_t high = 0xD000 | (last[1] & 0x3Fu) << 6 | (last[2] & 0x3Fu);
+        out->resize(out->size() - 3);
+        unit = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
     }
     if (unit < 0x80) {
         out->push_back(static_cast<char>(unit));
@@ -208,12 +214,14 @@ bool JsonCursor::readEscape(std::string *out)
         out->push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
         out->push_back(static_cast<char>(0x80 | (unit & 0x3F)));
     }
+    m_escapedHighEnd = isHigh ? out->size() : 0;
     return true;
 }
 
 bool JsonCursor::readString(std::string &out, std::size_t limit, Kind tooLong)
 {
     out.clear();
+    m_escapedHighEnd = 0;
     const std::int64_t start = offset();
     if (peek() != '"')
         return failHere(Kind::malformed);

@@ -4,6 +4,7 @@
 #include "ScanFailure.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,15 @@ public:
         bool overflow = false;
     };
 
-    explicit JsonCursor(ExportInput &input);
+    // Called before each new piece of text is taken from the input, however
+    // the text before it was used (skipped as white space, inside a value
+    // skipped, or read); returning false stops the cursor there as if the
+    // text had been cut short. However long a stretch the reader finds no
+    // value in, this is where it hears of a stop request and can tell how
+    // far it has come.
+    using PieceCheck = std::function<bool()>;
+
+    explicit JsonCursor(ExportInput &input, PieceCheck beforePiece = {});
 
     // Offset of the next byte of the text.
     std::int64_t offset() const { return m_base + (m_pos - m_begin); }
@@ -61,7 +70,8 @@ public:
 
     // Reads a string into `out` (its bytes, escapes resolved, \u escapes as
     // UTF-8, lone surrogates as the bytes CESU would give, which are not
-    // valid UTF-8). Longer than `limit` bytes is a fault of `tooLong`.
+    // valid UTF-8). Only an escaped high surrogate and the escaped low one
+    // right after it make a pair: bytes in the text never join an escape. Longer than `limit` bytes is a fault of `tooLong`.
     bool readString(std::string &out, std::size_t limit, ExportFault::Kind tooLong);
     bool readNumber(Number &out);
     // true, false, or null (read as false).
@@ -81,10 +91,14 @@ private:
     bool failHere(ExportFault::Kind kind);
 
     ExportInput &m_input;
+    PieceCheck m_beforePiece;
     const char *m_begin = nullptr;
     const char *m_pos = nullptr;
     const char *m_end = nullptr;
     std::int64_t m_base = 0; // offset of m_begin
     std::optional<ExportFault> m_fault;
     std::vector<char> m_skipStack;
+    // Where the string being read ends right after an escaped high surrogate;
+    // an escaped low one may join it only there.
+    std::size_t m_escapedHighEnd = 0;
 };

@@ -40,6 +40,8 @@ void WalkReporter::reportWalkIfDue()
 
 void WalkReporter::reportReadingIfDue(double fractionRead)
 {
+    if (!m_progress)
+        return;
     const Clock::time_point now = m_clock();
     if (reportIsDue(now)) {
         report(ScanEstimate::walkShare * fractionRead, false);

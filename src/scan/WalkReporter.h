@@ -53,6 +53,10 @@ public:
             reportReadingIfDue(fractionRead);
     }
 
+    // The same between entries, for a reading that meets long stretches of
+    // text without any: a report when one is due, whatever the id.
+    void reportReadingIfDue(double fractionRead);
+
     // Organises the walked table, reporting as it goes, and reads the volume
     // figures again; a cancellation failure when `stop` was requested.
     ScanResult finish(DiskScanBuilder &builder, const std::stop_token &stop);
@@ -62,7 +66,6 @@ private:
     static constexpr double reportInterval = 0.16; // seconds between timed progress reports
 
     void reportWalkIfDue();
-    void reportReadingIfDue(double fractionRead);
     void report(double fraction, bool organizing);
     bool reportIsDue(Clock::time_point now) const
     {

@@ -86,6 +86,7 @@ void WorkspaceModel::sendNotifications()
         {Change::History, &WorkspaceModel::historyChanged},
         {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
         {Change::TrashBytes, &WorkspaceModel::trashBytesChanged},
+        {Change::LastExport, &WorkspaceModel::lastExportChanged},
         {Change::Busy, &WorkspaceModel::busyChanged},
     };
     for (const auto &[change, signal] : signalOfField) {

@@ -88,7 +88,8 @@ public:
         History = 1u << 17,
         UndoableMove = 1u << 18,
         TrashBytes = 1u << 19,
-        Busy = 1u << 20,
+        LastExport = 1u << 20,
+        Busy = 1u << 21,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -208,10 +209,14 @@ public:
     // Why the published scan cannot be scanned again, as the user is told;
     // nothing when it can.
     std::optional<QString> rescanRefusal() const;
+    // Confirmation of the last export written, until the next export, move
+    // or scan of another place.
+    const std::optional<QString> &lastExport() const { return m_lastExport; }
     // Whether the published scan may be exported now.
     bool canExportScan() const;
     // Writes the published scan, less what was moved to the Trash since, to
-    // a scan file at `path` in the background; a failure becomes the notice.
+    // a scan file at `path` in the background; success becomes lastExport,
+    // a failure the notice.
     // Nothing without a scan or while busy.
     void exportScan(const QString &path);
 
@@ -312,6 +317,7 @@ Q_SIGNALS:
     void trashBytesChanged();
     // isBusy() changed.
     void busyChanged();
+    void lastExportChanged();
     // An operation has finished and changed `what`; sent after the signals
     // of the single fields, and not at all when nothing changed.
     void changed(WorkspaceModel::Changes what);
@@ -345,7 +351,7 @@ private:
     ScanProgressHandler progressHandler(const QUuid &scanId);
     void publishProgress(const QUuid &scanId, const ScanProgress &report);
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
-    void finishExport(const std::optional<QString> &failure);
+    void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
     // The confirmation of the last move and its undo offer, kept while
     // another move runs: they come back if that one fails.
@@ -402,6 +408,7 @@ private:
     // The item whose changed state the notice asks the user to accept.
     std::optional<TrashedItem> m_changedUndoAsked;
     std::optional<std::int64_t> m_trashBytes;
+    std::optional<QString> m_lastExport;
     std::optional<WorkspaceNotice> m_notice;
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;

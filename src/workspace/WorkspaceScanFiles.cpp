@@ -5,6 +5,8 @@
 
 #include "PlaceSources.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 void WorkspaceModel::chooseScanFile()
@@ -49,21 +51,35 @@ void WorkspaceModel::exportScan(const QString &path)
 {
     if (path.isEmpty() || !canExportScan())
         return;
+    {
+        const ChangeBatch batch(*this);
+        assign(m_lastExport, std::optional<QString>(), Change::LastExport);
+    }
     // The task owns what it reads: the scan and a copy of what went to the
-    // Trash since, whose subtrees the writer leaves out with them.
+    // Trash since, whose subtrees the writer leaves out with them. The scan
+    // file shown is never written over: the export would keep only what the
+    // scan holds of it. Told apart by the file, on the task, since a path
+    // may be slow to look at.
+    const QString shownFile = m_source && m_source->isScanFile() ? m_source->url : QString();
     m_threads.start("orvella-export", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), write = m_services.exportScan, scan = m_scan,
-                     removed = m_removed, path](std::stop_token) {
-                        const std::optional<QString> failure =
-                            write(*scan, path, [&removed](EntryId id) { return removed.contains(id); });
-                        poster.post([this, failure] { finishExport(failure); });
+                     removed = m_removed, path, shownFile](std::stop_token) {
+                        std::optional<QString> failure;
+                        if (!shownFile.isEmpty())
+                            failure = exportTargetRefusal(path, shownFile);
+                        if (!failure)
+                            failure = write(*scan, path, [&removed](EntryId id) { return removed.contains(id); });
+                        poster.post([this, path, failure] { finishExport(path, failure); });
                     });
 }
 
-void WorkspaceModel::finishExport(const std::optional<QString> &failure)
+void WorkspaceModel::finishExport(const QString &path, const std::optional<QString> &failure)
 {
-    if (!failure)
-        return;
     const ChangeBatch batch(*this);
-    assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法导出扫描"), *failure)), Change::Notice);
+    if (failure) {
+        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法导出扫描"), *failure)), Change::Notice);
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    assign(m_lastExport, std::optional(tr("已将扫描导出到“%1”").arg(name.isEmpty() ? path : name)), Change::LastExport);
 }

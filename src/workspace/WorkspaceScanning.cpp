@@ -45,6 +45,7 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
         m_drag.reset();
         if (!m_source || !isSamePlace(*m_source, source)) {
             assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+            assign(m_lastExport, std::optional<QString>(), Change::LastExport);
             assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
         }
     }

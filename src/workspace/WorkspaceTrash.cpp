@@ -106,6 +106,7 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
         markChanged(Change::LastMove);
     if (before.undoable)
         markChanged(Change::UndoableMove);
+    assign(m_lastExport, std::optional<QString>(), Change::LastExport);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), move = m_services.move, candidate,

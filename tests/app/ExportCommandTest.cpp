@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -41,6 +47,21 @@ ProgramRun orvella(const std::vector<std::string> &arguments)
     return runProgram(command, environment);
 }
 
+// The program as a desktop starts it: with a display, here the offscreen one.
+ProgramRun orvellaOnADisplay(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        if (!text.starts_with("QT_QPA_PLATFORM="))
+            environment.emplace_back(text);
+    }
+    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<std::string> command = {ORVELLA_APP_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runProgram(command, environment);
+}
+
 std::string said(const ProgramRun &run)
 {
     return "exit status " + std::to_string(run.status) + ", output \"" + run.output + "\", errors \"" + run.errors
@@ -60,6 +81,64 @@ void writeText(const std::string &path, std::string_view text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+std::string readText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool isFifo(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Everything written into a named pipe while it is open: a reader waiting
+// at the pipe, as a shell's `cat < pipe` would be.
+class PipeReader
+{
+public:
+    explicit PipeReader(const std::string &path)
+        // Read and write: the opening never blocks, and the pipe stays open
+        // between writers, so the reader sees whatever any of them writes.
+        : m_fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC))
+        , m_thread([this] { drain(); })
+    {
+    }
+    ~PipeReader() { finish(); }
+
+    // Stops reading once the pipe is empty, and gives what was read.
+    std::string finish()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        return m_text;
+    }
+
+private:
+    void drain()
+    {
+        char buffer[65536];
+        for (;;) {
+            pollfd end{m_fd, POLLIN, 0};
+            const bool ready = ::poll(&end, 1, 50) > 0;
+            const ssize_t got = ready ? ::read(m_fd, buffer, sizeof buffer) : 0;
+            if (got > 0)
+                m_text.append(buffer, static_cast<std::size_t>(got));
+            else if (m_done)
+                return;
+        }
+    }
+
+    int m_fd;
+    std::string m_text;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -131,4 +210,98 @@ TEST(ExportCommand, RefusesWhatItCannotReadOrWriteInPlainWords)
         EXPECT_EQ(run.output, "");
         EXPECT_NE(::access(target.c_str(), F_OK), 0) << "nothing is written when the export fails";
     }
+}
+
+TEST(ExportCommand, NeverWritesOverTheScanFileItReads)
+{
+    TemporaryTree tree;
+    tree.folder("folder");
+    tree.file("folder/a.txt", 100);
+    const std::string source = tree.path("scan.json");
+    writeText(source, R"([1,2,{"progname":"tool"},
+[{"name":"/srv","dsize":4096},{"name":"a","asize":5,"dsize":4096,"ino":7,"hlnkc":true,"nlink":2}]])");
+    const std::string before = readText(source);
+    tree.symlink("scan.json", "link to the scan.json");
+    tree.hardLink("scan.json", "second name.json");
+    tree.folder("sub");
+    tree.symlink("../scan.json", "sub/link.json");
+
+    struct Case {
+        const char *what;
+        std::string target;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"the same path", source, source},
+        {"a link to it", tree.path("link to the scan.json"), source},
+        {"a relative link to it, read through the link", tree.path("sub/link.json"), tree.path("link to the scan.json")},
+        {"another name of it", tree.path("second name.json"), source},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = orvella({"--export", c.target, c.source});
+        EXPECT_EQ(run.status, 1) << said(run);
+        EXPECT_NE(run.errors.find("cannot write " + c.target), std::string::npos) << said(run);
+        EXPECT_EQ(readText(source), before) << "the scan file was written over";
+    }
+    struct stat link;
+    ASSERT_EQ(::lstat(tree.path("link to the scan.json").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+
+    // Another file is written as ever.
+    const ProgramRun copy = orvella({"--export", tree.path("copy.json"), source});
+    EXPECT_EQ(copy.status, 0) << said(copy);
+}
+
+TEST(ExportCommand, WritesIntoAPipeOrStandardOutputAndNeverReplacesThem)
+{
+    TemporaryTree tree;
+    tree.folder("folder");
+    tree.file("folder/a.txt", 100);
+    tree.fifo("pipe");
+    const ScanByPath walked = summaryOf(scanFolder(location(tree.path("folder")), {}));
+
+    {
+        // A reader waits at the pipe and gets the scan; the pipe stays a pipe.
+        PipeReader reader(tree.path("pipe"));
+        const ProgramRun run = orvella({"--export", tree.path("pipe"), tree.path("folder")});
+        const std::string text = reader.finish();
+        EXPECT_EQ(run.status, 0) << said(run);
+        ASSERT_TRUE(isFifo(tree.path("pipe"))) << "the pipe was replaced by a file";
+        EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(text))), "");
+    }
+
+    // "-" is standard output, not a file of that name.
+    ::unlink("-");
+    const ProgramRun toOutput = orvella({"--export", "-", tree.path("folder")});
+    EXPECT_EQ(toOutput.status, 0) << said(toOutput);
+    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(toOutput.output))), "");
+    EXPECT_NE(::access("-", F_OK), 0) << "a file named - was written";
+    ::unlink("-");
+
+    // A device is written into: /dev/full says why it cannot take the scan,
+    // in the system's words, and stays the device it is.
+    const ProgramRun full = orvella({"--export", "/dev/full", tree.path("folder")});
+    EXPECT_EQ(full.status, 1) << said(full);
+    EXPECT_NE(full.errors.find("cannot write /dev/full: No space left on device"), std::string::npos) << said(full);
+    struct stat device;
+    ASSERT_EQ(::lstat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+
+    // A folder is refused.
+    const ProgramRun folder = orvella({"--export", tree.path("folder"), tree.path("folder")});
+    EXPECT_EQ(folder.status, 1) << said(folder);
+    EXPECT_NE(folder.errors.find("cannot write"), std::string::npos) << said(folder);
+}
+
+TEST(ExportCommand, AFileThatIsNoScanOpensTheWindowWithTheNoticeWhereThereIsADisplay)
+{
+    TemporaryTree tree;
+    writeText(tree.path("notes.txt"), "not a scan\n");
+    const std::string picture = tree.path("window.png");
+    const ProgramRun run = orvellaOnADisplay({"--screenshot", picture, tree.path("notes.txt")});
+    EXPECT_EQ(run.status, 0) << said(run);
+    EXPECT_EQ(::access(picture.c_str(), F_OK), 0) << "no window was shown";
+    // From a terminal, the reason is on standard error too.
+    EXPECT_NE(run.errors.find("neither a folder nor a scan file"), std::string::npos) << said(run);
 }

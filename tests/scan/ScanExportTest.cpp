@@ -4,6 +4,7 @@
 #include "scan/ExportWriter.h"
 #include "scan/FolderWalk.h"
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
 
 #include <QFile>
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <stop_token>
 #include <zlib.h>
+
+#include <sys/mount.h>
 
 using Kind = ExportFault::Kind;
 
@@ -313,4 +318,167 @@ TEST(ScanExport, ReportsProgressAndStopsWhenAsked)
     const auto result = readScanExport(text, stop.get_token());
     ASSERT_TRUE(std::holds_alternative<ScanFailure>(result));
     EXPECT_TRUE(std::get<ScanFailure>(result).cancelled);
+}
+
+TEST(ScanExport, AnEscapedSurrogatePairsOnlyWithAnEscapedOne)
+{
+    // Each name stands alone in a folder: a name that is not UTF-8 after its
+    // escapes are resolved gets no row and counts as trouble, as in a walk;
+    // one that is keeps exactly these bytes.
+    struct Case {
+        const char *what;
+        std::string jsonName;    // as it stands between the quotes
+        std::string expected;    // the name read, or empty when it is not text
+    };
+    const std::string smiley = "\xf0\x9f\x98\x80";
+    const std::string rawHigh = "\xed\xa0\xbd";  // U+D83D as CESU-8
+    const std::string rawLow = "\xed\xb8\x80";   // U+DE00 as CESU-8
+    const Case cases[] = {
+        {"two escapes", R"(\ud83d\ude00)", smiley},
+        {"raw UTF-8", smiley, smiley},
+        {"raw high bytes, escaped low", rawHigh + R"(\ude00)", ""},
+        {"escaped high, raw low bytes", R"(\ud83d)" + rawLow, ""},
+        {"raw high and low bytes", rawHigh + rawLow, ""},
+        {"an escaped high alone", R"(a\ud83d)", ""},
+        {"an escaped low alone", R"(\ude00b)", ""},
+        {"a high, a letter, a low", R"(\ud83dx\ude00)", ""},
+        {"two highs, one low", R"(\ud83d\ud83d\ude00)", ""},
+        {"a pair after raw high bytes", rawHigh + R"(\ud83d\ude00)", ""},
+        {"a pair, then text", R"(\ud83d\ude00.txt)", smiley + ".txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DiskScan scan = read("[1,2,{},[{\"name\":\"/r\"},{\"name\":\"" + c.jsonName + "\",\"dsize\":512}]]");
+        if (c.expected.empty()) {
+            EXPECT_EQ(scan.entryCount(), 1) << "a name that is not text has no row";
+            EXPECT_EQ(scan.skipped(0), 1);
+        } else {
+            ASSERT_EQ(scan.entryCount(), 2);
+            EXPECT_EQ(scan.name(1), c.expected);
+            EXPECT_EQ(scan.skipped(0), 0);
+        }
+    }
+}
+
+namespace {
+
+// `text` compressed `count` times over as gzip members one after the other,
+// which read as one text: gigabytes of it in a few kilobytes, made at once.
+std::string gzipRepeated(std::string_view text, int count)
+{
+    const std::string member = gzipped(text);
+    std::string out;
+    out.reserve(member.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out += member;
+    return out;
+}
+
+} // namespace
+
+TEST(ScanExport, AStopEndsTheReadingWhateverTheTextHolds)
+{
+    // Hundreds of megabytes in which the reader finds no entry: white space
+    // before, inside and after the tree, and a long value of a field it skips.
+    // The first progress report, which the reading owes by the bytes it has
+    // read, asks it to stop. Each text ends in a fault, which a reading that
+    // heard of the stop only at the next entry or at the end would give.
+    const std::string spaces(1 << 20, ' ');
+    const std::string letters(1 << 20, 'x');
+    constexpr int megabytes = 512;
+    struct Case {
+        const char *what;
+        std::string before;
+        std::string filler;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"white space before the tree", "[1,2,{},", spaces, "?"},
+        {"white space between entries", R"([1,2,{},[{"name":"/r"},)", spaces, "?"},
+        {"white space after the tree", R"([1,2,{},[{"name":"/r"}])", spaces, "?"},
+        {"a long skipped string", R"([1,2,{"comment":")", letters, "\\?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = gzipped(c.before) + gzipRepeated(c.filler, megabytes) + gzipped(c.after);
+        std::stop_source stop;
+        std::vector<ScanProgress> reports;
+        const auto started = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point stopAsked;
+        const ScanResult result = readScanExport(file, stop.get_token(), [&](const ScanProgress &report) {
+            reports.push_back(report);
+            if (!stop.stop_requested()) {
+                stopAsked = std::chrono::steady_clock::now();
+                stop.request_stop();
+            }
+        });
+        const auto ended = std::chrono::steady_clock::now();
+        ASSERT_TRUE(std::holds_alternative<ScanFailure>(result)) << "read to its end without a report";
+        EXPECT_TRUE(std::get<ScanFailure>(result).cancelled);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_GT(reports.front().fraction, 0.0) << "progress counts the bytes read";
+        EXPECT_LT(reports.front().fraction, 1.0);
+        // Told, not asserted: a test on a loaded machine is no place for timing.
+        std::printf("%s: stop after %.3f s took effect in %.4f s\n", c.what,
+                    std::chrono::duration<double>(stopAsked - started).count(),
+                    std::chrono::duration<double>(ended - stopAsked).count());
+    }
+}
+
+TEST(ScanExport, LongNamesCountAgainstTheMemoryATableMayTake)
+{
+    // The same number of entries fits in a table of 32 MiB with short names
+    // and not with names of 4000 bytes, which a few kilobytes of gzip make.
+    constexpr std::int64_t budget = 32 << 20;
+    constexpr int count = 20000;
+    for (const std::size_t nameLength : {std::size_t(8), std::size_t(4000)}) {
+        SCOPED_TRACE(nameLength);
+        const std::string filler(nameLength - 6, 'n');
+        std::string entries;
+        for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%06d", i);
+            entries += ",{\"name\":\"" + filler + number + "\"}";
+        }
+        const std::string file = gzipped(R"([1,2,{},[{"name":"/r"})" + entries + "]]");
+        if (nameLength > 100) {
+            EXPECT_LT(file.size(), 2000000u) << "a small file";
+        }
+        const ScanResult result = readScanExport(file, {}, {}, budget);
+        if (nameLength < 100) {
+            ASSERT_TRUE(std::holds_alternative<DiskScan>(result));
+            EXPECT_EQ(std::get<DiskScan>(result).entryCount(), count + 1);
+            continue;
+        }
+        const ExportFault fault = faultOf(result);
+        EXPECT_EQ(fault.kind, Kind::tooManyEntries);
+        EXPECT_TRUE(fault.compressed);
+        EXPECT_GT(fault.offset, 0);
+        EXPECT_LT(fault.offset, static_cast<std::int64_t>(budget)) << "refused before the names alone fill the budget";
+        EXPECT_EQ(std::get<ScanFailure>(result).localizedDescription(), fault.localizedDescription());
+    }
+}
+
+TEST(ScanExport, AFullDiskIsToldInTheSystemsWords)
+{
+    std::string text = R"([1,2,{},[{"name":"/r"})";
+    for (int i = 0; i < 5000; ++i)
+        text += ",{\"name\":\"file number " + std::to_string(i) + ".txt\",\"dsize\":512}";
+    text += "]]";
+    const DiskScan scan = read(text);
+
+    TemporaryTree tree;
+    tree.folder("small");
+    EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
+        if (const std::string error = enterPrivateMountNamespace(); !error.empty())
+            return "skip: no private mount namespace here: " + error;
+        if (::mount("orvella-test", tree.path("small").c_str(), "tmpfs", 0, "size=64k") != 0)
+            return "skip: " + systemError("mounting a small tmpfs");
+        ChildChecks checks;
+        const std::optional<QString> failure = saveScanExport(scan, location(tree.path("small/scan.json")));
+        checks.check(failure == qt_error_string(ENOSPC),
+                     "said \"" + failure.value_or(QString()).toStdString() + "\", not the system's words for ENOSPC");
+        checks.check(::access(tree.path("small/scan.json").c_str(), F_OK) != 0, "half a file was left");
+        return checks.failures();
+    }));
 }

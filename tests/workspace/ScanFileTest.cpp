@@ -258,3 +258,41 @@ TEST(ScanFileOnDisk, ARealFileOpensReadOnlyAndABrokenOneRaisesANotice)
     EXPECT_EQ(model.scan(), shown);
     EXPECT_EQ(model.source()->name, u"web-01.json"_s);
 }
+
+TEST(ScanFileOnDisk, AnExportNeverWritesOverTheShownScanFile)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shown = dir.filePath(u"web-01.json"_s);
+    const QByteArray text = R"([1,2,{},[{"name":"/srv/www","dsize":4096},{"name":"a","dsize":4096,"ino":7,"hlnkc":true}]])";
+    {
+        QFile file(shown);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ASSERT_TRUE(QFile::link(shown, dir.filePath(u"link.json"_s)));
+    ASSERT_TRUE(QFile::link(shown, dir.filePath(u"link.json.gz"_s)));
+    HeldModel held;
+    openScanFile(held, shown, webScan);
+
+    for (const QString &target : {shown, dir.filePath(u"link.json"_s), dir.filePath(u"link.json.gz"_s)}) {
+        SCOPED_TRACE(target.toStdString());
+        held->exportScan(target);
+        ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
+        EXPECT_EQ(held->notice()->title, u"无法导出扫描"_s);
+        EXPECT_EQ(held->notice()->message, u"这就是所读的扫描文件，导出不会覆盖它。"_s);
+        EXPECT_FALSE(held->lastExport());
+        held->dismissNotice(held->notice()->id);
+        QFile file(shown);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), text) << "the shown scan file was written over";
+    }
+
+    // Any other file is written, and the status line says where.
+    const QString other = dir.filePath(u"copy.json"_s);
+    held->exportScan(other);
+    ASSERT_TRUE(waitUntil([&] { return held->lastExport().has_value() || held->notice(); }));
+    ASSERT_FALSE(held->notice()) << held->notice()->message.toStdString();
+    EXPECT_EQ(held->lastExport(), u"已将扫描导出到“copy.json”"_s);
+    EXPECT_TRUE(QFile::exists(other));
+}

@@ -145,7 +145,7 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
                                Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
-                               Change::UndoableMove}))
+                               Change::UndoableMove, Change::LastExport}))
             refresh();
         if (what.testAnyFlags({Change::FolderID, Change::Page}))
             m_scroll->verticalScrollBar()->setValue(0);
@@ -424,20 +424,22 @@ void SpectrumList::updatePager(std::int64_t itemCount)
 
 void SpectrumList::updateStatusLine()
 {
+    // The last move, or else the last export, confirmed with the same check mark.
     const std::optional<QString> &lastMove = m_model.lastMove();
+    const std::optional<QString> &done = lastMove ? lastMove : m_model.lastExport();
     const std::shared_ptr<const DiskScan> &scan = m_model.scan();
     const std::int64_t skipped =
-        !lastMove && scan && !m_model.hasQuery() ? scan->skipped(m_model.folderID()) : 0;
+        !done && scan && !m_model.hasQuery() ? scan->skipped(m_model.folderID()) : 0;
 
-    m_moveResult->setVisible(lastMove.has_value());
+    m_moveResult->setVisible(done.has_value());
     m_freedNote->setVisible(lastMove.has_value());
     m_skippedNote->setVisible(skipped > 0);
     // Without either, the line takes no room at all.
-    m_statusLine->setVisible(lastMove || skipped > 0);
-    if (lastMove) {
-        m_moveResultText->setText(*lastMove);
-        m_moveResult->setAccessibleName(*lastMove);
-        m_undoMove->setVisible(m_model.undoableMove().has_value());
+    m_statusLine->setVisible(done || skipped > 0);
+    if (done) {
+        m_moveResultText->setText(*done);
+        m_moveResult->setAccessibleName(*done);
+        m_undoMove->setVisible(lastMove && m_model.undoableMove().has_value());
         m_undoMove->setEnabled(m_model.canUndoMove());
     } else if (skipped > 0) {
         m_skippedNote->setText(tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped)));

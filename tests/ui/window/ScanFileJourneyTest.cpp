@@ -21,10 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -197,4 +199,37 @@ TEST(ScanFileJourney, TheExportSuggestsTheSourcesNameAsJson)
     };
     for (const Case &c : cases)
         EXPECT_EQ(suggestedExportName(c.source), c.name) << c.source.url.toStdString();
+}
+
+TEST(ScanFileJourney, AnExportWrittenIsConfirmedInTheStatusLine)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HeldModel held;
+    ShownWindow shown(*held);
+    WorkspaceWindow &window = shown.window;
+    held.publish(makeFolderSource(u"/srv/www"_s), webScan);
+    ASSERT_TRUE(waitUntil([&] { return window.workspace() != nullptr; }));
+
+    const QString path = dir.filePath(u"www.json"_s);
+    held->exportScan(path);
+    QWidget *confirmation = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (confirmation = shownChild<QWidget>(window, u"trash-result"_s)); }));
+    ASSERT_FALSE(held->notice());
+    EXPECT_EQ(confirmation->accessibleName(), u"已将扫描导出到“www.json”"_s);
+    EXPECT_TRUE(QFile::exists(path));
+    auto *undo = window.findChild<QWidget *>(u"undo-move"_s);
+    ASSERT_TRUE(undo);
+    EXPECT_FALSE(undo->isVisible()) << "an export is not undone";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLabel *words = nullptr;
+    for (QLabel *label : confirmation->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            words = label;
+    }
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->text(), u"已将扫描导出到“www.json”"_s);
+    EXPECT_GT(words->width(), 0);
+    saveShot(window, u"export-confirmed.png"_s);
 }
