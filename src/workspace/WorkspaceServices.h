@@ -33,6 +33,8 @@ struct WorkspaceServices {
     using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
     using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item)>;
     using ListVolumes = std::function<QList<ScanSource>()>;
+    using OpenItem = std::function<bool(const QString &path)>;
+    using ShowItem = std::function<void(const QString &path, std::function<void()> failed)>;
 
     // Walks a folder into a scan, reporting progress on the calling thread.
     Walk walk;
@@ -52,8 +54,16 @@ struct WorkspaceServices {
     Restore restore;
     // Lists the other mounted volumes, sorted by name.
     ListVolumes listVolumes;
+
+    // Unlike the others, these two are called on the main thread: they hand
+    // an item to the desktop and return at once.
+    // Opens an item with its default application; false when none could start.
+    OpenItem openItem;
+    // Shows an item in the file manager; calls `failed` later, on the main
+    // thread, when nothing could show it.
+    ShowItem showItem;
 };
 
-// The real walk, scan file reader and writer, search, move, restore and
-// volume listing.
+// The real walk, scan file reader and writer, search, move, restore, volume
+// listing and desktop.
 WorkspaceServices defaultWorkspaceServices();
