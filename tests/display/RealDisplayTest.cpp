@@ -177,7 +177,7 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     tree.file("place/Albums/cover.jpg", 300'000);
     tree.file("place/Albums/song.mp3", 200'000);
     tree.file("place/Albums/booklet.pdf", 100'000);
-    tree.file("place/notes.txt", 10'000);
+    tree.file("place/notes.txt");
     tree.folder("data");
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
@@ -237,7 +237,7 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
     tree.file("place/Albums/cover.jpg", 300'000);
     tree.file("place/Albums/song.mp3", 200'000);
     tree.file("place/Albums/booklet.pdf", 100'000);
-    tree.file("place/notes.txt", 10'000);
+    tree.file("place/notes.txt");
     tree.folder("data");
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
@@ -258,14 +258,14 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
     savePicture(windowPicture(), u"real-display-keys-after-going-up.png"_s);
     // Return opens it again: the keys reach the row.
     pressKey(u"Return"_s);
-    EXPECT_TRUE(waitUntil(albumsShown, 10'000)) << "Return did nothing after Ctrl+Up";
+    EXPECT_TRUE(waitUntil(albumsShown)) << "Return did nothing after Ctrl+Up";
     pressKey(u"ctrl+Up"_s);
     ASSERT_TRUE(waitUntil([&] { return !albumsShown(); })) << "Ctrl+Up did not go up";
     // Down to the file, Up back to the folder, Return opens it.
     pressKey(u"Down"_s);
     pressKey(u"Up"_s);
     pressKey(u"Return"_s);
-    EXPECT_TRUE(waitUntil(albumsShown, 10'000)) << "Down, Up and Return did not reach the rows";
+    EXPECT_TRUE(waitUntil(albumsShown)) << "Down, Up and Return did not reach the rows";
     savePicture(windowPicture(), u"real-display-keys-after-down-up-return.png"_s);
 
     pressKey(u"ctrl+q"_s);
@@ -283,7 +283,7 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
     tree.folder("place");
     tree.folder("place/secret");
     tree.file("place/secret/diary.txt", 500'000);
-    tree.file("place/notes.txt", 10'000);
+    tree.file("place/notes.txt");
     tree.setMode("place/secret", 0000);
     tree.folder("data");
     tree.setMode("data", 0777);
@@ -296,12 +296,12 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
         << "the folder's list never appeared";
     savePicture(windowPicture(), u"real-display-unreadable-row.png"_s);
 
-    // notes.txt (12 KB) comes before secret's own 4 KB: the second row.
+    // notes.txt (12 KB) comes before secret's own 4 KB: the second row,
+    // which a click opens.
     click(secondRow);
-    pressKey(u"Return"_s);
     // The message stands in the middle of the list, where rows would be.
-    const QRect middleOfTheList(800, 250, 240, 80);
-    EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), middleOfTheList); }, 10'000))
+    const QRect middleOfTheList(790, 330, 320, 70);
+    EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), middleOfTheList); }))
         << "no message in the unreadable folder";
     savePicture(windowPicture(), u"real-display-unreadable-open.png"_s);
 
