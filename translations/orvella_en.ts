@@ -303,6 +303,36 @@
     </message>
 </context>
 <context>
+    <name>SkippedPathsDialog</name>
+    <message>
+        <source>未计入的路径</source>
+        <translation>Paths not counted</translation>
+    </message>
+    <message numerus="yes">
+        <source>“%1”中有 %2 个路径未计入大小：</source>
+        <translation>
+            <numerusform>%2 path in “%1” is not counted in its size:</numerusform>
+            <numerusform>%2 paths in “%1” are not counted in its size:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>路径</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>只列出了 %1 条，有些文件夹中的项目合为一条。</source>
+        <translation>Only %1 are listed: the items of some folders are counted as one.</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>SpectrumBand</name>
     <message numerus="yes">
         <source>其他 %1 项</source>
@@ -325,6 +355,10 @@
     <message>
         <source>查看其他项目</source>
         <translation>Show the other items</translation>
+    </message>
+    <message>
+        <source>无法读取 · 内容未计入</source>
+        <translation>Unreadable · contents not counted</translation>
     </message>
 </context>
 <context>
@@ -384,6 +418,14 @@
         <source>清空废纸篓后才会释放这些空间</source>
         <translation>The space is freed when the Trash is emptied</translation>
     </message>
+    <message>
+        <source>无法读取这个文件夹：%1</source>
+        <translation>This folder could not be read: %1</translation>
+    </message>
+    <message>
+        <source>无法读取这个文件夹</source>
+        <translation>This folder could not be read</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumRow</name>
@@ -418,6 +460,13 @@
     <message>
         <source>扫描文件 · 卷的用量未知</source>
         <translation>Scan file · volume usage unknown</translation>
+    </message>
+    <message numerus="yes">
+        <source>最大的 %1 项，共 %2 项</source>
+        <translation>
+            <numerusform>Largest %1 of %2 item</numerusform>
+            <numerusform>Largest %1 of %2 items</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -574,7 +623,7 @@
     </message>
     <message>
         <source>剪切</source>
-        <translation>Cut</translation>
+        <translation type="vanished">Cut</translation>
     </message>
     <message>
         <source>拷贝</source>
@@ -582,7 +631,7 @@
     </message>
     <message>
         <source>粘贴</source>
-        <translation>Paste</translation>
+        <translation type="vanished">Paste</translation>
     </message>
     <message>
         <source>移到废纸篓</source>
@@ -698,6 +747,41 @@
     <message>
         <source>已将扫描导出到“%1”</source>
         <translation>Exported the scan to “%1”</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”</source>
+        <translation>Cannot open “%1”</translation>
+    </message>
+    <message>
+        <source>没有找到可以打开它的应用程序。</source>
+        <translation>No application was found that can open it.</translation>
+    </message>
+    <message>
+        <source>无法在文件管理器中显示“%1”</source>
+        <translation>Cannot show “%1” in the file manager</translation>
+    </message>
+    <message>
+        <source>没有文件管理器应答，也没有找到可以打开它所在文件夹的应用程序。</source>
+        <translation>No file manager answered, and no application was found that can open the folder it is in.</translation>
+    </message>
+    <message>
+        <source>位于其他卷，或大小无法计入</source>
+        <translation>On another volume, or of a size that cannot be counted</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>Could not be read</translation>
+    </message>
+    <message>
+        <source>无法读取这个文件夹</source>
+        <translation>This folder could not be read</translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %1 项无法读取</source>
+        <translation>
+            <numerusform>%1 item in it could not be read</numerusform>
+            <numerusform>%1 items in it could not be read</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -15,18 +15,24 @@ namespace {
 
 Q_LOGGING_CATEGORY(fileManagerLog, "orvella.platform.filemanager")
 
-void openHoldingFolder(const QString &path)
+void openHoldingFolder(const QString &path, const std::function<void()> &failed)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (!openWithDefaultApplication(QFileInfo(path).absolutePath()) && failed)
+        failed();
 }
 
 } // namespace
 
-void showInFileManager(const QString &path)
+bool openWithDefaultApplication(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void showInFileManager(const QString &path, std::function<void()> failed)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openHoldingFolder(path);
+        openHoldingFolder(path, failed);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.FileManager1"_s,
@@ -36,11 +42,11 @@ void showInFileManager(const QString &path)
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     // A file manager started on demand by the bus may take a while to answer.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path, failed] {
         watcher->deleteLater();
         if (!watcher->isError())
             return;
         qCInfo(fileManagerLog) << "no file manager showed the item:" << watcher->error().message();
-        openHoldingFolder(path);
+        openHoldingFolder(path, failed);
     });
 }

@@ -42,6 +42,9 @@ QString typeLabel(const SpectrumBand &band)
 {
     if (band.isRemainder())
         return {};
+    // Its size is its own only: say so wherever the band is described.
+    if (band.unread)
+        return QCoreApplication::translate("SpectrumBand", "无法读取 · 内容未计入");
     // A plain folder has no class of its own; it is described by what it holds.
     if (band.kind == EntryKind::directory && band.type == FileSpectrum::unknown) {
         int heldCount = 0;
@@ -78,7 +81,9 @@ QString usageBreakdown(const SpectrumBand &band, const QLocale &locale)
 
 QString bandToolTip(const SpectrumBand &band, const QLocale &locale)
 {
-    const QString breakdown = usageBreakdown(band, locale);
+    QString breakdown = usageBreakdown(band, locale);
+    if (band.unread)
+        breakdown = typeLabel(band) + QLatin1Char('\n') + breakdown;
     return band.location.isEmpty() ? breakdown : band.location + QLatin1Char('\n') + breakdown;
 }
 

@@ -26,6 +26,8 @@ struct SpectrumBand {
     FileSpectrum type = FileSpectrum::unknown;
     // The item's full path; empty for the remainder and sample bands.
     QString location = {};
+    // A folder whose contents could not be read: nothing below it is counted.
+    bool unread = false;
 
     std::int64_t size() const { return usage.total(); }
     bool isRemainder() const { return id == remainderId; }

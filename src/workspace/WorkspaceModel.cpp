@@ -3,6 +3,7 @@
 #include "PlaceSources.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -25,6 +26,18 @@ WorkspaceModel::~WorkspaceModel()
 bool WorkspaceModel::isBusy() const
 {
     return m_movingItem || (m_pendingSource && !m_refreshingAfterMove);
+}
+
+QString WorkspaceModel::chooserFolder() const
+{
+    QString folder;
+    if (m_scan && m_source)
+        folder = m_source->isScanFile() ? QFileInfo(m_source->url).absolutePath() : m_scan->entryURL(m_folderID);
+    // The process's working directory means nothing to someone who started
+    // the program from the desktop.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return m_home.url;
+    return folder;
 }
 
 void WorkspaceModel::dismissNotice(const QUuid &id)

@@ -38,6 +38,15 @@ struct PendingDrag {
     friend bool operator==(const PendingDrag &, const PendingDrag &) = default;
 };
 
+// A path below the current folder that the scan could not count, and why,
+// as the user is told.
+struct SkippedPath {
+    QString path;
+    QString reason;
+
+    friend bool operator==(const SkippedPath &, const SkippedPath &) = default;
+};
+
 // The one application model: the places that can be scanned, the published
 // scan and the user's place in it, the scan in flight, the search, the move to
 // the Trash, the alert to show and the mounted volumes.
@@ -214,6 +223,10 @@ public:
     const std::optional<QString> &lastExport() const { return m_lastExport; }
     // Whether the published scan may be exported now.
     bool canExportScan() const;
+    // The folder a file chooser starts in: the folder shown, or the one
+    // holding the scan file shown, or else (nothing shown, or it is gone)
+    // the home folder.
+    QString chooserFolder() const;
     // Writes the published scan, less what was moved to the Trash since, to
     // a scan file at `path` in the background; success becomes lastExport,
     // a failure the notice.
@@ -235,6 +248,16 @@ public:
     FileSpectrumUsage folderUsage(EntryId id) const;
     // The per-class usage to show for an entry.
     FileSpectrumUsage displayUsage(EntryId id) const;
+    // The folder's own contents could not be read: the walk met the folder
+    // but not what it holds, so nothing below it is counted.
+    bool isUnreadFolder(EntryId id) const;
+    // Why such a folder cannot be read, as the system says it now; nothing
+    // when that is not known (an item of a scan file, or it reads by now).
+    std::optional<QString> unreadReason(EntryId id) const;
+    // The paths at or below a folder that the scan did not count, and why,
+    // each folder before what it holds, largest first as the list shows
+    // them; at most `limit` of them.
+    std::vector<SkippedPath> skippedPaths(EntryId folder, std::size_t limit) const;
     // Makes a folder the current folder; other, unknown or removed ids are ignored.
     void openFolder(EntryId id);
     // Opens a folder, selects anything else.
@@ -263,6 +286,14 @@ public:
 
     // Cancels the running search and starts one for the current query.
     void restartSearch();
+
+    // --- Handing an item to the desktop.
+    // Opens an item of the scan on this computer with the desktop's default
+    // application for it (a folder in the file manager), or shows it selected
+    // in the file manager. When nothing on the desktop could, the notice says
+    // so. Items of a scan file, unknown and removed ids are ignored.
+    void openEntry(EntryId id);
+    void showEntryInFileManager(EntryId id);
 
     // --- Moving to the Trash.
     // Whether the entry may be moved to the Trash now.
@@ -370,6 +401,9 @@ private:
     // The item as it would go to the Trash, when a move of it may start now.
     std::optional<TrashCandidate> movableCandidate(EntryId id) const;
     void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
+    // The path of an item to hand to the desktop; nothing when it may not be.
+    std::optional<QString> desktopPath(EntryId id) const;
+    void raiseNotice(const QString &title, const QString &message);
 
     void setFolderID(EntryId id);
     // Shows a folder as openFolder does, leaving the history alone.

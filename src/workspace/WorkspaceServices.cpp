@@ -3,6 +3,7 @@
 #include "MountedVolumes.h"
 #include "SearchPause.h"
 
+#include "platform/FileManager.h"
 #include "scan/ExportReader.h"
 
 WorkspaceServices defaultWorkspaceServices()
@@ -33,5 +34,9 @@ WorkspaceServices defaultWorkspaceServices()
         return std::nullopt;
     };
     services.listVolumes = [] { return listMountedVolumes(); };
+    services.openItem = [](const QString &path) { return openWithDefaultApplication(path); };
+    services.showItem = [](const QString &path, std::function<void()> failed) {
+        showInFileManager(path, std::move(failed));
+    };
     return services;
 }

@@ -34,6 +34,8 @@ struct WorkspaceServices {
     using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item, TrashRestoreCheck check)>;
     using MeasureTrash = std::function<std::optional<std::int64_t>(const QString &trashFolder, std::stop_token stop)>;
     using ListVolumes = std::function<QList<ScanSource>()>;
+    using OpenItem = std::function<bool(const QString &path)>;
+    using ShowItem = std::function<void(const QString &path, std::function<void()> failed)>;
 
     // Walks a folder into a scan, reporting progress on the calling thread.
     Walk walk;
@@ -56,8 +58,16 @@ struct WorkspaceServices {
     MeasureTrash measureTrash;
     // Lists the other mounted volumes, sorted by name.
     ListVolumes listVolumes;
+
+    // Unlike the others, these two are called on the main thread: they hand
+    // an item to the desktop and return at once.
+    // Opens an item with its default application; false when none could start.
+    OpenItem openItem;
+    // Shows an item in the file manager; calls `failed` later, on the main
+    // thread, when nothing could show it.
+    ShowItem showItem;
 };
 
 // The real walk, scan file reader and writer, search, move, restore, Trash
-// measure and volume listing.
+// measure, volume listing and desktop.
 WorkspaceServices defaultWorkspaceServices();

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,7 +84,11 @@ double lightShare(const QImage &screen, QRect area)
 class LaunchedApplication
 {
 public:
-    LaunchedApplication(const QString &folder, const QString &dataHome)
+    // As whom the application runs: the test's own user, or "nobody", for
+    // whom a folder of mode 000 cannot be read (root reads every folder).
+    enum class User { tester, nobody };
+
+    LaunchedApplication(const QString &folder, const QString &dataHome, User user = User::tester)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
@@ -96,7 +102,15 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         // dbus-run-session ends the bus with the program and passes on its
         // exit code.
-        m_process.start(u"dbus-run-session"_s, {u"--"_s, QStringLiteral(ORVELLA_APP_PATH), folder});
+        QStringList command{u"dbus-run-session"_s, u"--"_s, QStringLiteral(ORVELLA_APP_PATH), folder};
+        if (user == User::nobody) {
+            environment.insert(u"HOME"_s, dataHome);
+            environment.remove(u"XDG_RUNTIME_DIR"_s);
+            m_process.setProcessEnvironment(environment);
+            command = QStringList{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s}
+                + command;
+        }
+        m_process.start(command.takeFirst(), command);
     }
     ~LaunchedApplication()
     {
@@ -163,7 +177,7 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     tree.file("place/Albums/cover.jpg", 300'000);
     tree.file("place/Albums/song.mp3", 200'000);
     tree.file("place/Albums/booklet.pdf", 100'000);
-    tree.file("place/notes.txt", 10'000);
+    tree.file("place/notes.txt");
     tree.folder("data");
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
@@ -210,6 +224,89 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
     ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
     EXPECT_EQ(application.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
+// The keyboard keeps working as the user goes in and out of a folder with
+// it: after Ctrl+Up the folder left has the focus, and Down, Up and Return
+// act on the rows.
+TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
+{
+    tree.folder("place");
+    tree.folder("place/Albums");
+    tree.file("place/Albums/cover.jpg", 300'000);
+    tree.file("place/Albums/song.mp3", 200'000);
+    tree.file("place/Albums/booklet.pdf", 100'000);
+    tree.file("place/notes.txt");
+    tree.folder("data");
+
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")));
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the folder's list never appeared";
+    const auto albumsShown = [&] { return hasInk(windowPicture(), thirdRowText); };
+
+    // A click puts the focus on the folder's row; Return opens it.
+    click(firstRow);
+    pressKey(u"Return"_s);
+    ASSERT_TRUE(waitUntil(albumsShown)) << "Return did not open the folder";
+    // Ctrl+Up comes back, with the folder left selected and focused.
+    pressKey(u"ctrl+Up"_s);
+    ASSERT_TRUE(waitUntil([&] { return !albumsShown(); })) << "Ctrl+Up did not go up";
+    savePicture(windowPicture(), u"real-display-keys-after-going-up.png"_s);
+    // Return opens it again: the keys reach the row.
+    pressKey(u"Return"_s);
+    EXPECT_TRUE(waitUntil(albumsShown)) << "Return did nothing after Ctrl+Up";
+    pressKey(u"ctrl+Up"_s);
+    ASSERT_TRUE(waitUntil([&] { return !albumsShown(); })) << "Ctrl+Up did not go up";
+    // Down to the file, Up back to the folder, Return opens it.
+    pressKey(u"Down"_s);
+    pressKey(u"Up"_s);
+    pressKey(u"Return"_s);
+    EXPECT_TRUE(waitUntil(albumsShown)) << "Down, Up and Return did not reach the rows";
+    savePicture(windowPicture(), u"real-display-keys-after-down-up-return.png"_s);
+
+    pressKey(u"ctrl+q"_s);
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
+// A user who cannot read a folder opens it: the list says so, never that
+// the folder is empty.
+TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running the application as another user takes root";
+    tree.setMode("", 0755);
+    tree.folder("place");
+    tree.folder("place/secret");
+    tree.file("place/secret/diary.txt", 500'000);
+    tree.file("place/notes.txt");
+    tree.setMode("place/secret", 0000);
+    tree.folder("data");
+    tree.setMode("data", 0777);
+
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")), LaunchedApplication::User::nobody);
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the folder's list never appeared";
+    savePicture(windowPicture(), u"real-display-unreadable-row.png"_s);
+
+    // notes.txt (12 KB) comes before secret's own 4 KB: the second row,
+    // which a click opens.
+    click(secondRow);
+    // The message stands in the middle of the list, where rows would be.
+    const QRect middleOfTheList(790, 330, 320, 70);
+    EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), middleOfTheList); }))
+        << "no message in the unreadable folder";
+    savePicture(windowPicture(), u"real-display-unreadable-open.png"_s);
+
+    pressKey(u"ctrl+q"_s);
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 

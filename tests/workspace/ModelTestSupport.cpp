@@ -272,6 +272,10 @@ HeldModel::HeldModel(ScanSource startup)
     services.walk = walk.function();
     // A scan file is read through the same held call as a walk.
     services.readScanFile = walk.function();
+    // The desktop's own, as the tests that open an item set it up.
+    const WorkspaceServices desktop = defaultWorkspaceServices();
+    services.openItem = desktop.openItem;
+    services.showItem = desktop.showItem;
     services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {
         return saveScanExport(scan, path, leaveOut);
     };

@@ -16,8 +16,8 @@ QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<Ent
     for (std::int64_t position = range->start; position < range->end; ++position) {
         const EntryId id = visibleIDs[static_cast<std::size_t>(position)];
         const DiskEntry entry = scan->entry(id);
-        bands.append(
-            {id, entry.nameString(), model.displayUsage(id), entry.kind(), entry.spectrum(), scan->entryURL(id)});
+        bands.append({id, entry.nameString(), model.displayUsage(id), entry.kind(), entry.spectrum(),
+                      scan->entryURL(id), model.isUnreadFolder(id)});
     }
 
     if (range->remainingCount > 0) {

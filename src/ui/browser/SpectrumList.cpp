@@ -2,6 +2,7 @@
 
 #include "ui/common/LinkButton.h"
 #include "ui/common/PanelStyle.h"
+#include "SkippedPathsDialog.h"
 #include "SpectrumRow.h"
 #include "ui/common/SymbolIcon.h"
 #include "TrashWell.h"
@@ -247,13 +248,20 @@ QWidget *SpectrumList::makeStatusLine()
     m_freedNote->setText(tr("清空废纸篓后才会释放这些空间"));
     stack->addWidget(m_freedNote);
 
-    m_skippedNote = new OneLineLabel(status);
+    // A link: it lists the paths and why each was not counted.
+    m_skippedNote = new LinkButton(QString(), status);
     m_skippedNote->setObjectName(u"skipped-note"_s);
     setTextStyle(m_skippedNote, TextStyle::caption);
-    setForeground(m_skippedNote, mutedInkColor());
-    m_skippedNote->setContentsMargins(8, 0, 8, 0);
     m_skippedNote->setToolTip(tr("路径无法读取或位于其他卷"));
-    stack->addWidget(m_skippedNote);
+    // Out of the focus chain: a focusable widget here pulled the keyboard
+    // onto the rows when a folder opened.
+    m_skippedNote->setFocusPolicy(Qt::NoFocus);
+    connect(m_skippedNote, &QAbstractButton::clicked, this, [this] { showSkippedPaths(m_model, this); });
+    auto *skippedRow = new QHBoxLayout;
+    skippedRow->setContentsMargins(8, 0, 8, 0);
+    skippedRow->addWidget(m_skippedNote);
+    skippedRow->addStretch(1);
+    stack->addLayout(skippedRow);
     return status;
 }
 
@@ -403,7 +411,11 @@ void SpectrumList::updateEmptyMessage(bool empty)
     m_emptyMessage->setVisible(empty);
     if (!empty)
         return;
-    if (!m_model.hasQuery())
+    if (!m_model.hasQuery() && m_model.isUnreadFolder(m_model.folderID())) {
+        // Not empty as far as anyone knows: its contents were never read.
+        const std::optional<QString> reason = m_model.unreadReason(m_model.folderID());
+        m_emptyMessage->setText(reason ? tr("无法读取这个文件夹：%1").arg(*reason) : tr("无法读取这个文件夹"));
+    } else if (!m_model.hasQuery())
         m_emptyMessage->setText(tr("这个文件夹是空的"));
     else if (m_model.matches())
         m_emptyMessage->setText(tr("没有匹配的项目"));
@@ -442,7 +454,10 @@ void SpectrumList::updateStatusLine()
         m_undoMove->setVisible(lastMove && m_model.undoableMove().has_value());
         m_undoMove->setEnabled(m_model.canUndoMove());
     } else if (skipped > 0) {
-        m_skippedNote->setText(tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped)));
+        const QString text = tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped));
+        m_skippedNote->setText(text);
+        m_skippedNote->setAccessibleName(text);
+        m_skippedNote->updateGeometry();
     }
 }
 
@@ -450,6 +465,18 @@ void SpectrumList::turnPage(std::int64_t step)
 {
     m_hover.setTarget(std::nullopt);
     m_model.turnPage(step);
+}
+
+void SpectrumList::focusSelection()
+{
+    const std::optional<EntryId> selection = m_model.selection();
+    SpectrumRow *selected = selection ? m_rows.value(*selection) : nullptr;
+    QWidget *target = selected && selected->isEnabled() ? static_cast<QWidget *>(selected) : this;
+    if (target->hasFocus())
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (selected)
+        m_scroll->ensureWidgetVisible(selected, 0, 8);
 }
 
 bool SpectrumList::focusNeighbour(SpectrumRow *row, int step)

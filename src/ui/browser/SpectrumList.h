@@ -56,6 +56,11 @@ public:
     // The rows in the order shown.
     QList<SpectrumRow *> rows() const;
 
+    // Puts the keyboard focus on the selected item's row, or on the list
+    // itself when no item shown is selected: from there Up and Down go to a
+    // row, without selecting anything the user did not pick.
+    void focusSelection();
+
 Q_SIGNALS:
     // Activate a band: a click on its row, or Return on it.
     void activated(const SpectrumBand &band);
@@ -110,5 +115,5 @@ private:
     QLabel *m_moveResultText = nullptr;
     QAbstractButton *m_undoMove = nullptr;
     QLabel *m_freedNote = nullptr;
-    QLabel *m_skippedNote = nullptr;
+    QAbstractButton *m_skippedNote = nullptr;
 };

@@ -55,6 +55,11 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
                                Change::Revision, Change::Query, Change::Matches, Change::Removed,
                                Change::RemovedUsage, Change::Busy}))
             refresh();
+        // The selection alone does not count: it follows the focus, in the
+        // plot as in the list.
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
+                               Change::Removed, Change::Busy}))
+            keepFocusOnSelection();
     });
     refresh();
 }
@@ -72,9 +77,18 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
         return texts;
     if (model.hasQuery()) {
         texts.title = tr("搜索结果");
-        if (model.matches()) {
-            const std::int64_t total = model.matches()->total;
-            texts.caption = tr("%1 项", nullptr, pluralCount(total)).arg(locale.toString(static_cast<qlonglong>(total)));
+        if (const std::optional<SearchMatches> &matches = model.matches()) {
+            const std::int64_t total = matches->total;
+            const auto listed = static_cast<std::int64_t>(matches->ids.size());
+            // The list keeps the largest matches only: the count says so
+            // rather than promise pages that never come.
+            if (listed < total)
+                texts.caption = tr("最大的 %1 项，共 %2 项", nullptr, pluralCount(total))
+                                    .arg(locale.toString(static_cast<qlonglong>(listed)),
+                                         locale.toString(static_cast<qlonglong>(total)));
+            else
+                texts.caption =
+                    tr("%1 项", nullptr, pluralCount(total)).arg(locale.toString(static_cast<qlonglong>(total)));
         }
         return texts;
     }
@@ -113,6 +127,20 @@ void SpectrumWorkspace::refresh()
     content.captionNote = texts.captionNote;
     m_plot->setContent(content);
     m_plot->setEnabled(!m_model.isBusy());
+}
+
+void SpectrumWorkspace::keepFocusOnSelection()
+{
+    // Rows and bands are disabled while busy, and a disabled widget drops
+    // the focus: it comes back once they are enabled again.
+    if (m_model.isBusy() || !isVisible())
+        return;
+    // Nothing focused, a row or band that went, or a widget that was hidden
+    // with the focus (the search field) counts as ours.
+    QWidget *focus = window()->focusWidget();
+    const bool ours = !focus || focus == window() || isAncestorOf(focus) || !focus->isVisible();
+    if (ours)
+        m_list->focusSelection();
 }
 
 void SpectrumWorkspace::activate(const SpectrumBand &band)

@@ -40,6 +40,13 @@ public:
     };
     static PlotTexts plotTexts(const WorkspaceModel &model, const QLocale &locale = QLocale());
 
+    // After the user's place changed (a folder opened, the page turned, a
+    // search closed, a move, a scan), the keyboard focus goes back to the
+    // selected item's row, or to the list, unless the user is busy elsewhere
+    // in the window (typing a search, on a crumb): the keys then act on what
+    // is highlighted, not on a row that left or on nothing.
+    void keepFocusOnSelection();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -1,6 +1,5 @@
 #include "EntryMenu.h"
 
-#include "platform/FileManager.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QAction>
@@ -119,25 +118,27 @@ void EntryMenu::open()
 {
     // A folder opens in the file manager, a file in its default application.
     // A link may have been pointed elsewhere since the menu opened.
-    if (m_model.isReadOnly() || !leadsToOpenableItem(m_path))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_path));
+    if (m_entry && leadsToOpenableItem(m_path))
+        m_model.openEntry(*m_entry);
 }
 
 void EntryMenu::showInFileManager()
 {
-    if (m_model.isReadOnly())
-        return;
-    ::showInFileManager(m_path);
+    if (m_entry)
+        m_model.showEntryInFileManager(*m_entry);
+}
+
+void copyItemPath(const QString &path)
+{
+    auto *data = new QMimeData;
+    data->setText(path);
+    data->setUrls({QUrl::fromLocalFile(path)});
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void EntryMenu::copyPath()
 {
-    // As text for terminals and editors, as a URI list for file managers.
-    auto *data = new QMimeData;
-    data->setText(m_path);
-    data->setUrls({QUrl::fromLocalFile(m_path)});
-    QGuiApplication::clipboard()->setMimeData(data);
+    copyItemPath(m_path);
 }
 
 void EntryMenu::moveToTrash()

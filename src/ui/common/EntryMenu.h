@@ -21,6 +21,10 @@ class WorkspaceModel;
 // The menu is for the item of the scan shown when it opened: it closes by
 // itself when another scan is published or the item goes to the Trash, so
 // an action never reaches an item that the user no longer sees.
+// Puts an item's path on the clipboard: as text for terminals and editors,
+// as a URI list for file managers.
+void copyItemPath(const QString &path);
+
 class EntryMenu : public QMenu
 {
     Q_OBJECT

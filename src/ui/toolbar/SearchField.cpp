@@ -49,6 +49,18 @@ void SearchField::refresh()
         setText(m_model.query());
 }
 
+bool SearchField::event(QEvent *event)
+{
+    // Escape is the field's own while it has the focus, before the window's
+    // shortcut that closes the search from elsewhere: here it may only drop
+    // a composition.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void SearchField::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();

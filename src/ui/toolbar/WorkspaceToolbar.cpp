@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QPalette>
+#include <QShortcut>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +53,19 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
 
     m_breadcrumbsItem = addWidget(breadcrumbs);
 
+    // Escape closes the search wherever the focus is in the window (the
+    // field handles its own Escape), while it is shown and no scan's
+    // progress panel answers Escape.
+    m_closeSearch = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_closeSearch->setContext(Qt::WindowShortcut);
+    connect(m_closeSearch, &QShortcut::activated, this, [this] { m_window.setShowSearch(false); });
+
     connect(&m_window, &WindowState::showSearchChanged, this, [this](bool shown) {
+        // Hiding the field with the focus would hand it to the next widget
+        // in the chain, a crumb or a ray; the window puts it back on the
+        // list instead.
+        if (!shown && m_searchField->hasFocus())
+            m_searchField->clearFocus();
         // A closed search leaves nothing behind: reopening starts empty.
         if (!shown)
             m_model.setQuery(QString());
@@ -64,6 +77,8 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID}))
             refresh();
+        if (what.testAnyFlags({Change::PendingSource, Change::RefreshingAfterMove}))
+            refreshCloseSearch();
     });
     refresh();
 }
@@ -76,6 +91,13 @@ void WorkspaceToolbar::showSearchState()
     m_searchToggle->setIcon(symbolIcon(shown ? u"xmark"_s : u"magnifyingglass"_s, inkColor()));
     m_searchButton->setAccessibleName(name);
     m_searchFieldItem->setVisible(shown);
+    refreshCloseSearch();
+}
+
+void WorkspaceToolbar::refreshCloseSearch()
+{
+    const bool scanShown = m_model.pendingSource() && !m_model.refreshingAfterMove();
+    m_closeSearch->setEnabled(m_window.showSearch() && !scanShown);
 }
 
 void WorkspaceToolbar::refresh()

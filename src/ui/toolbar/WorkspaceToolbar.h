@@ -2,6 +2,7 @@
 
 #include <QToolBar>
 
+class QShortcut;
 class QToolButton;
 class ScanMenuButton;
 class SearchField;
@@ -20,6 +21,7 @@ public:
 private:
     // What follows the window's search state: the toggle's look and the field.
     void showSearchState();
+    void refreshCloseSearch();
     // What follows the model: whether the breadcrumbs are shown.
     void refresh();
     // Return in the search field: a query typed before anything was scanned
@@ -34,4 +36,5 @@ private:
     SearchField *m_searchField;
     QAction *m_searchFieldItem;
     QAction *m_breadcrumbsItem;
+    QShortcut *m_closeSearch = nullptr;
 };

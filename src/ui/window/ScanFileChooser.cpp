@@ -15,12 +15,14 @@ QStringList scanFileFilters()
     return {QCoreApplication::translate("ScanFileChooser", "扫描文件 (*.json *.json.gz *.json.zst)"), QCoreApplication::translate("ScanFileChooser", "所有文件 (*)")};
 }
 
-// A dialog on `window`, attached like a sheet; without one it stands on its own.
-QFileDialog *makeDialog(QWidget *window, const QString &title)
+// A dialog on `window`, attached like a sheet; without one it stands on its
+// own. It starts where the user is, not in the working directory.
+QFileDialog *makeDialog(const WorkspaceModel &model, QWidget *window, const QString &title)
 {
     QWidget *owner = window ? window : QApplication::activeWindow();
     auto *dialog = new QFileDialog(owner, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setDirectory(model.chooserFolder());
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
     dialog->setNameFilters(scanFileFilters());
     return dialog;
@@ -45,7 +47,7 @@ QString suggestedExportName(const ScanSource &source)
 
 QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
 {
-    QFileDialog *dialog = makeDialog(window, QCoreApplication::translate("ScanFileChooser", "打开扫描文件"));
+    QFileDialog *dialog = makeDialog(model, window, QCoreApplication::translate("ScanFileChooser", "打开扫描文件"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("ScanFileChooser", "打开"));
@@ -66,7 +68,7 @@ void connectScanFileChooser(WorkspaceModel &model, QWidget *window)
 
 QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window)
 {
-    QFileDialog *dialog = makeDialog(window, QCoreApplication::translate("ScanFileChooser", "导出扫描"));
+    QFileDialog *dialog = makeDialog(model, window, QCoreApplication::translate("ScanFileChooser", "导出扫描"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("ScanFileChooser", "导出"));

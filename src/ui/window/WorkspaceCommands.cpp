@@ -2,6 +2,8 @@
 
 #include "ScanFileChooser.h"
 
+#include "ui/common/EntryMenu.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QAction>
@@ -52,9 +54,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_rescan(makeAction(this, tr("重新扫描"), u"rescan"_s,
                           {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}))
     , m_quit(makeAction(this, tr("退出"), u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
-    , m_cut(makeAction(this, tr("剪切"), u"cut"_s, QKeySequence::keyBindings(QKeySequence::Cut)))
     , m_copy(makeAction(this, tr("拷贝"), u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
-    , m_paste(makeAction(this, tr("粘贴"), u"paste"_s, QKeySequence::keyBindings(QKeySequence::Paste)))
     , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
     , m_zoomIn(makeAction(this, tr("放大"), u"zoom-in"_s,
@@ -101,18 +101,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
             m_model.startScan(*m_model.source(), false);
     });
     connect(m_quit, &QAction::triggered, &m_window, &QWidget::close);
-    connect(m_cut, &QAction::triggered, this, [this] {
-        if (QLineEdit *field = focusedTextField())
-            field->cut();
-    });
-    connect(m_copy, &QAction::triggered, this, [this] {
-        if (QLineEdit *field = focusedTextField())
-            field->copy();
-    });
-    connect(m_paste, &QAction::triggered, this, [this] {
-        if (QLineEdit *field = focusedTextField())
-            field->paste();
-    });
+    connect(m_copy, &QAction::triggered, this, &WorkspaceCommands::copySelection);
     connect(m_moveToTrash, &QAction::triggered, this, [this] {
         if (!focusedTextField() && canMoveSelectionToTrash(m_model))
             m_model.moveSelectionToTrash();
@@ -139,16 +128,20 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     edit->setToolTipsVisible(true);
     edit->addAction(m_undoMove);
     edit->addSeparator();
-    edit->addActions({m_cut, m_copy, m_paste});
+    // Cutting and pasting have nothing to act on here: the items are not
+    // ours to cut, and nothing can be pasted into a scan. The search field
+    // keeps its own keys for them.
+    edit->addAction(m_copy);
     edit->addSeparator();
     edit->addAction(m_moveToTrash);
-    connect(edit, &QMenu::aboutToShow, this, &WorkspaceCommands::refreshTextEditing);
+    connect(edit, &QMenu::aboutToShow, this, &WorkspaceCommands::refreshCopy);
     QMenu *view = bar->addMenu(tr("显示(&V)"));
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     // The keys work even while the menus are closed.
+    // A focused text field takes its own copy key first.
     m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit,
-                         m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize});
+                         m_copy, m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
@@ -208,6 +201,14 @@ bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
     return selection && model.canMoveToTrash(*selection);
 }
 
+std::optional<QString> WorkspaceCommands::selectedPath(const WorkspaceModel &model)
+{
+    const std::optional<EntryId> selection = model.selection();
+    if (!selection || !model.scan() || !model.scan()->contains(*selection) || model.isRemoved(*selection))
+        return std::nullopt;
+    return model.scan()->entryURL(*selection);
+}
+
 void WorkspaceCommands::refresh()
 {
     m_chooseFolder->setEnabled(canChooseFolder(m_model));
@@ -221,17 +222,26 @@ void WorkspaceCommands::refresh()
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
     m_moveToTrash->setToolTip(m_model.readOnlyRefusal().value_or(QString()));
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
-    refreshTextEditing();
+    refreshCopy();
 }
 
-void WorkspaceCommands::refreshTextEditing()
+void WorkspaceCommands::refreshCopy()
 {
     QLineEdit *field = focusedTextField();
-    const bool editable = field && !field->isReadOnly();
-    const bool selected = field && field->hasSelectedText() && field->echoMode() == QLineEdit::Normal;
-    m_cut->setEnabled(editable && selected);
-    m_copy->setEnabled(selected);
-    m_paste->setEnabled(editable);
+    if (field)
+        m_copy->setEnabled(field->hasSelectedText() && field->echoMode() == QLineEdit::Normal);
+    else
+        m_copy->setEnabled(selectedPath(m_model).has_value());
+}
+
+void WorkspaceCommands::copySelection()
+{
+    if (QLineEdit *field = focusedTextField()) {
+        field->copy();
+        return;
+    }
+    if (const std::optional<QString> path = selectedPath(m_model))
+        copyItemPath(*path);
 }
 
 void WorkspaceCommands::followTextField()
@@ -244,8 +254,8 @@ void WorkspaceCommands::followTextField()
     m_followedField = field;
     if (!field)
         return;
-    m_fieldSelection = connect(field, &QLineEdit::selectionChanged, this, &WorkspaceCommands::refreshTextEditing);
-    m_fieldText = connect(field, &QLineEdit::textChanged, this, &WorkspaceCommands::refreshTextEditing);
+    m_fieldSelection = connect(field, &QLineEdit::selectionChanged, this, &WorkspaceCommands::refreshCopy);
+    m_fieldText = connect(field, &QLineEdit::textChanged, this, &WorkspaceCommands::refreshCopy);
 }
 
 QLineEdit *WorkspaceCommands::focusedTextField() const

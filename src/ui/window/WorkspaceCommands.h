@@ -14,8 +14,9 @@ class WorkspaceModel;
 
 // The window's menu commands: the File menu (choose a folder, open a scan
 // file, go up, back and forward, rescan, export the scan, quit), the Edit menu
-// (undo the last move to the Trash, cut, copy and paste for the focused text
-// field, then move the selection to the Trash) and the View menu (the plot's
+// (undo the last move to the Trash; copy, which copies the selected text of
+// the focused text field or else the selected item's path; then move the
+// selection to the Trash) and the View menu (the plot's
 // zoom). Each command reads the model at the moment it runs; enablement
 // follows every change of the fields it reads. The zoom acts on no model: the
 // window connects it to the plot it shows and enables it.
@@ -35,9 +36,7 @@ public:
     QAction *goForward() const { return m_goForward; }
     QAction *rescan() const { return m_rescan; }
     QAction *quit() const { return m_quit; }
-    QAction *cut() const { return m_cut; }
     QAction *copy() const { return m_copy; }
-    QAction *paste() const { return m_paste; }
     QAction *moveToTrash() const { return m_moveToTrash; }
     QAction *zoomIn() const { return m_zoomIn; }
     QAction *zoomOut() const { return m_zoomOut; }
@@ -53,10 +52,14 @@ public:
     static bool canRescan(const WorkspaceModel &model);
     static bool canExportScan(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
+    // The path Copy puts on the clipboard when no text field has the focus:
+    // the selected item's, as the scan records it.
+    static std::optional<QString> selectedPath(const WorkspaceModel &model);
 
 private:
     void refresh();
-    void refreshTextEditing();
+    void refreshCopy();
+    void copySelection();
     // Follows the selection and text of the text field that has the focus.
     void followTextField();
     // The text field with the keyboard focus in our window, if any: there the
@@ -73,9 +76,7 @@ private:
     QAction *m_goForward;
     QAction *m_rescan;
     QAction *m_quit;
-    QAction *m_cut;
     QAction *m_copy;
-    QAction *m_paste;
     QAction *m_moveToTrash;
     QAction *m_zoomIn;
     QAction *m_zoomOut;

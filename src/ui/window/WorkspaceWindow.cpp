@@ -62,6 +62,12 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
             refreshNotice();
     });
     connect(m_mountMonitor, &MountMonitor::mountsChanged, &m_model, &WorkspaceModel::refreshVolumes);
+    // A search closed with nothing typed changed nothing of the model's: the
+    // focus the field had comes back to the list all the same.
+    connect(&m_state, &WindowState::showSearchChanged, this, [this](bool shown) {
+        if (!shown && m_workspace)
+            m_workspace->keepFocusOnSelection();
+    });
 
     refreshContent();
     refreshNotice();

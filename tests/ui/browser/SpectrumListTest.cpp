@@ -162,7 +162,7 @@ protected:
     QString counter() const { return list->findChild<QLabel *>(u"pager-counter"_s)->text(); }
     QLabel *emptyMessage() const { return list->findChild<QLabel *>(u"spectrum-empty-message"_s); }
     QWidget *moveResult() const { return list->findChild<QWidget *>(u"trash-result"_s); }
-    QLabel *skippedNote() const { return list->findChild<QLabel *>(u"skipped-note"_s); }
+    QAbstractButton *skippedNote() const { return list->findChild<QAbstractButton *>(u"skipped-note"_s); }
 
     void moveToTrash(EntryId id)
     {

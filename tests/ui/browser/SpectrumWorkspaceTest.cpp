@@ -91,9 +91,16 @@ TEST(SpectrumWorkspace, PlotTextsFollowTheSearchTheFolderAndTheVolume)
     held->setQuery(u"img"_s);
     EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english), (SpectrumWorkspace::PlotTexts{u"搜索结果"_s, {}, {}}));
     ASSERT_TRUE(held.searches->waitForCalls(1));
-    held.searches->answer(0, SearchMatches{{2, 3}, 1234});
+    held.searches->answer(0, SearchMatches{{2, 3}, 2});
     ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
-    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"1,234 项"_s);
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"2 项"_s);
+    // More matches than the list keeps: the count says the list holds the
+    // largest of them, not pages that never come.
+    held->setQuery(u"im"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(2));
+    held.searches->answer(1, SearchMatches{{2, 3}, 24'472});
+    ASSERT_TRUE(waitUntil([&] { return held->matches() && held->matches()->total == 24'472; }));
+    EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"最大的 2 项，共 24,472 项"_s);
 
     // A folder scan's root without volume figures: its counted size.
     held->setQuery(QString());

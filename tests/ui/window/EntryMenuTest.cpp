@@ -20,7 +20,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -267,6 +270,44 @@ TEST_F(EntryMenuTest, OpensTheItemAndShowsItInTheFileManager)
     menu.showAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return desktop.opened.size() == 2; }));
     EXPECT_EQ(desktop.opened.last(), QUrl(u"file:///data/root"_s));
+}
+
+// A desktop where nothing opens files or shows folders: no launcher on the
+// path, no file manager on the bus. The user learns why nothing happened.
+TEST_F(EntryMenuTest, WithNothingOnTheDesktopToOpenItTheNoticeSaysWhy)
+{
+    QTemporaryDir emptyPath;
+    ASSERT_TRUE(emptyPath.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", savedPath); });
+
+    struct Case {
+        const char *action;
+        QString title;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"open", u"无法打开“report.pdf”"_s, u"没有找到可以打开它的应用程序。"_s},
+        {"show-in-file-manager", u"无法在文件管理器中显示“report.pdf”"_s,
+         u"没有文件管理器应答，也没有找到可以打开它所在文件夹的应用程序。"_s},
+    };
+    for (const Case &c : cases) {
+        EntryMenu menu(*held, idOf(*held, u"report.pdf"_s));
+        QAction *action = menu.findChild<QAction *>(QString::fromLatin1(c.action));
+        ASSERT_TRUE(action) << c.action;
+        ASSERT_TRUE(action->isEnabled()) << c.action;
+        action->trigger();
+        ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); })) << c.action << ": no notice";
+        EXPECT_EQ(held->notice()->title, c.title);
+        EXPECT_EQ(held->notice()->message, c.reason);
+        // The window shows it as an alert.
+        ASSERT_TRUE(waitUntil([&] { return shownChild<QMessageBox>(window(), u"notice-alert"_s) != nullptr; }))
+            << c.action;
+        saveShot(window(), u"entry-menu-nothing-to-"_s + QString::fromLatin1(c.action) + u".png"_s);
+        held->dismissNotice(held->notice()->id);
+        ASSERT_TRUE(waitUntil([&] { return shownChild<QMessageBox>(window(), u"notice-alert"_s) == nullptr; }));
+    }
 }
 
 // A menu outlives nothing it was opened on: another scan closes it.

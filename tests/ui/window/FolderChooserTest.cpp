@@ -1,16 +1,20 @@
 // The folder chooser hands the folder the user confirms to the model.
 
 #include "ui/window/FolderChooser.h"
+#include "ui/window/ScanFileChooser.h"
 #include "workspace/ModelTestSupport.h"
 
 #include "support/TemporaryTree.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -97,4 +101,62 @@ TEST(FolderChooser, TheModelsRequestOpensItOnTheWindow)
     QFileDialog *dialog = window.findChild<QFileDialog *>();
     ASSERT_TRUE(dialog);
     dialog->reject();
+}
+
+TEST(Choosers, StartWhereTheUserIsNotInTheWorkingDirectory)
+{
+    TemporaryTree tree;
+    tree.folder("home");
+    tree.folder("place");
+    tree.folder("place/Albums");
+    tree.folder("saved");
+    tree.file("saved/web.json", 100);
+    tree.folder("elsewhere");
+    const auto pathOf = [&](const char *relative) { return QString::fromStdString(tree.path(relative)); };
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", pathOf("home").toUtf8());
+    const QString savedWorkingDirectory = QDir::currentPath();
+    QDir::setCurrent(pathOf("elsewhere"));
+
+    const std::string placeRoot = tree.path("place");
+    const auto placeScan = [placeRoot] {
+        ScanMaker scan(placeRoot);
+        scan.folder(0, "Albums");
+        return scan.take();
+    };
+    using Show = QFileDialog *(*)(WorkspaceModel &, QWidget *);
+    const QList<std::pair<const char *, Show>> choosers{
+        {"choose a folder", &showFolderChooser},
+        {"open a scan file", &showScanFileChooser},
+        {"export the scan", &showScanExportChooser},
+    };
+    const auto startsIn = [](WorkspaceModel &model, Show show) {
+        QPointer<QFileDialog> dialog = show(model, nullptr);
+        const QString folder = dialog->directory().absolutePath();
+        dialog->reject();
+        return folder;
+    };
+    for (const auto &[name, show] : choosers) {
+        // Nothing shown: the home folder.
+        HeldModel nothingShown;
+        EXPECT_EQ(startsIn(*nothingShown, show), pathOf("home")) << name;
+
+        // A folder shown: that folder.
+        HeldModel folderShown;
+        folderShown.publish(makeFolderSource(pathOf("place")), placeScan);
+        EXPECT_EQ(startsIn(*folderShown, show), pathOf("place")) << name;
+        folderShown->openFolder(1);
+        EXPECT_EQ(startsIn(*folderShown, show), pathOf("place/Albums")) << name;
+
+        // A scan file shown: the folder it is in, as its items are not here.
+        HeldModel fileShown;
+        fileShown->openScanFile(pathOf("saved/web.json"));
+        ASSERT_TRUE(fileShown.walk.waitForCalls(1));
+        fileShown.walk.finish(0, [] { return ScanMaker("/srv/www").take(); });
+        ASSERT_TRUE(waitUntil([&] { return fileShown->scan() && !fileShown->scanID(); }));
+        EXPECT_EQ(startsIn(*fileShown, show), pathOf("saved")) << name;
+    }
+
+    QDir::setCurrent(savedWorkingDirectory);
+    qputenv("HOME", savedHome);
 }

@@ -16,7 +16,10 @@
 #include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
 
+#include "support/ChildProcess.h"
+#include "support/InterfaceLanguageScope.h"
 #include "support/SessionBusFixture.h"
+#include "support/TemporaryTree.h"
 #include "trash/TrashFixture.h"
 #include "workspace/ModelTestSupport.h"
 
@@ -39,13 +42,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -403,6 +411,119 @@ TEST_F(WindowJourney, KeyboardOnlyMovesTheFocusedItemToTheTrash)
     EXPECT_EQ(QDir(QString::fromStdString(homeTrash() + "/files")).count(), 2 + 2) << "exactly the two items";
 }
 
+// After every way of moving around, the keys go to the selected item's row,
+// or to the list itself when nothing is selected, and act there: a table of
+// navigations made with the keyboard alone, each followed by keys that must
+// reach what is highlighted.
+TEST_F(WindowJourney, AfterEveryNavigationTheKeysActOnTheSelection)
+{
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.scanChosenFolder(placePath());
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    SpectrumList &list = *window.workspace()->list();
+    QLineEdit *field = window.findChild<QLineEdit *>(u"search-field"_s);
+    ASSERT_TRUE(field);
+
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, key, modifiers);
+    };
+    const auto nameOf = [&](std::optional<EntryId> id) {
+        return id ? model.scan()->entry(*id).nameString() : QString();
+    };
+    const auto firstRowName = [&] { return list.rows().isEmpty() ? QString() : list.rows().constFirst()->band().name; };
+    const auto settled = [&] { return !model.pendingSource() && !model.movingItem(); };
+
+    // A click on the file below the folder, then Up: the folder has the focus.
+    SpectrumRow *report = shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    ASSERT_TRUE(report);
+    clickAt(window, centreIn(window, report));
+    ASSERT_TRUE(report->hasFocus());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(report, &leave);
+    press(Qt::Key_Up);
+    ASSERT_EQ(nameOf(model.selection()), u"A"_s);
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString folder;                       // the folder shown after it
+        std::function<QString()> selected;    // the item selected after it, empty for none; or unchecked
+        std::function<bool()> done = nullptr; // what to wait for besides
+    };
+    const auto none = [] { return QString(); };
+    const auto named = [](const QString &name) { return [name] { return name; }; };
+    const std::vector<Step> steps{
+        {"Return opens the folder", [&] { press(Qt::Key_Return); }, u"A"_s, none},
+        {"Down goes to its first item", [&] { press(Qt::Key_Down); }, u"A"_s, named(u"photo.jpg"_s)},
+        {"Down again", [&] { press(Qt::Key_Down); }, u"A"_s, named(u"B"_s)},
+        {"Return opens that folder", [&] { press(Qt::Key_Return); }, u"B"_s, none},
+        {"Ctrl+Up goes up, to the folder left", [&] { press(Qt::Key_Up, Qt::ControlModifier); }, u"A"_s,
+         named(u"B"_s)},
+        {"Up moves to the item above", [&] { press(Qt::Key_Up); }, u"A"_s, named(u"photo.jpg"_s)},
+        {"Alt+Up goes up once more", [&] { press(Qt::Key_Up, Qt::AltModifier); }, u"place"_s, named(u"A"_s)},
+        {"Return opens it again", [&] { press(Qt::Key_Return); }, u"A"_s, none},
+        {"Alt+Left goes back", [&] { press(Qt::Key_Left, Qt::AltModifier); }, u"place"_s, none},
+        {"Down takes the first item", [&] { press(Qt::Key_Down); }, u"place"_s, named(u"A"_s)},
+        {"Alt+Right goes forward", [&] { press(Qt::Key_Right, Qt::AltModifier); }, u"A"_s, none},
+        {"Ctrl+Up goes up", [&] { press(Qt::Key_Up, Qt::ControlModifier); }, u"place"_s, named(u"A"_s)},
+        {"Page Down turns the page", [&] { press(Qt::Key_PageDown); }, u"place"_s, none,
+         [&] { return model.page() == 1; }},
+        {"Down takes the first item of that page", [&] { press(Qt::Key_Down); }, u"place"_s, firstRowName},
+        {"Page Up turns back", [&] { press(Qt::Key_PageUp); }, u"place"_s, none, [&] { return model.page() == 0; }},
+        {"Ctrl+F and typing search",
+         [&] {
+             press(Qt::Key_F, Qt::ControlModifier);
+             ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+             QTest::keyClicks(field, u"photo"_s);
+         },
+         u"place"_s, none, [&] { return model.matches().has_value() && field->hasFocus(); }},
+        {"Escape closes the search", [&] { press(Qt::Key_Escape); }, u"place"_s, none,
+         [&] { return !window.state().showSearch(); }},
+        {"Down takes the first item", [&] { press(Qt::Key_Down); }, u"place"_s, named(u"A"_s)},
+        {"a search's result is picked and moved to the Trash",
+         [&] {
+             press(Qt::Key_F, Qt::ControlModifier);
+             ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+             QTest::keyClicks(field, u"f0"_s);
+             ASSERT_TRUE(waitUntil([&] { return model.matches() && !list.rows().isEmpty(); }));
+             clickAt(window, centreIn(window, list.rows().constFirst()));
+             ASSERT_TRUE(model.selection());
+             press(Qt::Key_Delete);
+         },
+         u"place"_s, nullptr, [&] { return model.lastMove() && settled() && model.matches(); }},
+        {"Escape still closes the search", [&] { press(Qt::Key_Escape); }, u"place"_s, none,
+         [&] { return !window.state().showSearch(); }},
+        {"Ctrl+Z takes the move back", [&] { press(Qt::Key_Z, Qt::ControlModifier); }, u"place"_s, nullptr,
+         [&] { return !model.lastMove() && settled(); }},
+        {"Down takes the first item", [&] { press(Qt::Key_Down); }, u"place"_s, named(u"A"_s)},
+        {"F5 scans again, keeping the place", [&] { press(Qt::Key_F5); }, u"place"_s, named(u"A"_s),
+         [&] { return settled(); }},
+        {"Return opens the selected folder", [&] { press(Qt::Key_Return); }, u"A"_s, none},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(waitUntil([&] {
+            return nameOf(model.folderID()) == step.folder && (!step.done || step.done());
+        })) << "the navigation did not happen; the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        if (step.selected) {
+            ASSERT_EQ(nameOf(model.selection()), step.selected());
+        }
+        // Where typing goes, the field keeps the keys.
+        if (field->isVisible() && field->hasFocus())
+            continue;
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *expected = model.selection() ? static_cast<QWidget *>(list.rowForBand(*model.selection())) : &list;
+        EXPECT_EQ(focus, expected) << "the focus is on "
+                                   << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    }
+    saveShot(window, u"keyboard-after-every-navigation.png"_s);
+}
+
 TEST_F(WindowJourney, ActOnAnItemThroughItsMenuThenTakeTheMoveBack)
 {
     PrivateSessionBus bus;
@@ -489,3 +610,139 @@ TEST_F(WindowJourney, ActOnAnItemThroughItsMenuThenTakeTheMoveBack)
     EXPECT_FALSE(model.lastMove());
     EXPECT_FALSE(shownChild<QAbstractButton>(window, u"undo-move"_s));
 }
+
+namespace {
+
+// While it lives, files are read as the user "nobody" reads them: root reads
+// every folder whatever its mode. Only the effective user changes, and back.
+class ReadingAsNobody
+{
+public:
+    ReadingAsNobody()
+        : m_switched(::geteuid() == 0 && ::seteuid(nobodyId) == 0)
+    {
+    }
+    ~ReadingAsNobody()
+    {
+        if (m_switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    ReadingAsNobody(const ReadingAsNobody &) = delete;
+    ReadingAsNobody &operator=(const ReadingAsNobody &) = delete;
+
+private:
+    bool m_switched;
+};
+
+struct LanguageCase {
+    InterfaceLanguage language;
+    const char *tag;
+    QString unreadable;  // the list's message in the unreadable folder, without a reason
+    QString notCounted;  // the row's mark
+    QString footer;      // the note under the list at the top
+    QString reason;      // in the list of paths not counted
+};
+
+class UnreadableFolder : public testing::TestWithParam<LanguageCase>
+{
+};
+
+} // namespace
+
+// A user who cannot read a folder opens it: the list says it could not be
+// read, and why, in place of "empty"; its row says its contents are not
+// counted; the note under the list opens the paths not counted and why.
+TEST_P(UnreadableFolder, SaysItCouldNotBeReadAndListsWhatWasNotCounted)
+{
+    const LanguageCase &c = GetParam();
+    const InterfaceLanguageScope language(c.language);
+    ASSERT_TRUE(language.installed());
+
+    TemporaryTree tree;
+    tree.setMode("", 0755); // the walk as nobody comes in
+    tree.folder("place");
+    tree.file("place/notes.txt", 8000);
+    tree.folder("place/empty");
+    tree.folder("place/secret");
+    tree.file("place/secret/diary.txt", 50000);
+    tree.setMode("place/secret", 0000);
+    const QString place = QString::fromStdString(tree.path("place"));
+    const QString secretPath = QString::fromStdString(tree.path("place/secret"));
+
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    {
+        const ReadingAsNobody nobody;
+        if (::faccessat(AT_FDCWD, secretPath.toLocal8Bit().constData(), R_OK, AT_EACCESS) == 0)
+            GTEST_SKIP() << "the folder is readable to this user";
+        model.scanChosenFolder(place);
+        ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    }
+    SpectrumList &list = *window.workspace()->list();
+    const EntryId secret = idOf(model, u"secret"_s);
+    EXPECT_TRUE(model.isUnreadFolder(secret));
+    EXPECT_FALSE(model.isUnreadFolder(idOf(model, u"empty"_s))) << "an empty folder was read";
+    EXPECT_EQ(model.skippedPaths(0, 100), (std::vector<SkippedPath>{{secretPath, c.reason}}));
+
+    // Its row carries the mark; the note under the list counts it.
+    SpectrumRow *secretRow = shownChild<SpectrumRow>(list, u"spectrum-row-secret"_s);
+    ASSERT_TRUE(secretRow);
+    EXPECT_EQ(secretRow->typeText(), c.notCounted);
+    auto *footer = shownChild<QAbstractButton>(list, u"skipped-note"_s);
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->text(), c.footer);
+    saveShot(window, u"unreadable-folder-row-"_s + QLatin1StringView(c.tag) + u".png"_s);
+
+    // The note opens the list of what was not counted, and why; Return closes it.
+    clickAt(window, centreIn(window, footer));
+    QDialog *paths = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (paths = shownChild<QDialog>(window, u"skipped-paths"_s)) != nullptr; }));
+    auto *tree_ = paths->findChild<QTreeWidget *>(u"skipped-paths-list"_s);
+    ASSERT_TRUE(tree_);
+    ASSERT_EQ(tree_->topLevelItemCount(), 1);
+    EXPECT_EQ(tree_->topLevelItem(0)->text(0), secretPath);
+    EXPECT_EQ(tree_->topLevelItem(0)->text(1), c.reason);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(paths));
+    EXPECT_TRUE(paths->grab().save(outputPath(u"unreadable-folder-paths-"_s + QLatin1StringView(c.tag) + u".png"_s)));
+    QTest::keyClick(paths, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shownChild<QDialog>(window, u"skipped-paths"_s); }));
+    ASSERT_TRUE(activateAgain(window));
+
+    // Opened, the folder says it could not be read, with the reason the
+    // system gives now; never that it is empty.
+    const QString separator = c.language == InterfaceLanguage::english ? u": "_s : u"："_s;
+    auto *message = shownChild<QLabel>(list, u"spectrum-empty-message"_s);
+    {
+        const ReadingAsNobody nobody;
+        secretRow = shownChild<SpectrumRow>(list, u"spectrum-row-secret"_s);
+        ASSERT_TRUE(secretRow);
+        secretRow->setFocus();
+        QTest::keyClick(secretRow, Qt::Key_Return);
+        ASSERT_EQ(model.folderID(), secret);
+        message = shownChild<QLabel>(list, u"spectrum-empty-message"_s);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), c.unreadable + separator + qt_error_string(EACCES));
+    }
+    if (::geteuid() == 0) {
+        // Root reads it by now: why it could not be read then is not known.
+        model.goUp();
+        model.openFolder(secret);
+        EXPECT_EQ(message->text(), c.unreadable);
+        model.goUp();
+        ReadingAsNobody nobody;
+        model.openFolder(secret);
+    }
+    saveShot(window, u"unreadable-folder-open-"_s + QLatin1StringView(c.tag) + u".png"_s);
+    tree.setMode("place/secret", 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, UnreadableFolder,
+    testing::Values(LanguageCase{InterfaceLanguage::simplifiedChinese, "zh", u"无法读取这个文件夹"_s,
+                                 u"无法读取 · 内容未计入"_s, u"1 个路径未计入"_s, u"无法读取这个文件夹"_s},
+                    LanguageCase{InterfaceLanguage::english, "en", u"This folder could not be read"_s,
+                                 u"Unreadable · contents not counted"_s, u"1 path not counted"_s,
+                                 u"This folder could not be read"_s}),
+    [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.tag); });

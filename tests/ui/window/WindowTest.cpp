@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -30,12 +31,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -127,15 +130,15 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"打开扫描文件…"_s, u"-"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s,
                                  u"重新扫描"_s, u"-"_s, u"导出扫描…"_s, u"-"_s, u"退出"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
-    ASSERT_EQ(edit.size(), 7);
+    // Cut and paste could never act on anything here: they are not offered.
+    ASSERT_EQ(edit.size(), 5);
     EXPECT_EQ(edit[0], commands.undoMove());
     EXPECT_EQ(edit[0]->text(), u"撤销移到废纸篓"_s);
     EXPECT_TRUE(edit[1]->isSeparator());
-    EXPECT_EQ(edit[2], commands.cut());
-    EXPECT_EQ(edit[3], commands.copy());
-    EXPECT_EQ(edit[4], commands.paste());
-    EXPECT_TRUE(edit[5]->isSeparator());
-    EXPECT_EQ(edit[6]->text(), u"移到废纸篓"_s);
+    EXPECT_EQ(edit[2], commands.copy());
+    EXPECT_EQ(edit[2]->text(), u"拷贝"_s);
+    EXPECT_TRUE(edit[3]->isSeparator());
+    EXPECT_EQ(edit[4]->text(), u"移到废纸篓"_s);
     EXPECT_EQ(menus[2]->menu()->actions(),
               (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
     EXPECT_EQ(commands.zoomIn()->text(), u"放大"_s);
@@ -404,31 +407,46 @@ TEST(WindowCommands, TrashKeysGiveWayToTheSearchField)
     EXPECT_EQ(held.moves->request(0).name, u"report.pdf"_s);
 }
 
-TEST(WindowCommands, CutCopyAndPasteWorkOnTheFocusedField)
+TEST(WindowCommands, CopyTakesTheFieldsTextOrElseTheSelectedItemsPath)
 {
     HeldModel held;
+    held.publish(place, smallTree);
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     const WorkspaceCommands &commands = *window.commands();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    // In the search field, the selected text.
     QLineEdit *field = focusedSearchField(window);
     ASSERT_TRUE(field) << "the search field did not take the focus";
     field->setText(u"holiday"_s);
     field->setSelection(0, 4);
-    EXPECT_TRUE(commands.cut()->isEnabled());
     EXPECT_TRUE(commands.copy()->isEnabled());
-    EXPECT_TRUE(commands.paste()->isEnabled());
-
-    commands.cut()->trigger();
-    EXPECT_EQ(field->text(), u"day"_s);
-    field->setCursorPosition(3);
-    commands.paste()->trigger();
-    EXPECT_EQ(field->text(), u"dayholi"_s);
-
-    window.centralWidget()->setFocus();
+    commands.copy()->trigger();
+    EXPECT_EQ(clipboard->text(), u"holi"_s);
+    field->deselect();
+    EXPECT_FALSE(commands.copy()->isEnabled()) << "the field has no selected text";
+    field->clear();
+    window.state().setShowSearch(false);
     ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
-    EXPECT_FALSE(commands.cut()->isEnabled());
+
+    // Elsewhere, nothing selected: nothing to copy.
+    clipboard->clear();
+    EXPECT_FALSE(held->selection());
     EXPECT_FALSE(commands.copy()->isEnabled());
-    EXPECT_FALSE(commands.paste()->isEnabled());
+
+    // The selected item: Ctrl+C copies its path as text and as a URI, as
+    // "copy the path" in its menu does.
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    EXPECT_TRUE(commands.copy()->isEnabled());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *copied = clipboard->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text(), u"/data/root/report.pdf"_s);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(u"/data/root/report.pdf"_s)});
 }
 
 TEST(WorkspaceWindow, OpensAsTheOneBlackWindow)
