@@ -9,6 +9,7 @@
 #include "ui/plot/TabularLabel.h"
 #include "workspace/WorkspaceModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -133,7 +134,14 @@ QRect ScanProgressHeading::headingRect() const
 
 QString ScanProgressHeading::shownHeading() const
 {
-    return fontMetrics().elidedText(m_heading, Qt::ElideMiddle, headingRect().width());
+    // Cut at its end, where a reader expects a long name to be cut.
+    return fontMetrics().elidedText(m_heading, Qt::ElideRight, headingRect().width());
+}
+
+int ScanProgressHeading::widthFor(const QString &heading) const
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(heading))) + headingSpacing
+        + percentWidth();
 }
 
 QSize ScanProgressHeading::sizeHint() const
@@ -170,7 +178,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
 {
     setObjectName(u"scan-progress-panel"_s);
     setPalette(darkPanelPalette(palette()));
-    setFixedWidth(panelWidth);
+    updateWidth();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_heading->setObjectName(u"scan-progress-heading"_s);
@@ -218,6 +226,7 @@ void ScanProgressPanel::refresh()
     const QLocale locale;
 
     m_heading->setTexts(headingText(progress, source), percent);
+    updateWidth();
     m_bar->setFraction(progress.fraction);
     m_bar->setValueText(percent);
     m_itemsLabel->setText(itemsText(progress.items, locale));
@@ -226,6 +235,23 @@ void ScanProgressPanel::refresh()
     // rather than show them cut for a frame.
     if (layout())
         layout()->activate();
+}
+
+void ScanProgressPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateWidth();
+    QWidget::changeEvent(event);
+}
+
+void ScanProgressPanel::updateWidth()
+{
+    // As wide as the design at the desktop's font size, wider with a larger
+    // font, and always wide enough for the headings of our own words beside
+    // the percentage, in any language; only a long name is cut.
+    const int design = textBoxExtent(panelWidth);
+    const int organizing = 2 * insets + m_heading->widthFor(headingText({0, 0, 0.0, true, std::nullopt}, std::nullopt));
+    setFixedWidth(std::max(design, organizing));
 }
 
 void ScanProgressPanel::paintEvent(QPaintEvent *)

@@ -254,7 +254,7 @@ TEST_F(ScanProgressPanelTest, HeadingNamesTheSourceUntilTheResultsAreOrganised)
     EXPECT_EQ(heading()->percent(), u"约 97%"_s);
 }
 
-TEST_F(ScanProgressPanelTest, ALongNameIsCutInTheMiddleAndKeepsThePercentageInside)
+TEST_F(ScanProgressPanelTest, ALongNameIsCutAtItsEndAndKeepsThePercentageInside)
 {
     const QString longName = u"Ein sehr langer Ordnername, der niemals in eine Zeile passt, "
                              "mit noch mehr Worten am Ende des Namens"_s;
@@ -265,9 +265,8 @@ TEST_F(ScanProgressPanelTest, ALongNameIsCutInTheMiddleAndKeepsThePercentageInsi
     EXPECT_EQ(panel->width(), ScanProgressPanel::panelWidth);
 
     const QString shown = heading()->shownHeading();
-    EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(u"正在扫描“Ein"_s)) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(u"Namens”"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
     // The full heading is still what a screen reader reads.
     EXPECT_EQ(accessibleText(heading(), QAccessible::Name), u"正在扫描“"_s + longName + u"”"_s);
 
