@@ -244,10 +244,8 @@ public:
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(painter->opacity() * 0.4);
-        if (m_themeIcon.isNull())
+        if (m_themeIcon.isNull() || !paintThemeIcon(painter, square))
             paintDrawing(painter, square);
-        else
-            paintThemeIcon(painter, square);
         painter->restore();
     }
 
@@ -276,17 +274,33 @@ private:
         painter->fillPath(m_symbol.drawing(), m_tint);
     }
 
-    // A theme icon comes in the theme's colours; keep its shape, take our tint.
-    void paintThemeIcon(QPainter *painter, const QRect &square) const
+    // A theme icon comes in the theme's colours; keep its shape, take our
+    // tint. False when the theme's picture gave nothing to paint: a theme
+    // names icons in formats Qt may have no reader for (SVG without its
+    // image plugin), and such an icon comes out blank.
+    bool paintThemeIcon(QPainter *painter, const QRect &square) const
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         QImage image = m_themeIcon.pixmap(square.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (!hasInk(image))
+            return false;
         {
             QPainter recolour(&image);
             recolour.setCompositionMode(QPainter::CompositionMode_SourceIn);
             recolour.fillRect(image.rect(), m_tint);
         }
         painter->drawImage(square, image);
+        return true;
+    }
+
+    static bool hasInk(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; }))
+                return true;
+        }
+        return false;
     }
 
     const Symbol &m_symbol;
