@@ -86,7 +86,12 @@ QRect WorkspaceWindow::roomOnScreen() const
     if (!screen)
         return QRect(QPoint(), designMinimum);
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return screen->availableGeometry().marginsRemoved(frame);
+    QRect room = screen->availableGeometry().marginsRemoved(frame);
+    // Scaled, the area and the frame are rounded to whole points, each on
+    // its own; a point of slack keeps the frame's last device pixel inside.
+    if (devicePixelRatioF() > 1.0)
+        room.adjust(0, 0, -1, -1);
+    return room;
 }
 
 void WorkspaceWindow::fitToScreen()
