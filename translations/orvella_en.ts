@@ -125,8 +125,8 @@
 <context>
     <name>PlaceSources</name>
     <message>
-        <source>启动磁盘</source>
-        <translation>Startup disk</translation>
+        <source>系统磁盘</source>
+        <translation>System disk</translation>
     </message>
     <message>
         <source>个人文件夹</source>

@@ -161,6 +161,44 @@ QPainterPath internalDrive()
     return strokeOf(body).united(light);
 }
 
+// A folder seen from the front, its tab at the upper left.
+QPainterPath folder()
+{
+    QPainterPath path;
+    path.moveTo(3, 7);
+    path.lineTo(3, 18);
+    path.quadTo(3, 19, 4, 19);
+    path.lineTo(20, 19);
+    path.quadTo(21, 19, 21, 18);
+    path.lineTo(21, 9);
+    path.quadTo(21, 8, 20, 8);
+    path.lineTo(11.5, 8);
+    path.lineTo(9.5, 5.5);
+    path.lineTo(4, 5.5);
+    path.quadTo(3, 5.5, 3, 7);
+    path.closeSubpath();
+    return strokeOf(path);
+}
+
+// A house: a roof over walls with a door.
+QPainterPath house()
+{
+    QPainterPath roof;
+    roof.moveTo(3, 11.5);
+    roof.lineTo(12, 4);
+    roof.lineTo(21, 11.5);
+    QPainterPath walls;
+    walls.moveTo(5.5, 10);
+    walls.lineTo(5.5, 20);
+    walls.lineTo(18.5, 20);
+    walls.lineTo(18.5, 10);
+    walls.moveTo(10, 20);
+    walls.lineTo(10, 14.5);
+    walls.lineTo(14, 14.5);
+    walls.lineTo(14, 20);
+    return strokeOf(roof).united(strokeOf(walls));
+}
+
 // A sheet of paper with its top right corner folded over, and lines of text.
 QPainterPath document()
 {
@@ -205,6 +243,8 @@ const std::array symbols = {
     Symbol{"xmark"_L1, {"window-close-symbolic"_L1, "edit-clear-symbolic"_L1, "window-close"_L1}, xmark},
     Symbol{"internaldrive"_L1, {"drive-harddisk-symbolic"_L1, "drive-harddisk"_L1, {}}, internalDrive},
     Symbol{"doc"_L1, {"text-x-generic-symbolic"_L1, "text-x-generic"_L1, {}}, document},
+    Symbol{"folder"_L1, {"folder-symbolic"_L1, "folder"_L1, {}}, folder},
+    Symbol{"house"_L1, {"user-home-symbolic"_L1, "user-home"_L1, {}}, house},
 };
 
 const Symbol *findSymbol(const QString &name)

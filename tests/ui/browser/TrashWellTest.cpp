@@ -96,7 +96,8 @@ TEST(SymbolIcon, EveryNameThePanelsUseIsDrawnInItsTintAtAnySize)
     const QColor tints[] = {sageColor(), QColor(200, 30, 60)};
     std::vector<QIcon> sheet;
     for (const QString &name :
-         {u"chevron.left"_s, u"chevron.right"_s, u"trash"_s, u"trash.fill"_s, u"checkmark.circle"_s, u"xmark.circle"_s}) {
+         {u"chevron.left"_s, u"chevron.right"_s, u"trash"_s, u"trash.fill"_s, u"checkmark.circle"_s, u"xmark.circle"_s,
+          u"internaldrive"_s, u"house"_s, u"folder"_s, u"doc"_s}) {
         for (const QColor &tint : tints) {
             SCOPED_TRACE(name.toStdString() + " in " + tint.name().toStdString());
             const QIcon icon = symbolIcon(name, tint);
