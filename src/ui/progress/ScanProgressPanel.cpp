@@ -114,6 +114,8 @@ QFont ScanProgressHeading::percentFont() const
 
 int ScanProgressHeading::percentWidth() const
 {
+    if (m_percent.isEmpty())
+        return 0;
     // Room for the widest text it shows, so that the heading beside it never
     // moves as the percentage grows.
     const QFontMetricsF metrics(percentFont());
@@ -222,12 +224,16 @@ void ScanProgressPanel::refresh()
 {
     const ScanProgress &progress = m_model.progress();
     const std::optional<ScanSource> &source = m_model.pendingSource();
-    const QString percent = percentText(progress.fraction);
+    // Without a basis the panel shows the counts, and the bar only that work goes on.
+    const QString percent = progress.fractionKnown ? percentText(progress.fraction) : QString();
     const QLocale locale;
 
     m_heading->setTexts(headingText(progress, source), percent);
     updateWidth();
-    m_bar->setFraction(progress.fraction);
+    if (progress.fractionKnown)
+        m_bar->setFraction(progress.fraction);
+    else
+        m_bar->setBusy();
     m_bar->setValueText(percent);
     m_itemsLabel->setText(itemsText(progress.items, locale));
     m_bytesLabel->setText(bytesText(progress, locale));
