@@ -27,6 +27,13 @@
     </message>
 </context>
 <context>
+    <name>ChooserIconProvider</name>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
     <name>EntryMenu</name>
     <message>
         <source>打开</source>

@@ -1,5 +1,7 @@
 #include "ScanFileChooser.h"
 
+#include "ChooserIconProvider.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@ QFileDialog *makeDialog(QWidget *window, const QString &title)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
     dialog->setNameFilters(scanFileFilters());
+    dialog->setIconProvider(ChooserIconProvider::instance());
     return dialog;
 }
 
