@@ -17,15 +17,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QWindow>
 #include <QStackedWidget>
+#include <QWindow>
 
 #include <algorithm>
 
