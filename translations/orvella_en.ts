@@ -27,6 +27,13 @@
     </message>
 </context>
 <context>
+    <name>ChooserIconProvider</name>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
     <name>EntryMenu</name>
     <message>
         <source>打开</source>
@@ -132,8 +139,8 @@
 <context>
     <name>PlaceSources</name>
     <message>
-        <source>启动磁盘</source>
-        <translation>Startup disk</translation>
+        <source>系统磁盘</source>
+        <translation>System disk</translation>
     </message>
     <message>
         <source>个人文件夹</source>

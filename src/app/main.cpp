@@ -30,15 +30,14 @@ namespace {
 
 constexpr QSize defaultWindowSize(1120, 720);
 
-// The window at its default size, centred on the screen it opens on.
-void placeWindow(QWidget &window)
+// The window at its default size, centred on the screen it opens on, and no
+// larger than the room there.
+void placeWindow(WorkspaceWindow &window)
 {
-    window.resize(defaultWindowSize.expandedTo(window.minimumSize()));
-    if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        window.resize(window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
-        window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), available).topLeft());
-    }
+    window.resize(defaultWindowSize);
+    window.fitToScreen();
+    const QRect room = window.roomOnScreen();
+    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), room).topLeft());
 }
 
 void nameApplication()

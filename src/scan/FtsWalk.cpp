@@ -84,7 +84,6 @@ private:
     bool walk(FtsHandle &fts);
     bool handle(FTS *fts, FTSENT *node);
     bool record(FTS *fts, FTSENT *node, bool trouble);
-    bool countItemsAndEnter(FTS *fts, EntryId id);
 
     std::string m_rootPath;
     std::stop_token m_stop;
@@ -92,7 +91,6 @@ private:
     struct stat m_rewrittenStatus {}; // the rewritten copy of the current node's status
     DiskScanBuilder m_builder;
     WalkReporter m_reporter;
-    ScanEstimate *m_estimate = nullptr; // the reporter's, only with a progress handler
     ExtensionMemo m_memo;
     HardLinkRegistry m_hardLinks;
     std::optional<dev_t> m_rootDevice;
@@ -109,7 +107,6 @@ ScanResult FtsWalk::run()
         return ScanFailure::posix(errno ? errno : ENOMEM);
 
     m_reporter.begin();
-    m_estimate = m_reporter.estimate();
     if (!walk(fts))
         return m_failure;
     m_hardLinks = HardLinkRegistry(); // not needed to organise the table
@@ -146,17 +143,12 @@ bool FtsWalk::handle(FTS *fts, FTSENT *node)
             const EntryId id = node->fts_number - 1;
             if (m_builder.isDirectory(id))
                 m_builder.addSkipped(id);
-            if (m_estimate)
-                m_estimate->finishDirectory(id);
             return true;
         }
         return record(fts, node, true);
     }
-    if (info == FTS_DP) {
-        if (m_estimate)
-            m_estimate->finishDirectory(node->fts_number - 1);
+    if (info == FTS_DP)
         return true;
-    }
     return record(fts, node, false);
 }
 
@@ -177,8 +169,6 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
             m_builder.addSkipped(*parent);
             if (node->fts_info == FTS_D)
                 ::fts_set(fts, node, FTS_SKIP);
-            if (m_estimate)
-                m_estimate->advanceItem();
             return true;
         }
     }
@@ -248,28 +238,7 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
     node->fts_number = static_cast<long>(id + 1);
     m_reporter.appended(id, bytes); // cannot overflow: checked with the status above
 
-    if (!m_estimate)
-        return true;
-    if (kind == EntryKind::directory) {
-        if (!countItemsAndEnter(fts, id))
-            return false;
-    } else {
-        m_estimate->advanceItem();
-    }
     m_reporter.reportIfDue(id);
-    return true;
-}
-
-bool FtsWalk::countItemsAndEnter(FTS *fts, EntryId id)
-{
-    // The walker keeps this list and uses it for the folder's next step, so
-    // the folder is read only once.
-    std::int64_t count = 0;
-    for (FTSENT *child = ::fts_children(fts, 0); child; child = child->fts_link) {
-        if (++count % 4096 == 0 && !checkCancellation())
-            return false;
-    }
-    m_estimate->enterDirectory(id, count);
     return true;
 }
 

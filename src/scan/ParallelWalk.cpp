@@ -162,7 +162,6 @@ private:
     // The table and what only the builder's thread touches.
     DiskScanBuilder m_builder;
     WalkReporter m_reporter;
-    ScanEstimate *m_estimate = nullptr;
     HardLinkRegistry m_hardLinks;
     FolderTask m_root;
     std::vector<Frame> m_frames;
@@ -228,7 +227,6 @@ ScanResult ParallelWalk::run()
     m_context.innerMounts = InnerMountPoints(m_rootPath, status.st_dev, readMountTable());
 
     m_reporter.begin();
-    m_estimate = m_reporter.estimate();
     if (m_stop.stop_requested())
         return ScanFailure::cancellation();
 
@@ -258,8 +256,7 @@ ScanResult ParallelWalk::run()
         stopReaders();
         if (!walked || m_failed.load(std::memory_order_relaxed))
             return m_systemError ? ScanFailure::posix(m_systemError) : m_failure;
-    } else if (m_estimate) {
-        m_estimate->advanceItem();
+    } else {
         m_reporter.reportIfDue(0);
     }
     releaseEverything();
@@ -528,10 +525,7 @@ bool ParallelWalk::stitch()
 {
     if (!obtain(m_root, false))
         return fail(ScanFailure::cancellation());
-    if (m_estimate) {
-        m_estimate->enterDirectory(0, static_cast<std::int64_t>(m_root.items.size()));
-        m_reporter.reportIfDue(0);
-    }
+    m_reporter.reportIfDue(0);
     m_frames.push_back({&m_root, 0});
     while (!m_frames.empty()) {
         if (m_stop.stop_requested() || m_failed.load(std::memory_order_relaxed))
@@ -543,8 +537,6 @@ bool ParallelWalk::stitch()
             if (!frame.dropping) {
                 if (folder.unreadable)
                     m_builder.addSkipped(frame.id);
-                if (m_estimate)
-                    m_estimate->finishDirectory(frame.id);
             }
             folder.releaseListing();
             m_frames.pop_back();
@@ -566,8 +558,6 @@ bool ParallelWalk::stitch()
         const EntryId parent = frame.id;
         if (!item.nameIsText) {
             m_builder.addSkipped(parent);
-            if (m_estimate)
-                m_estimate->advanceItem();
             continue;
         }
 
@@ -591,13 +581,9 @@ bool ParallelWalk::stitch()
         m_reporter.appended(id, bytes);
 
         if (kind == EntryKind::directory) {
-            // Its items are counted from its listing, which must be there first.
+            // Its listing must be there before its items are stitched.
             if (!obtain(*subfolder, false))
                 return fail(ScanFailure::cancellation());
-            if (m_estimate)
-                m_estimate->enterDirectory(id, static_cast<std::int64_t>(subfolder->items.size()));
-        } else if (m_estimate) {
-            m_estimate->advanceItem();
         }
         m_reporter.reportIfDue(id);
 

@@ -1,36 +1,38 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "ScanVolumeUsage.h"
 
-// Estimates the fraction of a tree walk that is done from the shape seen so
-// far. Every folder owns a slice of the range 0 … 0.95, shared evenly among
-// its items; a subfolder's slice is shared again among its own items.
+#include <cstdint>
+#include <optional>
+
+// What share of a walk is done, where there is a basis for saying so. A
+// walk of a whole volume stays on it and, once done, has counted about the
+// bytes the volume has in use: somewhat less, as the file system's own
+// records take room that no file holds, and what could not be read is not
+// counted. The share of the used bytes counted so far is then the walk's
+// progress: it never runs backwards, as the count only grows, and it stops
+// short of the end until the walk is over. A walk of a folder within a
+// volume has no such measure, however many items it has read: how much lies
+// below the folders still to come is unknown, and no share is given.
 class ScanEstimate
 {
 public:
-    // The walk's part of the whole range; organising the table fills the rest.
+    // The walk's part of the whole scan; organising the table takes the rest.
     static constexpr double walkShare = 0.95;
+    // The most of its part a walk claims before it is over.
+    static constexpr double walkCeiling = 0.99;
 
-    // The progress slice of one folder being walked.
-    struct Directory {
-        std::int64_t id;
-        double next; // start of the part of the slice not used yet
-        double end;
-        double step; // share of the slice per item
-    };
+    explicit ScanEstimate(std::optional<ScanVolumeUsage> volume)
+        : m_volume(volume)
+    {
+    }
 
-    // A folder was recorded; it holds itemCount items.
-    void enterDirectory(std::int64_t id, std::int64_t itemCount);
-    // An item that is not a folder was recorded or passed over.
-    void advanceItem();
-    // The folder was finished, or turned out to be unreadable.
-    void finishDirectory(std::int64_t id);
-
-    double fraction() const { return m_fraction; }
-    const std::vector<Directory> &directories() const { return m_directories; }
+    // Whether the walk covers a whole volume whose use is known.
+    bool hasBasis() const { return m_volume && m_volume->used > 0; }
+    // The share of the whole scan done once the walk has counted `bytes`;
+    // 0 without a basis.
+    double walkFraction(std::int64_t bytes) const;
 
 private:
-    std::vector<Directory> m_directories; // outermost first
-    double m_fraction = 0.0;
+    std::optional<ScanVolumeUsage> m_volume;
 };

@@ -23,7 +23,7 @@ void WalkReporter::begin()
     m_volume = readVolumeUsage(m_rootURL);
     if (m_progress) {
         m_lastReport = m_clock();
-        m_estimate.emplace();
+        m_estimate.emplace(m_volume);
         if (m_volume)
             m_progress(ScanProgress{0, 0, 0.0, false, m_volume});
     }
@@ -33,7 +33,7 @@ void WalkReporter::reportWalkIfDue()
 {
     const Clock::time_point now = m_clock();
     if (reportIsDue(now)) {
-        report(m_estimate->fraction(), false);
+        report(m_estimate->walkFraction(m_runningTotal), false);
         m_lastReport = now;
     }
 }
@@ -51,7 +51,9 @@ void WalkReporter::reportReadingIfDue(double fractionRead)
 
 void WalkReporter::report(double fraction, bool organizing)
 {
-    m_progress(ScanProgress{std::max<std::int64_t>(m_entryCount - 1, 0), m_runningTotal, fraction, organizing, m_volume});
+    const bool known = !m_estimate || m_estimate->hasBasis();
+    m_progress(ScanProgress{std::max<std::int64_t>(m_entryCount - 1, 0), m_runningTotal, fraction, organizing, m_volume,
+                            known});
 }
 
 ScanResult WalkReporter::finish(DiskScanBuilder &builder, const std::stop_token &stop)

@@ -27,8 +27,6 @@ public:
     // Begins a reading that measures its own progress (a scan file, by the
     // share of it read): no volume figures, no estimate.
     void beginWithoutVolume() { m_lastReport = m_clock(); }
-    // The estimate, kept only with a handler.
-    ScanEstimate *estimate() { return m_estimate ? &*m_estimate : nullptr; }
     std::int64_t runningTotal() const { return m_runningTotal; }
 
     // The entry `id` holding `bytes` of its own was appended; the total

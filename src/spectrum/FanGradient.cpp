@@ -12,6 +12,11 @@ namespace {
 // The fan's span as a share of a full turn.
 constexpr double fanTurns = 103.0 / 360.0;
 
+// How far on either side of a border between two classes their colours
+// blend, as a share of a full turn: enough to shade, too little to tint the
+// rays beside the border.
+constexpr double blendTurns = 2.0 / 360.0;
+
 } // namespace
 
 QGradientStops fanColorStops(std::span<const SpectrumRay> mainRays)
@@ -20,17 +25,22 @@ QGradientStops fanColorStops(std::span<const SpectrumRay> mainRays)
     if (mainRays.empty())
         return stops;
 
-    stops.reserve(fileSpectrumCount + 2);
+    stops.reserve(2 * fileSpectrumCount + 2);
     stops.append({0, spectrumColor(mainRays.front().type)});
-    // Rays are grouped by class in spectrum order, so each class's rays are
-    // one run from the lower end of its first to the upper end of its last.
-    for (auto run = mainRays.begin(); run != mainRays.end();) {
-        auto next = run;
-        while (next != mainRays.end() && next->type == run->type)
-            ++next;
-        const double middle = (run->range.lower + std::prev(next)->range.upper) / 2;
-        stops.append({middle * fanTurns, spectrumColor(run->type)});
-        run = next;
+    // Rays are grouped by class in spectrum order: a border lies between the
+    // last ray of one class and the first of the next. Each class keeps its
+    // colour up to a little before the border; the blend never reaches the
+    // middle of either ray beside it, so every ray shows its own colour there.
+    for (auto ray = mainRays.begin(); std::next(ray) != mainRays.end(); ++ray) {
+        const SpectrumRay &before = *ray;
+        const SpectrumRay &after = *std::next(ray);
+        if (before.type == after.type)
+            continue;
+        const double border = before.range.upper * fanTurns;
+        const double reach =
+            std::min({blendTurns, before.range.width() * fanTurns / 2, after.range.width() * fanTurns / 2});
+        stops.append({border - reach, spectrumColor(before.type)});
+        stops.append({border + reach, spectrumColor(after.type)});
     }
     stops.append({mainRays.back().range.upper * fanTurns, spectrumColor(mainRays.back().type)});
     return stops;

@@ -14,9 +14,12 @@
 
 // The fan's colour stops for its main rays (every ray but a trailing
 // remainder ray), in fan order. Locations are clockwise turns from the fan's
-// start direction (3°): the first ray's colour at 0, each class present at
-// the middle of the span its rays cover, and the last ray's colour where the
-// last ray ends. The whole fan spans 103/360 of a turn. No rays, no stops.
+// start direction (3°): the first ray's colour at 0, a pair of stops a
+// couple of degrees either side of each border between two classes (closer
+// where a ray beside the border is narrower, so that the blend stops short
+// of its middle), and the last ray's colour where the last ray ends. Each
+// class's colour holds across its own rays. The whole fan spans 103/360 of a
+// turn. No rays, no stops.
 QGradientStops fanColorStops(std::span<const SpectrumRay> mainRays);
 
 // A conic gradient that runs clockwise on screen (y downward) from the

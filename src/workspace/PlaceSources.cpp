@@ -14,10 +14,10 @@ ScanSource makeStartupSource()
 
 ScanSource makeStartupSource(const QString &rootVolumeLabel)
 {
-    // The root file system is the startup disk on Linux; there is no separate
-    // data volume to scan instead. Without a label, the disk is called by
-    // what it is.
-    const QString kind = QCoreApplication::translate("PlaceSources", "启动磁盘");
+    // The root file system is the disk the system runs from; there is no
+    // separate data volume to scan instead. Without a label, the disk is
+    // called by what it is: the system disk.
+    const QString kind = QCoreApplication::translate("PlaceSources", "系统磁盘");
     return {u"/"_s, rootVolumeLabel.isEmpty() ? kind : rootVolumeLabel, kind, u"internaldrive"_s};
 }
 

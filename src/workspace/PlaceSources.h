@@ -8,7 +8,7 @@
 // and any folder picked in the folder chooser.
 
 // The startup disk: the root of the file system, named after the label of
-// the file system mounted there, or "启动磁盘" when it has none.
+// the file system mounted there, or "系统磁盘" when it has none.
 ScanSource makeStartupSource();
 ScanSource makeStartupSource(const QString &rootVolumeLabel);
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMargins>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include <unistd.h>
 
@@ -81,6 +83,63 @@ double lightShare(const QImage &screen, QRect area)
     return double(light) / double(area.width() * area.height());
 }
 
+// A window manager on the test's display while it lives, as on a desktop:
+// windows get a frame with a title bar, and its tray at the foot of the
+// screen takes room from what windows may use.
+class RunningWindowManager
+{
+public:
+    RunningWindowManager()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(u"jwm"_s, {});
+        m_started = m_process.waitForStarted(longWaitMs);
+    }
+    ~RunningWindowManager()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool started() const { return m_started; }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+// The room the window manager leaves to windows (_NET_WORKAREA), and the
+// frame it draws around one (_NET_FRAME_EXTENTS: left, right, top, bottom).
+QList<int> rootProperty(const QString &window, const QString &property)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, window.isEmpty() ? QStringList{u"-root"_s, property} : QStringList{u"-id"_s, window, property});
+    if (!xprop.waitForFinished(longWaitMs))
+        return {};
+    const QString answer = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1);
+    QList<int> values;
+    for (const QString &value : answer.split(u',', Qt::SkipEmptyParts))
+        values.append(value.trimmed().toInt());
+    return values;
+}
+
+// Where a window's contents are on the screen, as the X server tells:
+// xdotool's answer counts the frame twice under some window managers.
+QRect clientRect(const QString &window)
+{
+    QProcess xwininfo;
+    xwininfo.start(u"xwininfo"_s, {u"-id"_s, window});
+    if (!xwininfo.waitForFinished(longWaitMs))
+        return {};
+    QMap<QString, int> values;
+    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(u'\n'))
+        values.insert(line.section(u':', 0, 0).trimmed(), line.section(u':', 1).trimmed().toInt());
+    return QRect(values.value(u"Absolute upper-left X"_s), values.value(u"Absolute upper-left Y"_s),
+                 values.value(u"Width"_s), values.value(u"Height"_s));
+}
+
 class LaunchedApplication
 {
 public:
@@ -88,9 +147,13 @@ public:
     // whom a folder of mode 000 cannot be read (root reads every folder).
     enum class User { tester, nobody };
 
-    LaunchedApplication(const QString &folder, const QString &dataHome, User user = User::tester)
+    // `settings` are NAME=VALUE pairs put into the application's environment.
+    LaunchedApplication(const QString &folder, const QString &dataHome, User user = User::tester,
+                        const QStringList &settings = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &setting : settings)
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
         environment.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s + QStringLiteral(ORVELLA_LSAN_SUPPRESSIONS));
         // As on a desktop: a session bus of its own, with the accessibility
@@ -346,6 +409,59 @@ TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 
+// At twice the scale on a 1600 × 1000 screen, under a window manager with a
+// tray: the window, its title bar and its frame are on the screen, and the
+// trash well shows in its corner.
+TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
+{
+    tree.folder("place");
+    for (int index = 1; index <= 9; ++index)
+        tree.file("place/file" + std::to_string(index) + ".bin", 100'000 * index);
+    tree.folder("data");
+
+    const RunningWindowManager windowManager;
+    ASSERT_TRUE(windowManager.started()) << "jwm did not start (is the jwm package installed?)";
+    // Its tray claims its room at the foot of the screen once it is up.
+    QList<int> workArea;
+    ASSERT_TRUE(waitUntil([&] {
+        workArea = rootProperty(QString(), u"_NET_WORKAREA"_s);
+        return workArea.size() >= 4 && workArea[3] < 1000;
+    })) << "the window manager tells no work area";
+    const QRect available(workArea[0], workArea[1], workArea[2], workArea[3]);
+
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")),
+                                    LaunchedApplication::User::tester, {u"QT_SCALE_FACTOR=2"_s});
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    // The window settles once the frame is known.
+    QRect client;
+    QRect frame;
+    const bool inside = waitUntil([&] {
+        findWindow();
+        const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
+        if (extents.size() < 4)
+            return false;
+        client = clientRect(m_window);
+        frame = client.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+        return available.contains(frame);
+    }, 10'000);
+    EXPECT_TRUE(inside) << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height()
+                        << " beyond the work area " << available.width() << 'x' << available.height();
+    EXPECT_LT(frame.top(), client.top() - 10) << "a title bar above the contents";
+    EXPECT_EQ(frame.bottom(), available.bottom()) << "as tall as the screen allows";
+    m_windowRect = client;
+
+    // The well's dashed outline and its words, at the foot of the list.
+    const QRect well(client.width() - 440, client.height() - 150, 420, 130);
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), well); })) << "the well is not on the screen";
+    savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), u"real-display-scale-2.png"_s);
+
+    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -354,7 +470,7 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
-    VirtualDisplay display;
+    VirtualDisplay display("1600x1000x24");
     if (!display.isRunning()) {
         std::fprintf(stderr, "no X display for the test: %s\n", qPrintable(display.failure()));
         return EXIT_FAILURE;

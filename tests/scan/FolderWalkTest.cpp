@@ -294,6 +294,9 @@ TEST(FolderWalk, StopsAtAVolumeMountedInside)
         checks.check(!reports.empty() && reports.front().items == 0 && reports.front().bytes == 0
                          && reports.front().fraction == 0.0 && !reports.front().organizing && reports.front().volume,
                      "the first report is not all zeros with the volume");
+        // A whole volume gives the walk a basis: the share of its used bytes counted.
+        for (const ScanProgress &report : reports)
+            checks.check(report.fractionKnown, "a report of a volume's walk has no basis");
         checks.check(readVolumeUsage(location(tree.path("data/mnt"))).has_value(), "readVolumeUsage of a volume top");
         checks.check(!readVolumeUsage(location(onVolume.root())).has_value(), "readVolumeUsage below a volume top");
         return checks.failures();
@@ -408,6 +411,14 @@ TEST(FolderWalk, SameTableWithAndWithoutProgress)
     EXPECT_TRUE(reports.back().organizing);
     EXPECT_EQ(reports.back().items, reported.entryCount() - 1);
     EXPECT_EQ(reports.back().bytes, reported.bytes(0));
+    // A folder within a volume gives no basis for a share done: its
+    // reports say so, and their fraction claims nothing during the walk.
+    for (const ScanProgress &report : reports) {
+        EXPECT_FALSE(report.fractionKnown);
+        if (!report.organizing) {
+            EXPECT_EQ(report.fraction, 0.0);
+        }
+    }
     EXPECT_FALSE(reports.back().volume);
 }
 

@@ -2,82 +2,54 @@
 
 #include <gtest/gtest.h>
 
-TEST(ScanEstimate, FourFilesEachTakeAnEqualStep)
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t gigabyte = 1'000'000'000;
+
+// The share done is the share of the volume's used bytes counted so far,
+// held short of the end; without a whole volume there is nothing to share.
+TEST(ScanEstimate, SharesTheVolumesUsedBytesOrNothing)
 {
-    ScanEstimate estimate;
-    estimate.enterDirectory(0, 4);
-    EXPECT_EQ(estimate.fraction(), 0.0);
-    for (int file = 1; file <= 4; ++file) {
-        estimate.advanceItem();
-        EXPECT_NEAR(estimate.fraction(), 0.2375 * file, 1e-12);
+    const ScanVolumeUsage volume{100 * gigabyte, 500 * gigabyte};
+    struct Case {
+        const char *name;
+        std::optional<ScanVolumeUsage> volume;
+        std::int64_t counted;
+        bool basis;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"nothing counted yet", volume, 0, true, 0.0},
+        {"a fifth of the used bytes", volume, 20 * gigabyte, true, 0.95 * 0.2},
+        {"almost all", volume, 98 * gigabyte, true, 0.95 * 0.98},
+        {"all: held short of the end", volume, 100 * gigabyte, true, 0.95 * 0.99},
+        {"more than in use (shared extents counted twice)", volume, 130 * gigabyte, true, 0.95 * 0.99},
+        {"a folder within a volume", std::nullopt, 29'440, false, 0.0},
+        {"a volume with nothing in use", ScanVolumeUsage{0, 500 * gigabyte}, 4096, false, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanEstimate estimate(c.volume);
+        EXPECT_EQ(estimate.hasBasis(), c.basis);
+        EXPECT_NEAR(estimate.walkFraction(c.counted), c.fraction, 1e-12);
     }
-    EXPECT_NEAR(estimate.fraction(), 0.95, 1e-12);
-    estimate.finishDirectory(0);
-    EXPECT_EQ(estimate.fraction(), 0.95);
-    EXPECT_TRUE(estimate.directories().empty());
 }
 
-TEST(ScanEstimate, SubfolderSharesItsParentsStep)
+// As the count grows the share never goes back, and it tracks the count:
+// half the used bytes counted is half the walk.
+TEST(ScanEstimate, NeverRunsBackwardsAndFollowsTheCount)
 {
-    // The root holds folder A (10 files) and then file B.
-    ScanEstimate estimate;
-    estimate.enterDirectory(0, 2);
-    estimate.enterDirectory(1, 10);
-    ASSERT_EQ(estimate.directories().size(), 2u);
-    EXPECT_DOUBLE_EQ(estimate.directories()[1].next, 0.0);
-    EXPECT_DOUBLE_EQ(estimate.directories()[1].end, 0.475);
-    for (int file = 1; file <= 10; ++file) {
-        estimate.advanceItem();
-        EXPECT_NEAR(estimate.fraction(), 0.0475 * file, 1e-12);
-    }
-    estimate.finishDirectory(1);
-    EXPECT_DOUBLE_EQ(estimate.fraction(), 0.475);
-    estimate.advanceItem(); // file B
-    EXPECT_DOUBLE_EQ(estimate.fraction(), 0.95);
-}
-
-TEST(ScanEstimate, EmptyAndUnreadableFoldersJumpToTheirEnd)
-{
-    ScanEstimate estimate;
-    estimate.enterDirectory(0, 4);
-    estimate.enterDirectory(1, 0); // empty: its step is the whole slice
-    EXPECT_DOUBLE_EQ(estimate.directories().back().step, 0.2375);
-    estimate.finishDirectory(1);
-    EXPECT_DOUBLE_EQ(estimate.fraction(), 0.2375);
-
-    estimate.enterDirectory(2, 50); // recorded, then reported unreadable
-    estimate.finishDirectory(2);
-    EXPECT_DOUBLE_EQ(estimate.fraction(), 0.475);
-
-    estimate.finishDirectory(99); // never entered: nothing happens
-    EXPECT_DOUBLE_EQ(estimate.fraction(), 0.475);
-    EXPECT_EQ(estimate.directories().size(), 1u);
-}
-
-TEST(ScanEstimate, NeverPassesTheParentsEndNorGoesBack)
-{
-    // Items beyond the announced count and rounding never leave the slice.
-    ScanEstimate estimate;
-    estimate.enterDirectory(0, 3);
-    estimate.enterDirectory(1, 7);
+    const ScanEstimate estimate(ScanVolumeUsage{64 * gigabyte, 128 * gigabyte});
     double previous = 0.0;
-    for (int item = 0; item < 100; ++item) {
-        estimate.advanceItem();
-        EXPECT_GE(estimate.fraction(), previous);
-        EXPECT_LE(estimate.fraction(), 0.95 / 3 + 1e-15);
-        previous = estimate.fraction();
+    for (std::int64_t counted = 0; counted <= 80 * gigabyte; counted += gigabyte / 3) {
+        const double fraction = estimate.walkFraction(counted);
+        EXPECT_GE(fraction, previous) << counted;
+        EXPECT_LT(fraction, ScanEstimate::walkShare) << counted;
+        previous = fraction;
     }
-    EXPECT_LE(estimate.directories().back().next, estimate.directories().back().end);
-    estimate.finishDirectory(1);
-    for (int item = 0; item < 10; ++item) {
-        estimate.advanceItem();
-        EXPECT_GE(estimate.fraction(), previous);
-        EXPECT_LE(estimate.fraction(), 0.95);
-        previous = estimate.fraction();
-    }
-    estimate.finishDirectory(0);
-    EXPECT_LE(estimate.fraction(), 0.95);
-    // Without any open folder, items change nothing.
-    estimate.advanceItem();
-    EXPECT_LE(estimate.fraction(), 0.95);
+    EXPECT_NEAR(estimate.walkFraction(32 * gigabyte), ScanEstimate::walkShare / 2, 1e-12);
 }
+
+} // namespace

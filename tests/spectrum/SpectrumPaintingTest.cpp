@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -91,44 +92,147 @@ SpectrumBand band(std::int64_t id, std::initializer_list<std::pair<FileSpectrum,
     return band;
 }
 
-TEST(FanColorStops, SampleBandsHaveAStopInTheMiddleOfEveryEighth)
+// The colour a gradient with `stops` shows at `location`, as Qt blends it:
+// linearly between the stops on either side, the end colours beyond them.
+QColor colorAt(const QGradientStops &stops, double location)
 {
-    const SpectrumLayout layout = SpectrumLayout::build(sampleBands(), QSizeF(760, 560));
-    const QGradientStops stops = fanColorStops(layout.rays);
-    ASSERT_EQ(stops.size(), 10);
-    EXPECT_EQ(stops.front(), QGradientStop(0, spectrumColor(FileSpectrum::video)));
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_NEAR(stops[i + 1].first, (i + 0.5) / 8 * fanTurns, 1e-12);
-        EXPECT_EQ(stops[i + 1].second, spectrumColor(allFileSpectra[i]));
+    if (location <= stops.front().first)
+        return stops.front().second;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const auto &[upperLocation, upper] = stops[i];
+        if (location > upperLocation)
+            continue;
+        const auto &[lowerLocation, lower] = stops[i - 1];
+        const double t = upperLocation > lowerLocation ? (location - lowerLocation) / (upperLocation - lowerLocation) : 1;
+        const auto mix = [t](float a, float b) { return a + float(t) * (b - a); };
+        return QColor::fromRgbF(mix(lower.redF(), upper.redF()), mix(lower.greenF(), upper.greenF()),
+                                mix(lower.blueF(), upper.blueF()));
     }
-    EXPECT_NEAR(stops.back().first, fanTurns, 1e-12);
-    EXPECT_EQ(stops.back().second, spectrumColor(FileSpectrum::unknown));
+    return stops.back().second;
 }
 
-// Each class gets one stop in the middle of its run of rays, however many
-// bands the run holds; classes without rays get none.
-TEST(FanColorStops, OneStopPerClassInTheMiddleOfItsRays)
+bool sameColor(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+}
+
+struct FanCase {
+    const char *name;
+    QList<SpectrumBand> bands;
+};
+
+QList<FanCase> fanCases()
+{
+    using enum FileSpectrum;
+    return {
+        {"one band of every class", sampleBands()},
+        // Three videos and a folder holding one more video and its own 4 KB,
+        // which count as unknown: the last video ray beside a sliver.
+        {"three videos and a folder",
+         {band(1, {{video, 900'000'000}}), band(2, {{video, 700'000'000}}), band(3, {{video, 400'000'000}}),
+          band(4, {{video, 300'000'000}, {unknown, 4096}})}},
+        {"classes of one ray and of several",
+         {band(1, {{video, 2}, {source, 1}}), band(2, {{video, 4}, {source, 3}}), band(3, {{archive, 6}})}},
+        {"narrow rays between wide ones",
+         {band(1, {{video, 1000}}), band(2, {{image, 3}}), band(3, {{audio, 2}, {archive, 1000}})}},
+        {"one class", {band(1, {{document, 5}}), band(2, {{document, 3}})}},
+    };
+}
+
+// Every ray shows its own class's colour at its middle, however narrow its
+// neighbours are.
+TEST(FanColorStops, EveryRayShowsItsClassColourAtItsMiddle)
+{
+    for (const FanCase &c : fanCases()) {
+        SCOPED_TRACE(c.name);
+        const SpectrumLayout layout = SpectrumLayout::build(c.bands, QSizeF(760, 560));
+        const QGradientStops stops = fanColorStops(layout.rays);
+        ASSERT_FALSE(stops.isEmpty());
+        for (const SpectrumRay &ray : layout.rays) {
+            const double middle = (ray.range.lower + ray.range.upper) / 2 * fanTurns;
+            EXPECT_TRUE(sameColor(colorAt(stops, middle), spectrumColor(ray.type)))
+                << "ray of band " << ray.band.id << " in class " << int(rawValue(ray.type)) << " shows "
+                << colorAt(stops, middle).name().toStdString();
+        }
+    }
+}
+
+// Away from the borders between classes the colour is the class's own; at a
+// border between two wide rays it shades from one to the other.
+TEST(FanColorStops, BlendsOnlyNearTheBordersBetweenClasses)
+{
+    constexpr double blendReach = 2.0 / 360.0;
+    for (const FanCase &c : fanCases()) {
+        SCOPED_TRACE(c.name);
+        const SpectrumLayout layout = SpectrumLayout::build(c.bands, QSizeF(760, 560));
+        const QGradientStops stops = fanColorStops(layout.rays);
+        QList<double> borders;
+        for (qsizetype i = 1; i < layout.rays.size(); ++i) {
+            if (layout.rays[i].type != layout.rays[i - 1].type)
+                borders.append(layout.rays[i].range.lower * fanTurns);
+        }
+        for (const SpectrumRay &ray : layout.rays) {
+            for (int step = 0; step <= 20; ++step) {
+                const double at = (ray.range.lower + ray.range.width() * step / 20) * fanTurns;
+                const bool nearBorder = std::any_of(borders.begin(), borders.end(),
+                                                    [&](double border) { return std::abs(at - border) < blendReach; });
+                if (!nearBorder) {
+                    EXPECT_TRUE(sameColor(colorAt(stops, at), spectrumColor(ray.type))) << at * 360 << "°";
+                }
+            }
+        }
+        for (qsizetype i = 1; i < layout.rays.size(); ++i) {
+            const SpectrumRay &before = layout.rays[i - 1];
+            const SpectrumRay &after = layout.rays[i];
+            if (before.type == after.type || before.range.width() * fanTurns < 2 * blendReach
+                || after.range.width() * fanTurns < 2 * blendReach)
+                continue;
+            const QColor border = colorAt(stops, after.range.lower * fanTurns);
+            EXPECT_FALSE(sameColor(border, spectrumColor(before.type)));
+            EXPECT_FALSE(sameColor(border, spectrumColor(after.type)));
+        }
+    }
+}
+
+// Painted, the fan shows each wide ray's colour along its middle direction.
+TEST(FanColorStops, PaintedFanShowsEachRaysColourAtItsMiddle)
+{
+    const SpectrumLayout layout = SpectrumLayout::build(fanCases()[1].bands, QSizeF(760, 560));
+    QImage image(241, 241, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPointF center(120.5, 120.5);
+    constexpr double startRadians = 3 * std::numbers::pi / 180;
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(),
+                         clockwiseConicalGradient(center, startRadians, fanColorStops(layout.rays)));
+    }
+    for (const SpectrumRay &ray : layout.rays) {
+        if (ray.range.width() < 0.02)
+            continue;
+        const double angle = startRadians + (ray.range.lower + ray.range.upper) / 2 * fanTurns * 2 * std::numbers::pi;
+        const QColor shown(image.pixel((center + 110 * QPointF(std::cos(angle), std::sin(angle))).toPoint()));
+        const QColor wanted = spectrumColor(ray.type);
+        EXPECT_NEAR(shown.red(), wanted.red(), 4) << ray.band.id;
+        EXPECT_NEAR(shown.green(), wanted.green(), 4) << ray.band.id;
+        EXPECT_NEAR(shown.blue(), wanted.blue(), 4) << ray.band.id;
+    }
+}
+
+TEST(FanColorStops, EndWhereTheGivenRaysEnd)
 {
     using enum FileSpectrum;
     const SpectrumLayout layout = SpectrumLayout::build(
         {band(1, {{video, 2}, {source, 1}}), band(2, {{video, 4}, {source, 3}}), band(3, {{archive, 6}})},
         QSizeF(760, 560));
     const QGradientStops stops = fanColorStops(layout.rays);
-    const QGradientStops expected = {
-        {0, spectrumColor(video)},
-        {3.0 / 16 * fanTurns, spectrumColor(video)},
-        {8.0 / 16 * fanTurns, spectrumColor(source)},
-        {13.0 / 16 * fanTurns, spectrumColor(archive)},
-        {fanTurns, spectrumColor(archive)},
-    };
-    ASSERT_EQ(stops.size(), expected.size());
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        EXPECT_NEAR(stops[i].first, expected[i].first, 1e-12) << i;
-        EXPECT_EQ(stops[i].second, expected[i].second) << i;
-    }
+    EXPECT_EQ(stops.front(), QGradientStop(0, spectrumColor(video)));
+    EXPECT_NEAR(stops.back().first, fanTurns, 1e-12);
+    EXPECT_EQ(stops.back().second, spectrumColor(archive));
     // Without the last rays the stops end where the given rays end.
     const QGradientStops shorter = fanColorStops(std::span(layout.rays.constData(), 2));
     EXPECT_NEAR(shorter.back().first, 6.0 / 16 * fanTurns, 1e-12);
+    EXPECT_EQ(shorter.back().second, spectrumColor(video));
     EXPECT_TRUE(fanColorStops({}).isEmpty());
 }
 

@@ -93,10 +93,10 @@ TEST(WorkspaceState, HomeIsTheUsersHomeFolder)
 TEST(WorkspaceState, StartupSourceIsTheRootNamedAfterItsLabel)
 {
     const ScanSource labelled = makeStartupSource(u"Debian 12"_s);
-    EXPECT_EQ(labelled, (ScanSource{u"/"_s, u"Debian 12"_s, u"启动磁盘"_s, u"internaldrive"_s}));
+    EXPECT_EQ(labelled, (ScanSource{u"/"_s, u"Debian 12"_s, u"系统磁盘"_s, u"internaldrive"_s}));
     // No label: the disk is called by what it is, never by another system's name.
     const ScanSource unlabelled = makeStartupSource(QString());
-    EXPECT_EQ(unlabelled, (ScanSource{u"/"_s, u"启动磁盘"_s, u"启动磁盘"_s, u"internaldrive"_s}));
+    EXPECT_EQ(unlabelled, (ScanSource{u"/"_s, u"系统磁盘"_s, u"系统磁盘"_s, u"internaldrive"_s}));
 }
 
 TEST(WorkspaceState, PlaceNamesAndLocations)

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,6 +90,27 @@ std::int64_t pageCountOf(std::int64_t itemCount)
 
 } // namespace
 
+// The rows' scroll area asks the layout for room for a whole page; a hint,
+// not a limit, so that on a screen too short for one it gives way first and
+// its rows scroll.
+class PageScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    void setPageHeight(int height)
+    {
+        if (height == m_pageHeight)
+            return;
+        m_pageHeight = height;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), m_pageHeight}; }
+
+private:
+    int m_pageHeight = 0;
+};
+
 SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget *parent)
     : QWidget(parent)
     , startDrag([](QDrag *drag) { return drag->exec(Qt::MoveAction); })
@@ -107,13 +129,22 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     layout->addWidget(makeHeader());
     layout->addWidget(new Hairline(this));
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new PageScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Seen only where the screen is too short for a page: a thin bar in the
+    // panel's own ink, not the platform's light one.
+    m_scroll->verticalScrollBar()->setObjectName(u"spectrum-list-scroll-bar"_s);
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        u"QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 102); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"_s);
     m_rowBox = new QWidget(m_scroll);
     m_rowBox->setAutoFillBackground(false);
     m_rowLayout = new QVBoxLayout(m_rowBox);
@@ -124,6 +155,7 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     m_rowLayout->addStretch(1);
     m_scroll->setWidget(m_rowBox);
     layout->addWidget(m_scroll, 1);
+    askForPageRoom();
     m_departedRows = new QWidget(this);
     m_departedRows->hide();
 
@@ -152,6 +184,23 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
             m_scroll->verticalScrollBar()->setValue(0);
     });
     refresh();
+}
+
+void SpectrumList::askForPageRoom()
+{
+    // A page's items and the remainder row, as updateRows lays them out.
+    const QMargins margins = m_rowLayout->contentsMargins();
+    const int rows = static_cast<int>(WorkspaceModel::pageSize) + 1;
+    m_scroll->setPageHeight(margins.top() + margins.bottom() + rows * textBoxExtent(SpectrumRow::rowHeight)
+                            + (rows - 1) * m_rowLayout->spacing());
+}
+
+void SpectrumList::changeEvent(QEvent *event)
+{
+    // Rows grow with the font.
+    if (event->type() == QEvent::FontChange)
+        askForPageRoom();
+    QWidget::changeEvent(event);
 }
 
 QWidget *SpectrumList::makeHeader()

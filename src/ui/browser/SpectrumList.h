@@ -13,6 +13,7 @@ class DiskScan;
 class QAbstractButton;
 class QDrag;
 class QLabel;
+class PageScrollArea;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -66,6 +67,7 @@ Q_SIGNALS:
     void activated(const SpectrumBand &band);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -75,6 +77,9 @@ private:
     QWidget *makeStatusLine();
 
     void refresh();
+    // Asks for room for a whole page of rows at the current font; where the
+    // window cannot give it, the rows scroll.
+    void askForPageRoom();
     void updateRows(const QList<SpectrumBand> &bands);
     void followItemsIntoNewScan();
     void putRowsInDisplayOrder(const QList<SpectrumRow *> &shown);
@@ -100,7 +105,7 @@ private:
     // The last click on a row activated it; the double click that may
     // follow must not press again.
     bool m_clickActed = false;
-    QScrollArea *m_scroll = nullptr;
+    PageScrollArea *m_scroll = nullptr;
     QWidget *m_rowBox = nullptr;
     // Holds the rows that left the page until they are deleted.
     QWidget *m_departedRows = nullptr;

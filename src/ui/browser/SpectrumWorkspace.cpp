@@ -6,9 +6,11 @@
 #include "platform/PluralCount.h"
 #include "PageBands.h"
 #include "ui/common/EntryMenu.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -66,7 +68,11 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
 
 int SpectrumWorkspace::listWidth(int workspaceWidth)
 {
-    return static_cast<int>(std::lround(std::clamp(workspaceWidth * 0.285, 260.0, 348.0)));
+    // The bounds grow with the desktop's font, as the rows' texts do, but
+    // the plot keeps at least half of the width.
+    const double widest = std::max(260.0, std::min<double>(PanelStyle::textBoxExtent(348), workspaceWidth / 2.0));
+    const double narrowest = std::min<double>(PanelStyle::textBoxExtent(260), widest);
+    return static_cast<int>(std::lround(std::clamp(workspaceWidth * 0.285, narrowest, widest)));
 }
 
 SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &model, const QLocale &locale)
@@ -150,6 +156,13 @@ void SpectrumWorkspace::activate(const SpectrumBand &band)
         m_model.turnPage(1);
     else
         m_model.activateEntry(band.id);
+}
+
+void SpectrumWorkspace::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_list->setFixedWidth(listWidth(width()));
+    QWidget::changeEvent(event);
 }
 
 void SpectrumWorkspace::resizeEvent(QResizeEvent *event)

@@ -27,7 +27,8 @@ public:
     SpectrumList *list() const { return m_list; }
     SpectrumHover &hover() { return m_hover; }
 
-    // The list's width for the workspace's width: 28.5 % of it, within 260 … 348.
+    // The list's width for the workspace's width: 28.5 % of it, within 260 …
+    // 348 at the design's font size, and wider bounds for a larger font.
     static int listWidth(int workspaceWidth);
 
     // The lines of the plot's title block for the model as it is now.
@@ -48,6 +49,7 @@ public:
     void keepFocusOnSelection();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -161,6 +161,44 @@ QPainterPath internalDrive()
     return strokeOf(body).united(light);
 }
 
+// A folder seen from the front, its tab at the upper left.
+QPainterPath folder()
+{
+    QPainterPath path;
+    path.moveTo(3, 7);
+    path.lineTo(3, 18);
+    path.quadTo(3, 19, 4, 19);
+    path.lineTo(20, 19);
+    path.quadTo(21, 19, 21, 18);
+    path.lineTo(21, 9);
+    path.quadTo(21, 8, 20, 8);
+    path.lineTo(11.5, 8);
+    path.lineTo(9.5, 5.5);
+    path.lineTo(4, 5.5);
+    path.quadTo(3, 5.5, 3, 7);
+    path.closeSubpath();
+    return strokeOf(path);
+}
+
+// A house: a roof over walls with a door.
+QPainterPath house()
+{
+    QPainterPath roof;
+    roof.moveTo(3, 11.5);
+    roof.lineTo(12, 4);
+    roof.lineTo(21, 11.5);
+    QPainterPath walls;
+    walls.moveTo(5.5, 10);
+    walls.lineTo(5.5, 20);
+    walls.lineTo(18.5, 20);
+    walls.lineTo(18.5, 10);
+    walls.moveTo(10, 20);
+    walls.lineTo(10, 14.5);
+    walls.lineTo(14, 14.5);
+    walls.lineTo(14, 20);
+    return strokeOf(roof).united(strokeOf(walls));
+}
+
 // A sheet of paper with its top right corner folded over, and lines of text.
 QPainterPath document()
 {
@@ -205,6 +243,8 @@ const std::array symbols = {
     Symbol{"xmark"_L1, {"window-close-symbolic"_L1, "edit-clear-symbolic"_L1, "window-close"_L1}, xmark},
     Symbol{"internaldrive"_L1, {"drive-harddisk-symbolic"_L1, "drive-harddisk"_L1, {}}, internalDrive},
     Symbol{"doc"_L1, {"text-x-generic-symbolic"_L1, "text-x-generic"_L1, {}}, document},
+    Symbol{"folder"_L1, {"folder-symbolic"_L1, "folder"_L1, {}}, folder},
+    Symbol{"house"_L1, {"user-home-symbolic"_L1, "user-home"_L1, {}}, house},
 };
 
 const Symbol *findSymbol(const QString &name)
@@ -244,10 +284,8 @@ public:
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(painter->opacity() * 0.4);
-        if (m_themeIcon.isNull())
+        if (m_themeIcon.isNull() || !paintThemeIcon(painter, square))
             paintDrawing(painter, square);
-        else
-            paintThemeIcon(painter, square);
         painter->restore();
     }
 
@@ -276,17 +314,33 @@ private:
         painter->fillPath(m_symbol.drawing(), m_tint);
     }
 
-    // A theme icon comes in the theme's colours; keep its shape, take our tint.
-    void paintThemeIcon(QPainter *painter, const QRect &square) const
+    // A theme icon comes in the theme's colours; keep its shape, take our
+    // tint. False when the theme's picture gave nothing to paint: a theme
+    // names icons in formats Qt may have no reader for (SVG without its
+    // image plugin), and such an icon comes out blank.
+    bool paintThemeIcon(QPainter *painter, const QRect &square) const
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         QImage image = m_themeIcon.pixmap(square.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (!hasInk(image))
+            return false;
         {
             QPainter recolour(&image);
             recolour.setCompositionMode(QPainter::CompositionMode_SourceIn);
             recolour.fillRect(image.rect(), m_tint);
         }
         painter->drawImage(square, image);
+        return true;
+    }
+
+    static bool hasInk(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; }))
+                return true;
+        }
+        return false;
     }
 
     const Symbol &m_symbol;

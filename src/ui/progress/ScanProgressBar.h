@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+class QTimer;
+
 // The thin bar of the scan progress panel: a capsule track in white at 14 %
 // opacity, six pixels high and as wide as the layout makes it, with a sage
 // capsule over it whose width is the fraction done of the whole width.
@@ -26,6 +28,11 @@ public:
     double fraction() const { return m_fraction; }
     // Clamped to 0 … 1; anything else (NaN included) draws an empty bar.
     void setFraction(double fraction);
+    // Shows that work goes on without saying how much is done: a short
+    // capsule sweeps to and fro, and the bar has no value (Qt's busy range),
+    // until the next setFraction.
+    void setBusy();
+    bool isBusy() const { return maximum() == 0; }
 
     const QString &valueText() const { return m_valueText; }
     void setValueText(const QString &text);
@@ -45,4 +52,6 @@ private:
     // value is it in whole steps.
     double m_fraction = 0.0;
     QString m_valueText;
+    QTimer *m_sweep;
+    int m_sweepPhase = 0; // in ticks of the sweep timer
 };

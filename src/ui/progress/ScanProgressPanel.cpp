@@ -9,6 +9,7 @@
 #include "ui/plot/TabularLabel.h"
 #include "workspace/WorkspaceModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -113,6 +114,8 @@ QFont ScanProgressHeading::percentFont() const
 
 int ScanProgressHeading::percentWidth() const
 {
+    if (m_percent.isEmpty())
+        return 0;
     // Room for the widest text it shows, so that the heading beside it never
     // moves as the percentage grows.
     const QFontMetricsF metrics(percentFont());
@@ -133,7 +136,14 @@ QRect ScanProgressHeading::headingRect() const
 
 QString ScanProgressHeading::shownHeading() const
 {
-    return fontMetrics().elidedText(m_heading, Qt::ElideMiddle, headingRect().width());
+    // Cut at its end, where a reader expects a long name to be cut.
+    return fontMetrics().elidedText(m_heading, Qt::ElideRight, headingRect().width());
+}
+
+int ScanProgressHeading::widthFor(const QString &heading) const
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(heading))) + headingSpacing
+        + percentWidth();
 }
 
 QSize ScanProgressHeading::sizeHint() const
@@ -170,7 +180,7 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
 {
     setObjectName(u"scan-progress-panel"_s);
     setPalette(darkPanelPalette(palette()));
-    setFixedWidth(panelWidth);
+    updateWidth();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_heading->setObjectName(u"scan-progress-heading"_s);
@@ -214,11 +224,16 @@ void ScanProgressPanel::refresh()
 {
     const ScanProgress &progress = m_model.progress();
     const std::optional<ScanSource> &source = m_model.pendingSource();
-    const QString percent = percentText(progress.fraction);
+    // Without a basis the panel shows the counts, and the bar only that work goes on.
+    const QString percent = progress.fractionKnown ? percentText(progress.fraction) : QString();
     const QLocale locale;
 
     m_heading->setTexts(headingText(progress, source), percent);
-    m_bar->setFraction(progress.fraction);
+    updateWidth();
+    if (progress.fractionKnown)
+        m_bar->setFraction(progress.fraction);
+    else
+        m_bar->setBusy();
     m_bar->setValueText(percent);
     m_itemsLabel->setText(itemsText(progress.items, locale));
     m_bytesLabel->setText(bytesText(progress, locale));
@@ -226,6 +241,23 @@ void ScanProgressPanel::refresh()
     // rather than show them cut for a frame.
     if (layout())
         layout()->activate();
+}
+
+void ScanProgressPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateWidth();
+    QWidget::changeEvent(event);
+}
+
+void ScanProgressPanel::updateWidth()
+{
+    // As wide as the design at the desktop's font size, wider with a larger
+    // font, and always wide enough for the headings of our own words beside
+    // the percentage, in any language; only a long name is cut.
+    const int design = textBoxExtent(panelWidth);
+    const int organizing = 2 * insets + m_heading->widthFor(headingText({0, 0, 0.0, true, std::nullopt}, std::nullopt));
+    setFixedWidth(std::max(design, organizing));
 }
 
 void ScanProgressPanel::paintEvent(QPaintEvent *)

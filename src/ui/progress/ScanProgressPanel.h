@@ -32,6 +32,9 @@ public:
     QRect headingRect() const;
     QRect percentRect() const;
 
+    // The width that shows `heading` whole beside the widest percentage.
+    int widthFor(const QString &heading) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -63,10 +66,12 @@ public:
     explicit ScanProgressPanel(WorkspaceModel &model, QWidget *parent = nullptr);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();
+    void updateWidth();
 
     WorkspaceModel &m_model;
     ScanProgressHeading *m_heading;

@@ -263,8 +263,8 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
 
 int BreadcrumbBar::budget() const
 {
-    return breadcrumbBudget(m_window.windowWidth(), WindowState::diskLabelWidth, WindowState::searchFieldWidth,
-                            m_window.showSearch());
+    return breadcrumbBudget(m_window.windowWidth(), textBoxExtent(WindowState::diskLabelWidth),
+                            WindowState::searchFieldWidth, m_window.showSearch());
 }
 
 void BreadcrumbBar::refresh()

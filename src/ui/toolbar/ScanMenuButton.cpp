@@ -7,6 +7,7 @@
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"
 
+#include <QEvent>
 #include <QMenu>
 
 using namespace PanelStyle;
@@ -43,12 +44,7 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     // The label keeps its full width however narrow the toolbar gets.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    // The startup disk never changes, so neither does the label.
-    const ScanSource &startup = m_model.startup();
-    setIcon(symbolIcon(startup.icon, inkColor()));
     setIconSize(QSize(16, 16));
-    setText(fontMetrics().elidedText(startup.name, Qt::ElideMiddle, WindowState::diskLabelWidth));
-    setAccessibleName(startup.name);
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
@@ -58,8 +54,31 @@ ScanMenuButton::ScanMenuButton(WorkspaceModel &model, QWidget *parent)
     refresh();
 }
 
+void ScanMenuButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        refreshLabel();
+    QToolButton::changeEvent(event);
+}
+
+void ScanMenuButton::refreshLabel()
+{
+    // The place whose scan is shown: the home folder, a folder or a scan
+    // file as much as a disk; the system disk before there is a scan.
+    const ScanSource &shown = m_model.source() ? *m_model.source() : m_model.startup();
+    setIcon(symbolIcon(shown.icon, inkColor()));
+    setText(fontMetrics().elidedText(shown.name, Qt::ElideRight, labelWidth()));
+    setAccessibleName(shown.name);
+}
+
+int ScanMenuButton::labelWidth()
+{
+    return PanelStyle::textBoxExtent(WindowState::diskLabelWidth);
+}
+
 void ScanMenuButton::refresh()
 {
+    refreshLabel();
     const bool moving = m_model.movingItem();
     setEnabled(!moving);
     if (moving)

@@ -6,9 +6,10 @@ class QMenu;
 class WorkspaceModel;
 struct ScanSource;
 
-// The toolbar's scan menu, labelled with the startup disk: scans the startup
-// disk, the home folder or a mounted volume, opens the folder chooser and,
-// once something was scanned, scans it again. Unusable while an item is
+// The toolbar's scan menu, labelled with the place whose scan is shown (the
+// system disk before there is one): scans the system disk, the home folder
+// or a mounted volume, opens the folder chooser and, once something was
+// scanned, scans it again. Unusable while an item is
 // being moved to the Trash.
 class ScanMenuButton : public QToolButton
 {
@@ -17,8 +18,15 @@ class ScanMenuButton : public QToolButton
 public:
     explicit ScanMenuButton(WorkspaceModel &model, QWidget *parent = nullptr);
 
+    // How wide the label may be: the design's width, wider with a larger font.
+    static int labelWidth();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
+    void refreshLabel();
     void addScanItem(const QString &title, const ScanSource &source);
 
     WorkspaceModel &m_model;

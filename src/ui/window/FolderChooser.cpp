@@ -1,5 +1,7 @@
 #include "FolderChooser.h"
 
+#include "ChooserIconProvider.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ QFileDialog *showFolderChooser(WorkspaceModel &model, QWidget *window)
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setDirectory(model.chooserFolder());
+    dialog->setIconProvider(ChooserIconProvider::instance());
     dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("FolderChooser", "扫描"));
     // Attached to its window like a sheet; without one it stands on its own.
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);

@@ -1,5 +1,7 @@
 #include "ScanFileChooser.h"
 
+#include "ChooserIconProvider.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@ QFileDialog *makeDialog(const WorkspaceModel &model, QWidget *window, const QStr
     dialog->setDirectory(model.chooserFolder());
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
     dialog->setNameFilters(scanFileFilters());
+    dialog->setIconProvider(ChooserIconProvider::instance());
     return dialog;
 }
 

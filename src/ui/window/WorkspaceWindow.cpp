@@ -17,11 +17,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +45,7 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
 {
     setObjectName(u"workspace-window"_s);
     setWindowTitle(u"Orvella"_s);
-    setMinimumSize(800, 540);
+    setMinimumSize(designMinimum);
     setAutoFillBackground(true);
     applyPalette();
 
@@ -80,9 +86,64 @@ bool WorkspaceWindow::isDarkAppearance(const QPalette &systemPalette)
     return systemPalette.color(QPalette::Window).lightness() < systemPalette.color(QPalette::WindowText).lightness();
 }
 
+QRect WorkspaceWindow::roomOnScreen() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(QPoint(), designMinimum);
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect room = screen->availableGeometry().marginsRemoved(frame);
+    // Scaled, the area and the frame are rounded to whole points, each on
+    // its own; a point of slack keeps the frame's last device pixel inside.
+    if (devicePixelRatioF() > 1.0)
+        room.adjust(0, 0, -1, -1);
+    return room;
+}
+
+void WorkspaceWindow::fitToScreen()
+{
+    const QRect room = roomOnScreen();
+    // What the content asks for: the layout's minimum holds a whole page of
+    // rows at the current font; where the screen has less room, the rows give
+    // way (they scroll) rather than the window leaving the screen.
+    const QSize wanted = designMinimum.expandedTo(layout() ? layout()->totalMinimumSize() : QSize());
+    setMinimumSize(wanted.boundedTo(room.size()));
+
+    QRect client = geometry();
+    client.setSize(client.size().expandedTo(minimumSize()).boundedTo(room.size()));
+    if (client.right() > room.right())
+        client.moveRight(room.right());
+    if (client.bottom() > room.bottom())
+        client.moveBottom(room.bottom());
+    client.moveTopLeft(QPoint(std::max(client.left(), room.left()), std::max(client.top(), room.top())));
+    if (client.size() != size())
+        resize(client.size());
+    if (client.topLeft() != geometry().topLeft()) {
+        // move() places the frame, which lies around the contents.
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    }
+}
+
+void WorkspaceWindow::fitOnceFramed()
+{
+    // The window manager adds its frame after the window shows; until then
+    // the room for the contents is a guess.
+    if (!m_awaitingFrame || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    m_awaitingFrame = false;
+    fitToScreen();
+}
+
 void WorkspaceWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        m_awaitingFrame = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, &WorkspaceWindow::fitToScreen);
+        fitToScreen();
+    }
     if (!m_volumesListed) {
         m_volumesListed = true;
         m_model.refreshVolumes();
@@ -93,6 +154,13 @@ void WorkspaceWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_state.setWindowWidth(event->size().width());
+    fitOnceFramed();
+}
+
+void WorkspaceWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitOnceFramed();
 }
 
 bool WorkspaceWindow::event(QEvent *event)
@@ -100,7 +168,12 @@ bool WorkspaceWindow::event(QEvent *event)
     // The tint follows the system's light or dark appearance.
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
         applyPalette();
-    return QMainWindow::event(event);
+    const bool result = QMainWindow::event(event);
+    // A larger font makes the rows taller: the window grows to hold a page,
+    // as far as the screen allows. The layout has taken the font by now.
+    if (event->type() == QEvent::ApplicationFontChange && isVisible())
+        QMetaObject::invokeMethod(this, &WorkspaceWindow::fitToScreen, Qt::QueuedConnection);
+    return result;
 }
 
 void WorkspaceWindow::applyPalette()
@@ -128,6 +201,9 @@ void WorkspaceWindow::refreshContent()
         m_workspace->deleteLater();
         m_workspace = nullptr;
     }
+    // The workspace's list asks for room for a whole page of rows.
+    if (isVisible())
+        fitToScreen();
     for (QAction *zoom : {m_commands->zoomIn(), m_commands->zoomOut(), m_commands->actualSize()})
         zoom->setEnabled(m_workspace != nullptr);
 }

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QUuid>
 
 class BreadcrumbBar;
@@ -42,12 +44,27 @@ public:
     // The alert showing the model's notice, if any.
     QMessageBox *noticeAlert() const { return m_noticeAlert; }
 
+    // The smallest size the window is designed for; on a screen with less
+    // room (a small screen, a large scale factor) it goes down to the room
+    // there is, and the list's rows give way first.
+    static constexpr QSize designMinimum{800, 540};
+
+    // Keeps the window within its screen's available area, frame and all:
+    // the minimum size grows to what the content needs (a whole page of rows
+    // at the current font) but never past the room on the screen, and a
+    // window larger than the room shrinks and moves into it.
+    void fitToScreen();
+    // The area the window's contents may take on its screen: the available
+    // area less the frame the window manager puts around it, once known.
+    QRect roomOnScreen() const;
+
     // Whether the window's appearance is dark: the system palette's window
     // colour is darker than its text.
     static bool isDarkAppearance(const QPalette &systemPalette);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -55,6 +72,7 @@ private:
     void refreshContent();
     void refreshNotice();
     void applyPalette();
+    void fitOnceFramed();
 
     WorkspaceModel &m_model;
     WindowState m_state;
@@ -69,4 +87,8 @@ private:
     QPointer<QMessageBox> m_noticeAlert;
     QUuid m_shownNoticeId;
     bool m_volumesListed = false;
+    // Set from the first show until the window manager's frame is known,
+    // when the window is fitted again with it.
+    bool m_awaitingFrame = false;
+    bool m_shownOnce = false;
 };

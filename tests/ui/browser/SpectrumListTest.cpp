@@ -334,6 +334,8 @@ TEST_F(SpectrumListTest, RowsStayWhileTheirBandStays)
 
 TEST_F(SpectrumListTest, ScrollsBackToTheTopOnlyForAnotherFolderOrPage)
 {
+    // As on a screen too short for a page: the window may not grow to hold one.
+    window.setMinimumSize(1, 1);
     window.resize(290, 380);
     held->openFolder(tree.eight);
     settle();

@@ -12,6 +12,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTemporaryDir>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -93,7 +96,8 @@ TEST(SymbolIcon, EveryNameThePanelsUseIsDrawnInItsTintAtAnySize)
     const QColor tints[] = {sageColor(), QColor(200, 30, 60)};
     std::vector<QIcon> sheet;
     for (const QString &name :
-         {u"chevron.left"_s, u"chevron.right"_s, u"trash"_s, u"trash.fill"_s, u"checkmark.circle"_s, u"xmark.circle"_s}) {
+         {u"chevron.left"_s, u"chevron.right"_s, u"trash"_s, u"trash.fill"_s, u"checkmark.circle"_s, u"xmark.circle"_s,
+          u"internaldrive"_s, u"house"_s, u"folder"_s, u"doc"_s}) {
         for (const QColor &tint : tints) {
             SCOPED_TRACE(name.toStdString() + " in " + tint.name().toStdString());
             const QIcon icon = symbolIcon(name, tint);
@@ -119,6 +123,44 @@ TEST(SymbolIcon, EveryNameThePanelsUseIsDrawnInItsTintAtAnySize)
     }
     painter.end();
     picture.save(outputPath(u"symbol-icons.png"_s));
+}
+
+// A theme that names icons it cannot show: their files are in a format no
+// image reader here takes (an SVG without Qt's SVG image plugin, or a file
+// that is not an image at all). Each symbol is drawn all the same.
+TEST(SymbolIcon, IsDrawnWhenTheThemesPictureCannotBeRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString theme = folder.path() + u"/unreadable"_s;
+    ASSERT_TRUE(QDir().mkpath(theme + u"/16x16/actions"_s));
+    {
+        QFile index(theme + u"/index.theme"_s);
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Unreadable\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nType=Fixed\n");
+    }
+    for (const char *name : {"go-previous-symbolic.png", "user-trash-symbolic.png", "emblem-ok-symbolic.png"}) {
+        QFile file(theme + u"/16x16/actions/"_s + QLatin1StringView(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns='http://www.w3.org/2000/svg'/> not a picture any reader here takes");
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+    });
+    QIcon::setThemeSearchPaths({folder.path()});
+    QIcon::setThemeName(u"unreadable"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"go-previous-symbolic"_s)) << "the theme names the icon";
+
+    for (const QString &name : {u"chevron.left"_s, u"trash"_s, u"checkmark.circle"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const InkCount ink = inkIn(symbolIcon(name, sageColor()).pixmap(QSize(16, 16), 2.0).toImage(), sageColor());
+        EXPECT_GT(ink.inColour, 16) << "a blank icon";
+        EXPECT_EQ(ink.inColour, ink.visible);
+    }
 }
 
 TEST(SymbolIcon, TheFilledTrashCoversMoreThanTheOutlinedOne)

@@ -254,7 +254,7 @@ TEST_F(ScanProgressPanelTest, HeadingNamesTheSourceUntilTheResultsAreOrganised)
     EXPECT_EQ(heading()->percent(), u"约 97%"_s);
 }
 
-TEST_F(ScanProgressPanelTest, ALongNameIsCutInTheMiddleAndKeepsThePercentageInside)
+TEST_F(ScanProgressPanelTest, ALongNameIsCutAtItsEndAndKeepsThePercentageInside)
 {
     const QString longName = u"Ein sehr langer Ordnername, der niemals in eine Zeile passt, "
                              "mit noch mehr Worten am Ende des Namens"_s;
@@ -265,9 +265,8 @@ TEST_F(ScanProgressPanelTest, ALongNameIsCutInTheMiddleAndKeepsThePercentageInsi
     EXPECT_EQ(panel->width(), ScanProgressPanel::panelWidth);
 
     const QString shown = heading()->shownHeading();
-    EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(u"正在扫描“Ein"_s)) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(u"Namens”"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
     // The full heading is still what a screen reader reads.
     EXPECT_EQ(accessibleText(heading(), QAccessible::Name), u"正在扫描“"_s + longName + u"”"_s);
 
@@ -328,4 +327,36 @@ TEST_F(ScanProgressPanelTest, Pictures)
 
     report(call, {1'204'551, 230'000'000'000, 0.97, true, ScanVolumeUsage{412'000'000'000, 1'000'000'000'000}});
     EXPECT_TRUE(window->grab().save(outputPath(u"scan_progress_organising.png"_s)));
+}
+
+// A folder within a volume gives no basis for a share done (29,440 items
+// read, and how many are left is unknown): the panel shows the counts, no
+// percentage, and a bar that only says work goes on. A walk of a whole
+// volume has one, and shows it again.
+TEST_F(ScanProgressPanelTest, WithoutABasisShowsTheCountsAndNoPercentage)
+{
+    show();
+    const int call = startScan(photos);
+    ScanProgress unknown{29'440, 5'000'000'000, 0.0, false, std::nullopt, false};
+    report(call, unknown);
+    EXPECT_TRUE(heading()->percent().isEmpty());
+    EXPECT_EQ(heading()->shownHeading(), heading()->heading());
+    EXPECT_FALSE(heading()->heading().contains(u'%'));
+    EXPECT_TRUE(bar()->isBusy());
+    EXPECT_FALSE(bar()->text().contains(u'%'));
+    EXPECT_EQ(itemsText(), u"已读取 29,440 项"_s);
+    const QRectF sweep = bar()->fillRect();
+    EXPECT_GT(sweep.width(), 0.0);
+    EXPECT_LT(sweep.width(), bar()->width());
+    panel->grab().save(outputPath(u"scan_progress_without_basis.png"_s));
+
+    unknown.organizing = true;
+    report(call, unknown);
+    EXPECT_TRUE(heading()->percent().isEmpty());
+    EXPECT_TRUE(bar()->isBusy());
+
+    report(call, {29'500, 5'000'000'000, 0.97, true, std::nullopt, true});
+    EXPECT_EQ(heading()->percent(), u"约 97%"_s);
+    EXPECT_FALSE(bar()->isBusy());
+    EXPECT_EQ(bar()->fraction(), 0.97);
 }

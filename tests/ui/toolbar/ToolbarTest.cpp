@@ -188,22 +188,45 @@ TEST_F(ToolbarTest, ScanMenuListsPlacesVolumesAndRescan)
                                               u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s, u"重新扫描“root”"_s}));
 }
 
-TEST_F(ToolbarTest, ScanMenuLabelIsTheStartupDiskWithinItsWidth)
+TEST_F(ToolbarTest, ScanMenuLabelIsTheSystemDiskWithinItsWidth)
 {
-    HeldModel longName({u"/"_s, u"一块名字非常非常非常非常非常非常长的启动磁盘"_s, u"启动磁盘"_s, u"internaldrive"_s});
+    HeldModel longName({u"/"_s, u"一块名字非常非常非常非常非常非常长的系统磁盘"_s, u"系统磁盘"_s, u"internaldrive"_s});
     WindowState longState;
     WorkspaceToolbar longToolbar(*longName, longState, new QWidget);
     const auto *button = longToolbar.findChild<ScanMenuButton *>(u"scan-menu"_s);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->accessibleName(), u"一块名字非常非常非常非常非常非常长的启动磁盘"_s);
+    EXPECT_EQ(button->accessibleName(), u"一块名字非常非常非常非常非常非常长的系统磁盘"_s);
     EXPECT_EQ(button->toolTip(), u"选择要扫描的磁盘或文件夹"_s);
-    EXPECT_TRUE(button->text().contains(u'…'));
+    // Cut at its end, as every label is.
     EXPECT_TRUE(button->text().startsWith(u"一块"_s));
-    EXPECT_TRUE(button->text().endsWith(u"磁盘"_s));
-    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), WindowState::diskLabelWidth);
+    EXPECT_TRUE(button->text().endsWith(u'…'));
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), ScanMenuButton::labelWidth());
     EXPECT_FALSE(button->icon().isNull());
 
     EXPECT_EQ(scanMenu()->text(), u"Root"_s);
+}
+
+// The label names the place whose scan is shown, with its symbol: a folder,
+// the home folder or a scan file as much as a disk.
+TEST_F(ToolbarTest, ScanMenuLabelIsThePlaceShown)
+{
+    Tree tree;
+    const struct {
+        ScanSource source;
+        QString label;
+    } cases[] = {
+        {dataFolder, u"root"_s},
+        {makeHomeSource(u"/home/ada"_s), u"个人文件夹"_s},
+        {makeScanFileSource(u"/srv/web-01.json"_s), u"web-01.json"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        held.publish(c.source, [&] { return makeTree(tree); });
+        settle();
+        EXPECT_EQ(scanMenu()->text(), c.label);
+        EXPECT_EQ(scanMenu()->accessibleName(), c.label);
+        EXPECT_FALSE(scanMenu()->icon().isNull());
+    }
 }
 
 TEST_F(ToolbarTest, ChoosingAnItemScansThatPlace)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
@@ -159,4 +160,26 @@ TEST(Choosers, StartWhereTheUserIsNotInTheWorkingDirectory)
 
     QDir::setCurrent(savedWorkingDirectory);
     qputenv("HOME", savedHome);
+}
+
+// The chooser's list names a folder's type in the window's language, where
+// Qt's own catalogue has no text for it.
+TEST(FolderChooser, NamesAFoldersTypeInTheWindowsLanguage)
+{
+    TemporaryTree tree;
+    tree.folder("Albums");
+    HeldModel held;
+    QWidget window;
+    window.show();
+    QPointer<QFileDialog> dialog = showFolderChooser(*held, &window);
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(QString::fromStdString(tree.root()));
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    ASSERT_TRUE(files);
+    const QString albums = QString::fromStdString(tree.path("Albums"));
+    ASSERT_TRUE(waitUntil([&] { return files->index(albums).isValid(); }));
+    const QModelIndex type = files->index(albums).siblingAtColumn(2);
+    EXPECT_EQ(files->headerData(2, Qt::Horizontal).toString(), u"类型"_s);
+    EXPECT_EQ(type.data().toString(), u"文件夹"_s);
+    dialog->reject();
 }

@@ -1,0 +1,248 @@
+// The window on a screen of 1600 × 1000 pixels, with a frame around it as a
+// window manager draws one: at its first size, at its smallest and with a
+// large font, in both languages. CTest runs it once as it is and once with
+// QT_SCALE_FACTOR=2, where the screen holds only 800 × 500 of the window's
+// points. The window and its frame stay on the screen, the trash well stays
+// whole, a page of rows fits or scrolls in the panel's own style, and every
+// text of the progress panel fits or is cut at its end. Pictures of each
+// state are saved to be looked at.
+
+#include "ui/browser/SpectrumRow.h"
+#include "ui/browser/TrashWell.h"
+#include "ui/progress/ScanProgressPanel.h"
+#include "ui/window/WorkspaceWindow.h"
+
+#include "app/InterfaceLanguage.h"
+#include "support/InterfaceLanguageScope.h"
+#include "ui/common/Accessibility.h"
+#include "workspace/ModelTestSupport.h"
+
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+struct FitCase {
+    const char *name; // in the pictures' names
+    InterfaceLanguage language;
+    QSize firstSize;
+    qreal fontFactor;
+};
+
+void PrintTo(const FitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QString scaleTag()
+{
+    const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? u"1x"_s : factor + u'x';
+}
+
+DiskScan tenItemScan()
+{
+    ScanMaker scan("/data/Photos");
+    const EntryId trips = scan.folder(0, "Summer trips of the year before last");
+    scan.file(trips, "lisbon.mov", 900'000'000, FileSpectrum::video);
+    scan.file(0, "holiday.mov", 600'000'000, FileSpectrum::video);
+    scan.file(0, "song.flac", 30'000'000, FileSpectrum::audio);
+    scan.file(0, "notes.pdf", 2'000'000, FileSpectrum::document);
+    scan.file(0, "backup.zip", 80'000'000, FileSpectrum::archive);
+    scan.file(0, "tool.deb", 9'000'000, FileSpectrum::application);
+    scan.file(0, "main.cpp", 20'000, FileSpectrum::source);
+    for (int index = 1; index <= 4; ++index)
+        scan.file(0, "part" + std::to_string(index) + ".bin", 1000 * index);
+    return scan.take();
+}
+
+QRect rectIn(QWidget &window, const QWidget *widget)
+{
+    return QRect(widget->mapTo(&window, QPoint()), widget->size());
+}
+
+// Whether the label shows its whole text, or cuts it at its end.
+void expectFitsOrEndsElided(const QLabel *label)
+{
+    ASSERT_TRUE(label);
+    const QFontMetrics metrics = label->fontMetrics();
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+        << label->objectName().toStdString() << " cut: " << label->text().toStdString();
+}
+
+class WindowFit : public testing::TestWithParam<FitCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_savedFont = QApplication::font();
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFont font = m_savedFont;
+        font.setPointSizeF(font.pointSizeF() * GetParam().fontFactor);
+        QApplication::setFont(font);
+    }
+    void TearDown() override
+    {
+        QApplication::setFont(m_savedFont);
+        QLocale::setDefault(m_savedLocale);
+    }
+
+    void savePicture(QWidget &window, const char *state)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        saveShot(window, u"fit-%1-%2-%3.png"_s.arg(scaleTag(), QLatin1StringView(GetParam().name),
+                                                    QLatin1StringView(state)));
+    }
+
+    // The window and its frame lie within the screen's available area.
+    static void expectOnScreen(WorkspaceWindow &window)
+    {
+        const QRect available = window.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window.frameGeometry()))
+            << "frame " << window.frameGeometry().x() << ',' << window.frameGeometry().y() << ' '
+            << window.frameGeometry().width() << "×" << window.frameGeometry().height() << " on a screen of "
+            << available.width() << "×" << available.height();
+    }
+
+private:
+    QFont m_savedFont;
+    QLocale m_savedLocale;
+};
+
+TEST_P(WindowFit, StaysOnTheScreenWithTheWellAndAPageOfRows)
+{
+    const InterfaceLanguageScope language(GetParam().language);
+    ASSERT_TRUE(language.installed());
+    HeldModel held(makeStartupSource(QString()));
+    WorkspaceWindow window(*held);
+    // As the application places it at launch.
+    window.resize(GetParam().firstSize);
+    window.fitToScreen();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    expectOnScreen(window);
+
+    // Scanning: the panel's texts fit or are cut at their end.
+    const ScanSource photos = makeFolderSource(u"/data/Photos"_s);
+    held->startScan(photos);
+    ASSERT_TRUE(held.walk.waitForCalls(1));
+    for (const bool organizing : {false, true}) {
+        const ScanProgress progress{29'440, 218'400'000'000, 0.42, organizing,
+                                    ScanVolumeUsage{412'000'000'000, 1'000'000'000'000}};
+        held.walk.report(0, progress);
+        ASSERT_TRUE(waitUntil([&] { return held->progress() == progress; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *panel = window.findChild<ScanProgressPanel *>();
+        ASSERT_TRUE(panel && panel->isVisible());
+        EXPECT_TRUE(window.rect().contains(rectIn(window, panel))) << "the panel leaves the window";
+        auto *heading = panel->findChild<ScanProgressHeading *>();
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->shownHeading(), heading->heading()) << "the heading is cut in a panel with room";
+        expectFitsOrEndsElided(panel->findChild<QLabel *>(u"scan-progress-items"_s));
+        expectFitsOrEndsElided(panel->findChild<QLabel *>(u"scan-progress-bytes"_s));
+        savePicture(window, organizing ? "organizing" : "scanning");
+    }
+
+    held.walk.finish(0, tenItemScan);
+    ASSERT_TRUE(waitUntil([&] { return held->scan() && !held->scanID(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::qWait(20);
+    savePicture(window, "folder");
+    expectOnScreen(window);
+
+    // The well, whole and inside the window, below the pager.
+    auto *well = window.findChild<TrashWell *>();
+    ASSERT_TRUE(well && well->isVisible());
+    const QRect wellRect = rectIn(window, well);
+    EXPECT_TRUE(window.rect().contains(wellRect)) << "the well is cut off";
+    auto *pager = window.findChild<QWidget *>(u"spectrum-pager"_s);
+    ASSERT_TRUE(pager && pager->isVisible());
+    const QRect pagerRect = rectIn(window, pager);
+    EXPECT_TRUE(window.rect().contains(pagerRect));
+    EXPECT_LE(pagerRect.bottom(), wellRect.top());
+
+    // A whole page of rows shows above the pager; only where the screen has
+    // no room for it may the rows scroll, with a bar in the panel's style.
+    auto *scroll = window.findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const QList<SpectrumRow *> rows = scroll->widget()->findChildren<SpectrumRow *>();
+    int shownRows = 0;
+    for (const SpectrumRow *row : rows)
+        shownRows += row->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownRows, 8);
+    const bool roomForAPage = window.minimumSize().height() < window.roomOnScreen().height();
+    if (roomForAPage) {
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the rows scroll on a screen with room";
+        const QRect viewport = rectIn(window, scroll->viewport());
+        for (const SpectrumRow *row : rows) {
+            if (row->isVisible()) {
+                EXPECT_TRUE(viewport.contains(rectIn(window, row))) << row->objectName().toStdString() << " is cut";
+            }
+        }
+    } else {
+        EXPECT_FALSE(scroll->verticalScrollBar()->styleSheet().isEmpty()) << "a scroll bar of another style";
+    }
+    EXPECT_GE(window.height(), window.minimumHeight());
+}
+
+const FitCase fitCases[] = {
+    {"first-size-en", InterfaceLanguage::english, QSize(1120, 720), 1.0},
+    {"first-size-zh", InterfaceLanguage::simplifiedChinese, QSize(1120, 720), 1.0},
+    {"smallest-en", InterfaceLanguage::english, QSize(800, 540), 1.0},
+    {"smallest-zh", InterfaceLanguage::simplifiedChinese, QSize(800, 540), 1.0},
+    {"font-1.5-en", InterfaceLanguage::english, QSize(1120, 720), 1.5},
+    {"font-1.5-zh", InterfaceLanguage::simplifiedChinese, QSize(1120, 720), 1.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowFit, testing::ValuesIn(fitCases),
+                         [](const testing::TestParamInfo<FitCase> &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name) {
+                                 if (c == '-' || c == '.')
+                                     c = '_';
+                             }
+                             return name;
+                         });
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // An off-screen screen of 1600 × 1000 pixels whose windows get a frame,
+    // whatever platform the environment names.
+    QTemporaryDir folder;
+    const QString configuration = folder.path() + u"/screen.json"_s;
+    {
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly))
+            return EXIT_FAILURE;
+        file.write(R"({"windowFrameMargins": true,
+                       "screens": [{"name": "Fit", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuration));
+    QApplication application(argc, argv);
+    installInterfaceLanguage(InterfaceLanguage::simplifiedChinese);
+    installAccessibility();
+    return RUN_ALL_TESTS();
+}
