@@ -112,9 +112,9 @@ QString TrashRestoreFailure::message() const
     case TrashRestoreProblem::systemError:
         break;
     case TrashRestoreProblem::notInTrash:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目已不在废纸篓中，或已被其他项目替换。");
+        return QCoreApplication::translate("TrashRestoreFailure", "项目已不在回收站中，或已被其他项目替换。");
     case TrashRestoreProblem::folderChanged:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在废纸篓中。");
+        return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在回收站中。");
     case TrashRestoreProblem::nameTaken:
         return QCoreApplication::translate("TrashRestoreFailure", "原来的位置已有同名的项目。将它移走或重命名后可再试一次。");
     }

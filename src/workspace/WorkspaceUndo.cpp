@@ -29,7 +29,7 @@ void WorkspaceModel::finishUndo(const std::optional<TrashRestoreFailure> &failur
     const ChangeBatch batch(*this);
     assign(m_movingItem, false, Change::MovingItem);
     if (failure) {
-        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法撤销移到废纸篓"), failure->message())),
+        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法撤销移到回收站"), failure->message())),
                Change::Notice);
         // A name taken or a folder moved away the user can put right and
         // then try again; an item the Trash no longer holds never comes back

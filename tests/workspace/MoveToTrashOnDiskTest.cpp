@@ -62,7 +62,7 @@ TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt
     const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, photoBytes);
     EXPECT_EQ(model->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {a, image}, {b, image}}));
     EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
-    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到回收站"_s);
     EXPECT_TRUE(model->refreshingAfterMove());
     EXPECT_FALSE(model->isBusy());
 
@@ -73,7 +73,7 @@ TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt
     EXPECT_EQ(model->folderID(), idAt("A/B"));
     EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
     EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/A/B/photo.jpg")), *model->scan()));
-    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到回收站"_s);
 }
 
 TEST_F(MoveToTrashOnDisk, AFileInsideAPackageLeavesThePackagesClassAbove)
@@ -210,7 +210,7 @@ TEST_F(MoveToTrashOnDisk, UndoingIsRefusedWhenTheNameWasTakenAndWorksOnceItIsFre
     model->undoLastMove();
     ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
     ASSERT_TRUE(model->notice());
-    EXPECT_EQ(model->notice()->title, u"无法撤销移到废纸篓"_s);
+    EXPECT_EQ(model->notice()->title, u"无法撤销移到回收站"_s);
     EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::nameTaken}.message());
     EXPECT_TRUE(exists(tree->path("data/Trash/files/report.pdf")));
     EXPECT_TRUE(exists(tree->path("data/Trash/info/report.pdf.trashinfo")));

@@ -230,7 +230,7 @@ QWidget *SpectrumList::makeStatusLine()
     result->addWidget(m_moveResultText);
     m_undoMove = new LinkButton(tr("撤销"), m_moveResult);
     m_undoMove->setObjectName(u"undo-move"_s);
-    m_undoMove->setAccessibleName(tr("撤销移到废纸篓"));
+    m_undoMove->setAccessibleName(tr("撤销移到回收站"));
     setTextStyle(m_undoMove, TextStyle::caption);
     connect(m_undoMove, &QAbstractButton::clicked, this, [this] { m_model.undoLastMove(); });
     result->addWidget(m_undoMove);

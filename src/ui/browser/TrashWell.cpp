@@ -41,7 +41,7 @@ constexpr auto spinnerTick = 100ms;
 
 QString nameText()
 {
-    return TrashWell::tr("废纸篓");
+    return TrashWell::tr("回收站");
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void TrashWell::changeEvent(QEvent *event)
 
 QString TrashWell::accessibleHint() const
 {
-    return m_model.readOnlyRefusal().value_or(tr("将项目拖到这里后移入系统废纸篓"));
+    return m_model.readOnlyRefusal().value_or(tr("将项目拖到这里后移入系统回收站"));
 }
 
 void TrashWell::refreshRefusal()

@@ -34,7 +34,7 @@ public:
     // The scan shown is read-only: the well takes no drop and says why.
     bool isRefusing() const;
 
-    // What screen readers hear besides the name "废纸篓", or why the well
+    // What screen readers hear besides the name "回收站", or why the well
     // takes nothing, and that the well is busy while a move runs.
     QString accessibleHint() const override;
     bool isAccessibleBusy() const override { return isMoving(); }

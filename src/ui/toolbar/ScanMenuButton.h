@@ -19,7 +19,8 @@ public:
 
 private:
     void refresh();
-    void addScanItem(const QString &title, const ScanSource &source);
+    // `menuText` is ready for the menu: names in it have their "&" escaped.
+    void addScanItem(const QString &menuText, const ScanSource &source);
 
     WorkspaceModel &m_model;
     QMenu *m_menu;

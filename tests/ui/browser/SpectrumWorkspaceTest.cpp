@@ -300,7 +300,7 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
     auto *result = list->findChild<QWidget *>(u"trash-result"_s);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->isVisible());
-    EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到回收站"_s);
     // The rows of the refreshed folder are laid out on the next turn, as
     // the event loop would before painting them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
