@@ -36,20 +36,20 @@
 <context>
     <name>EntryMenu</name>
     <message>
-        <source>打开</source>
-        <translation>Open</translation>
+        <source>打开(&amp;O)</source>
+        <translation>&amp;Open</translation>
     </message>
     <message>
-        <source>在文件管理器中显示</source>
-        <translation>Show in file manager</translation>
+        <source>在文件管理器中显示(&amp;S)</source>
+        <translation>&amp;Show in file manager</translation>
     </message>
     <message>
-        <source>复制路径</source>
-        <translation>Copy path</translation>
+        <source>复制路径(&amp;C)</source>
+        <translation>&amp;Copy path</translation>
     </message>
     <message>
-        <source>移到废纸篓</source>
-        <translation>Move to Trash</translation>
+        <source>移到回收站(&amp;T)</source>
+        <translation>Move to &amp;Trash</translation>
     </message>
     <message>
         <source>这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。</source>
@@ -240,24 +240,24 @@
         <translation>Choose a disk or folder to scan</translation>
     </message>
     <message>
-        <source>扫描“%1”</source>
-        <translation>Scan “%1”</translation>
+        <source>扫描“%1”(&amp;S)</source>
+        <translation>&amp;Scan “%1”</translation>
     </message>
     <message>
-        <source>扫描个人文件夹</source>
-        <translation>Scan home folder</translation>
+        <source>扫描个人文件夹(&amp;H)</source>
+        <translation>Scan &amp;home folder</translation>
     </message>
     <message>
-        <source>选取文件夹…</source>
-        <translation>Choose folder…</translation>
+        <source>选取文件夹(&amp;C)…</source>
+        <translation>&amp;Choose folder…</translation>
     </message>
     <message>
-        <source>重新扫描“%1”</source>
-        <translation>Rescan “%1”</translation>
+        <source>重新扫描“%1”(&amp;R)</source>
+        <translation>&amp;Rescan “%1”</translation>
     </message>
     <message>
-        <source>打开扫描文件…</source>
-        <translation>Open scan file…</translation>
+        <source>打开扫描文件(&amp;O)…</source>
+        <translation>&amp;Open scan file…</translation>
     </message>
 </context>
 <context>
@@ -418,11 +418,11 @@
         <translation>Undo</translation>
     </message>
     <message>
-        <source>撤销移到废纸篓</source>
+        <source>撤销移到回收站</source>
         <translation>Undo move to Trash</translation>
     </message>
     <message>
-        <source>清空废纸篓后才会释放这些空间</source>
+        <source>清空回收站后才会释放这些空间</source>
         <translation>The space is freed when the Trash is emptied</translation>
     </message>
     <message>
@@ -479,7 +479,7 @@
 <context>
     <name>TrashError</name>
     <message>
-        <source>此位置受保护，不能移到废纸篓。</source>
+        <source>此位置受保护，不能移到回收站。</source>
         <translation>This location is protected and cannot be moved to the Trash.</translation>
     </message>
     <message>
@@ -498,23 +498,23 @@
 <context>
     <name>TrashMoveFailure</name>
     <message>
-        <source>项目所在的卷上没有废纸篓，也无法创建（%1）。</source>
+        <source>项目所在的卷上没有回收站，也无法创建（%1）。</source>
         <translation>The item’s volume has no Trash, and one could not be created (%1).</translation>
     </message>
     <message>
-        <source>项目所在的卷上的废纸篓不安全：它是符号链接，或不属于当前用户。</source>
+        <source>项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。</source>
         <translation>The Trash on the item’s volume is not safe: it is a symbolic link, or it does not belong to the current user.</translation>
     </message>
     <message>
-        <source>项目所在的卷上没有可用的废纸篓；移到其他卷需要复制，因此没有移动。</source>
+        <source>项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。</source>
         <translation>The item’s volume has no usable Trash. Moving the item to another volume would mean copying it, so it was not moved.</translation>
     </message>
     <message>
-        <source>此文件夹包含废纸篓本身，不能移到废纸篓。</source>
+        <source>此文件夹包含回收站本身，不能移到回收站。</source>
         <translation>This folder contains the Trash itself and cannot be moved to the Trash.</translation>
     </message>
     <message>
-        <source>废纸篓中没有可用的名称。</source>
+        <source>回收站中没有可用的名称。</source>
         <translation>No free name is left in the Trash.</translation>
     </message>
     <message>
@@ -525,11 +525,11 @@
 <context>
     <name>TrashRestoreFailure</name>
     <message>
-        <source>项目已不在废纸篓中，或已被其他项目替换。</source>
+        <source>项目已不在回收站中，或已被其他项目替换。</source>
         <translation>The item is no longer in the Trash, or another item has replaced it.</translation>
     </message>
     <message>
-        <source>项目原来所在的文件夹已被移动、删除或替换。项目仍在废纸篓中。</source>
+        <source>项目原来所在的文件夹已被移动、删除或替换。项目仍在回收站中。</source>
         <translation>The folder the item came from was moved, deleted or replaced. The item is still in the Trash.</translation>
     </message>
     <message>
@@ -537,22 +537,22 @@
         <translation>An item with the same name is now in its original location. Move or rename it, then try again.</translation>
     </message>
     <message>
-        <source>项目移到废纸篓后被修改过。项目仍在废纸篓中。</source>
+        <source>项目移到回收站后被修改过。项目仍在回收站中。</source>
         <translation>The item was changed after it was moved to the Trash. It is still in the Trash.</translation>
     </message>
     <message>
-        <source>废纸篓的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在废纸篓中；修正这些文件夹的权限后可再试一次。</source>
+        <source>回收站的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在回收站中；修正这些文件夹的权限后可再试一次。</source>
         <translation>A folder of the Trash is now a symbolic link, belongs to another user or can be written by other users, so the item in it may have been replaced. The item is still in the Trash; correct the permissions of these folders and try again.</translation>
     </message>
 </context>
 <context>
     <name>TrashWell</name>
     <message>
-        <source>废纸篓</source>
+        <source>回收站</source>
         <translation>Trash</translation>
     </message>
     <message>
-        <source>将项目拖到这里后移入系统废纸篓</source>
+        <source>将项目拖到这里后移入系统回收站</source>
         <translation>Drag items here to move them to the system Trash</translation>
     </message>
     <message>
@@ -572,11 +572,11 @@
         <translation>Read-only scan</translation>
     </message>
     <message>
-        <source>%1。废纸篓现有 %2，清空后才会释放。</source>
+        <source>%1。回收站现有 %2，清空后才会释放。</source>
         <translation>%1. The Trash now holds %2, freed when it is emptied.</translation>
     </message>
     <message>
-        <source>废纸篓 %1</source>
+        <source>回收站 %1</source>
         <translation>Trash %1</translation>
     </message>
 </context>
@@ -613,36 +613,28 @@
 <context>
     <name>WorkspaceCommands</name>
     <message>
-        <source>选取文件夹…</source>
-        <translation>Choose folder…</translation>
+        <source>选取文件夹(&amp;C)…</source>
+        <translation>&amp;Choose folder…</translation>
     </message>
     <message>
-        <source>返回上一级</source>
-        <translation>Go up one level</translation>
+        <source>返回上一级(&amp;U)</source>
+        <translation>Go &amp;up one level</translation>
     </message>
     <message>
-        <source>重新扫描</source>
-        <translation>Rescan</translation>
+        <source>重新扫描(&amp;R)</source>
+        <translation>&amp;Rescan</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>Quit</translation>
+        <source>退出(&amp;Q)</source>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
-        <source>剪切</source>
-        <translation type="vanished">Cut</translation>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
-        <source>拷贝</source>
-        <translation>Copy</translation>
-    </message>
-    <message>
-        <source>粘贴</source>
-        <translation type="vanished">Paste</translation>
-    </message>
-    <message>
-        <source>移到废纸篓</source>
-        <translation>Move to Trash</translation>
+        <source>移到回收站(&amp;T)</source>
+        <translation>Move to &amp;Trash</translation>
     </message>
     <message>
         <source>文件(&amp;F)</source>
@@ -653,40 +645,40 @@
         <translation>&amp;Edit</translation>
     </message>
     <message>
-        <source>后退</source>
-        <translation>Back</translation>
+        <source>后退(&amp;B)</source>
+        <translation>&amp;Back</translation>
     </message>
     <message>
-        <source>前进</source>
-        <translation>Forward</translation>
+        <source>前进(&amp;F)</source>
+        <translation>&amp;Forward</translation>
     </message>
     <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
+        <source>放大(&amp;I)</source>
+        <translation>Zoom &amp;in</translation>
     </message>
     <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
+        <source>缩小(&amp;O)</source>
+        <translation>Zoom &amp;out</translation>
     </message>
     <message>
-        <source>实际大小</source>
-        <translation>Actual size</translation>
+        <source>实际大小(&amp;A)</source>
+        <translation>&amp;Actual size</translation>
     </message>
     <message>
-        <source>撤销移到废纸篓</source>
-        <translation>Undo move to Trash</translation>
+        <source>撤销移到回收站(&amp;U)</source>
+        <translation>&amp;Undo move to Trash</translation>
     </message>
     <message>
         <source>显示(&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <source>打开扫描文件…</source>
-        <translation>Open scan file…</translation>
+        <source>打开扫描文件(&amp;O)…</source>
+        <translation>&amp;Open scan file…</translation>
     </message>
     <message>
-        <source>导出扫描…</source>
-        <translation>Export scan…</translation>
+        <source>导出扫描(&amp;E)…</source>
+        <translation>&amp;Export scan…</translation>
     </message>
 </context>
 <context>
@@ -700,7 +692,7 @@
         <translation>Could not move “%1”</translation>
     </message>
     <message>
-        <source>已将“%1”移到废纸篓</source>
+        <source>已将“%1”移到回收站</source>
         <translation>Moved “%1” to the Trash</translation>
     </message>
     <message>
@@ -712,15 +704,15 @@
         <translation>This item is no longer in the scan.</translation>
     </message>
     <message>
-        <source>不能将扫描的文件夹本身移到废纸篓。</source>
+        <source>不能将扫描的文件夹本身移到回收站。</source>
         <translation>The scanned folder itself cannot be moved to the Trash.</translation>
     </message>
     <message>
-        <source>无法撤销移到废纸篓</source>
+        <source>无法撤销移到回收站</source>
         <translation>Could not undo the move to the Trash</translation>
     </message>
     <message>
-        <source>扫描文件中的项目不能移到废纸篓。</source>
+        <source>扫描文件中的项目不能移到回收站。</source>
         <translation>Items of a scan file cannot be moved to the Trash.</translation>
     </message>
     <message>
@@ -740,11 +732,11 @@
         <translation>It is no longer where it was: it was deleted, moved or renamed. It is no longer listed.</translation>
     </message>
     <message>
-        <source>“%1”在废纸篓中被修改过</source>
+        <source>“%1”在回收站中被修改过</source>
         <translation>“%1” was changed in the Trash</translation>
     </message>
     <message>
-        <source>废纸篓中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？</source>
+        <source>回收站中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？</source>
         <translation>The Trash still holds the item that was moved there, but its contents, permissions or times have changed. Put it back where it was, as it is now?</translation>
     </message>
     <message>

@@ -349,15 +349,15 @@ QString TrashMoveFailure::message() const
     case TrashMoveProblem::systemError:
         break;
     case TrashMoveProblem::noTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有废纸篓，也无法创建（%1）。").arg(qt_error_string(errorNumber));
+        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有回收站，也无法创建（%1）。").arg(qt_error_string(errorNumber));
     case TrashMoveProblem::unsafeTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上的废纸篓不安全：它是符号链接，或不属于当前用户。");
+        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。");
     case TrashMoveProblem::otherVolume:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有可用的废纸篓；移到其他卷需要复制，因此没有移动。");
+        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。");
     case TrashMoveProblem::containsTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "此文件夹包含废纸篓本身，不能移到废纸篓。");
+        return QCoreApplication::translate("TrashMoveFailure", "此文件夹包含回收站本身，不能移到回收站。");
     case TrashMoveProblem::noFreeName:
-        return QCoreApplication::translate("TrashMoveFailure", "废纸篓中没有可用的名称。");
+        return QCoreApplication::translate("TrashMoveFailure", "回收站中没有可用的名称。");
     case TrashMoveProblem::itemChanged:
         return QCoreApplication::translate("TrashMoveFailure", "项目已被移动或修改。请重新扫描后再移动。");
     }

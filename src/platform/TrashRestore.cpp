@@ -144,15 +144,15 @@ QString TrashRestoreFailure::message() const
     case TrashRestoreProblem::systemError:
         break;
     case TrashRestoreProblem::notInTrash:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目已不在废纸篓中，或已被其他项目替换。");
+        return QCoreApplication::translate("TrashRestoreFailure", "项目已不在回收站中，或已被其他项目替换。");
     case TrashRestoreProblem::changedInTrash:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目移到废纸篓后被修改过。项目仍在废纸篓中。");
+        return QCoreApplication::translate("TrashRestoreFailure", "项目移到回收站后被修改过。项目仍在回收站中。");
     case TrashRestoreProblem::untrustedTrash:
         return QCoreApplication::translate(
             "TrashRestoreFailure",
-            "废纸篓的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在废纸篓中；修正这些文件夹的权限后可再试一次。");
+            "回收站的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在回收站中；修正这些文件夹的权限后可再试一次。");
     case TrashRestoreProblem::folderChanged:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在废纸篓中。");
+        return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在回收站中。");
     case TrashRestoreProblem::nameTaken:
         return QCoreApplication::translate("TrashRestoreFailure", "原来的位置已有同名的项目。将它移走或重命名后可再试一次。");
     }

@@ -11,7 +11,7 @@
 
 // Why an item may not go to the Trash.
 enum class TrashError {
-    protectedLocation, // "此位置受保护，不能移到废纸篓。"
+    protectedLocation, // "此位置受保护，不能移到回收站。"
     changed,           // "项目已被移动或修改。请重新扫描后再移动。"
     incomplete,        // "此文件夹扫描不完整。可以单独检查能读取的项目。"
     gone,              // "项目已不在原来的位置。" (deleted, moved or renamed since the scan)

@@ -6,7 +6,7 @@ QString localizedDescription(TrashError error)
 {
     switch (error) {
     case TrashError::protectedLocation:
-        return QCoreApplication::translate("TrashError", "此位置受保护，不能移到废纸篓。");
+        return QCoreApplication::translate("TrashError", "此位置受保护，不能移到回收站。");
     case TrashError::changed:
         return QCoreApplication::translate("TrashError", "项目已被移动或修改。请重新扫描后再移动。");
     case TrashError::gone:

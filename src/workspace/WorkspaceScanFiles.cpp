@@ -32,7 +32,7 @@ std::optional<QString> WorkspaceModel::readOnlyRefusal() const
 {
     if (!isReadOnly())
         return std::nullopt;
-    return tr("扫描文件中的项目不能移到废纸篓。");
+    return tr("扫描文件中的项目不能移到回收站。");
 }
 
 std::optional<QString> WorkspaceModel::rescanRefusal() const

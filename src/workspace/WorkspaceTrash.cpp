@@ -46,7 +46,7 @@ std::optional<QString> WorkspaceModel::trashRefusal(EntryId id) const
     if (!m_scan || !m_scan->contains(id) || isRemoved(id))
         return tr("此项目已不在扫描结果中。");
     if (id == 0)
-        return tr("不能将扫描的文件夹本身移到废纸篓。");
+        return tr("不能将扫描的文件夹本身移到回收站。");
     const auto candidate = trashCandidate(*m_scan, id);
     if (const auto *refusal = std::get_if<TrashError>(&candidate))
         return localizedDescription(*refusal);
@@ -151,7 +151,7 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
     // its start still belong to the scan shown.
     Q_ASSERT(scan == m_scan);
     applyRemoval(id);
-    assign(m_lastMove, std::optional(tr("已将“%1”移到废纸篓").arg(candidate.name)), Change::LastMove);
+    assign(m_lastMove, std::optional(tr("已将“%1”移到回收站").arg(candidate.name)), Change::LastMove);
     // Only a move whose platform told what it did can be undone.
     const std::optional<TrashedItem> &moved = std::get<std::optional<TrashedItem>>(outcome);
     assign(m_undoableMove, moved, Change::UndoableMove);

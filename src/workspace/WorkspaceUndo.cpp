@@ -63,14 +63,14 @@ void WorkspaceModel::finishUndo(const std::optional<TrashRestoreFailure> &failur
         const QString name = QFile::decodeName(item.originalName);
         assign(m_notice,
                std::optional(WorkspaceNotice::ask(
-                   tr("“%1”在废纸篓中被修改过").arg(name),
-                   tr("废纸篓中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？"),
+                   tr("“%1”在回收站中被修改过").arg(name),
+                   tr("回收站中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？"),
                    NoticeAction::restoreChangedItem, tr("放回"))),
                Change::Notice);
         return;
     }
     if (failure) {
-        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法撤销移到废纸篓"), failure->message())),
+        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法撤销移到回收站"), failure->message())),
                Change::Notice);
         // A name taken, a folder moved away or a Trash opened up to others
         // the user can put right and then try again; an item the Trash no

@@ -36,7 +36,7 @@ TrashError refusalOf(const std::variant<TrashCandidate, TrashError> &result)
 
 TEST(TrashError, FixedTexts)
 {
-    EXPECT_EQ(localizedDescription(TrashError::protectedLocation), QStringLiteral("此位置受保护，不能移到废纸篓。"));
+    EXPECT_EQ(localizedDescription(TrashError::protectedLocation), QStringLiteral("此位置受保护，不能移到回收站。"));
     EXPECT_EQ(localizedDescription(TrashError::changed), QStringLiteral("项目已被移动或修改。请重新扫描后再移动。"));
     EXPECT_EQ(localizedDescription(TrashError::incomplete),
               QStringLiteral("此文件夹扫描不完整。可以单独检查能读取的项目。"));

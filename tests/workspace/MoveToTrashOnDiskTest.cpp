@@ -68,7 +68,7 @@ TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt
     const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, photoBytes);
     EXPECT_EQ(model->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {a, image}, {b, image}}));
     EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
-    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到回收站"_s);
     EXPECT_TRUE(model->refreshingAfterMove());
     EXPECT_FALSE(model->isBusy());
 
@@ -79,7 +79,7 @@ TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt
     EXPECT_EQ(model->folderID(), idAt("A/B"));
     EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
     EXPECT_FALSE(findEntry(QString::fromStdString(tree->path("place/A/B/photo.jpg")), *model->scan()));
-    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到回收站"_s);
 }
 
 TEST_F(MoveToTrashOnDisk, AFileInsideAPackageLeavesThePackagesClassAbove)
@@ -270,7 +270,7 @@ TEST_F(MoveToTrashOnDisk, UndoingIsRefusedWhenTheNameWasTakenAndWorksOnceItIsFre
     model->undoLastMove();
     ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
     ASSERT_TRUE(model->notice());
-    EXPECT_EQ(model->notice()->title, u"无法撤销移到废纸篓"_s);
+    EXPECT_EQ(model->notice()->title, u"无法撤销移到回收站"_s);
     EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::nameTaken}.message());
     EXPECT_TRUE(exists(tree->path("data/Trash/files/report.pdf")));
     EXPECT_TRUE(exists(tree->path("data/Trash/info/report.pdf.trashinfo")));
@@ -353,7 +353,7 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
             ASSERT_TRUE(model->notice());
             EXPECT_EQ(model->notice()->action, NoticeAction::restoreChangedItem);
             EXPECT_EQ(model->notice()->title,
-                      u"“%1”在废纸篓中被修改过"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
+                      u"“%1”在回收站中被修改过"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
             EXPECT_TRUE(exists(inTrash(item)));
             EXPECT_TRUE(model->canUndoMove()) << "declining keeps the offer";
             EXPECT_EQ(model->lastMove(), confirmation);
@@ -369,7 +369,7 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
         }
         case Outcome::refusedForNow:
             ASSERT_TRUE(model->notice());
-            EXPECT_EQ(model->notice()->title, u"无法撤销移到废纸篓"_s);
+            EXPECT_EQ(model->notice()->title, u"无法撤销移到回收站"_s);
             EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::untrustedTrash}.message());
             EXPECT_TRUE(model->canUndoMove());
             EXPECT_TRUE(exists(inTrash(item)));

@@ -199,7 +199,7 @@ TEST_F(MoveToTrash, AMovedImageIsTakenFromEveryFolderAbove)
     EXPECT_EQ(held->adjustedBytes(tree.b), bBefore - 3000);
     EXPECT_TRUE(held->isRemoved(tree.photo));
     EXPECT_FALSE(held->canMoveToTrash(tree.photo));
-    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到回收站"_s);
     EXPECT_EQ(lastMoveChanged.count(), 1);
 
     // Then the quiet refresh of the same place.
@@ -212,7 +212,7 @@ TEST_F(MoveToTrash, AMovedImageIsTakenFromEveryFolderAbove)
     EXPECT_TRUE(held->removed().empty());
     EXPECT_TRUE(held->removedUsage().empty());
     EXPECT_EQ(held->folderID(), tree.b) << "the folder is carried over by path";
-    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到废纸篓"_s) << "kept across the refresh";
+    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到回收站"_s) << "kept across the refresh";
     EXPECT_EQ(held->visibleIDs(), std::vector<EntryId>{tree.notes});
 }
 
@@ -285,7 +285,7 @@ TEST_F(MoveToTrash, ASecondMoveCancelsTheFirstRefresh)
     const FileSpectrumUsage rootRemoved =
         FileSpectrumUsage::single(FileSpectrum::image, 3000).adding(FileSpectrumUsage::single(FileSpectrum::document, 20000));
     EXPECT_EQ(held->removedUsage().at(0), rootRemoved);
-    EXPECT_EQ(held->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_EQ(held->lastMove(), u"已将“report.pdf”移到回收站"_s);
 
     // The first refresh's late result is not published; the second one is.
     held.walk.finish(firstRefresh, [] {
@@ -325,7 +325,7 @@ TEST_F(MoveToTrash, AFailureAfterEarlierMovesStillRefreshes)
     EXPECT_TRUE(held.walk.wasStopped(firstRefresh));
     EXPECT_FALSE(held->lastMove()) << "a move that starts clears the last confirmation";
     ASSERT_TRUE(held.moves->waitForCalls(2));
-    held.moves->answer(1, refused(TrashError::protectedLocation, u"此位置受保护，不能移到废纸篓。"_s));
+    held.moves->answer(1, refused(TrashError::protectedLocation, u"此位置受保护，不能移到回收站。"_s));
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
 
     EXPECT_EQ(held->notice()->title, u"无法移动“report.pdf”"_s);
@@ -459,7 +459,7 @@ TEST_F(MoveToTrash, LastMoveLastsUntilAnotherPlaceIsScanned)
     moveSuccessfully(tree.photo);
     publishRefresh({"photo.jpg"});
     held.publish(place, [this] { return makeTree(tree, {"photo.jpg"}); });
-    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到废纸篓"_s) << "a rescan of the place keeps it";
+    EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到回收站"_s) << "a rescan of the place keeps it";
 
     held->startScan(elsewhere);
     EXPECT_FALSE(held->lastMove());
@@ -572,7 +572,7 @@ TEST_F(MoveToTrash, ARefusedUndoGivesANotice)
         held.restores->answer(restore, failure);
         ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
         ASSERT_TRUE(held->notice());
-        EXPECT_EQ(held->notice()->title, u"无法撤销移到废纸篓"_s);
+        EXPECT_EQ(held->notice()->title, u"无法撤销移到回收站"_s);
         EXPECT_EQ(held->notice()->message, failure.message());
         EXPECT_EQ(held->lastMove(), confirmation);
         EXPECT_EQ(held->canUndoMove(), problem != TrashRestoreProblem::notInTrash);

@@ -100,7 +100,7 @@ TEST(ScanFile, NothingOfItMayGoToTheTrashAndEachRefusalSaysWhy)
     ASSERT_TRUE(earlier);
     openScanFile(held, filePath, webScan);
 
-    const QString refusal = u"扫描文件中的项目不能移到废纸篓。"_s;
+    const QString refusal = u"扫描文件中的项目不能移到回收站。"_s;
     EXPECT_EQ(held->readOnlyRefusal(), refusal);
     for (const QString &path : {u"/srv/www"_s, u"/srv/www/a.log"_s, u"/srv/www/site"_s, u"/srv/www/site/index.html"_s}) {
         SCOPED_TRACE(path.toStdString());

@@ -280,7 +280,7 @@ QWidget *SpectrumList::makeStatusLine()
     result->addWidget(m_moveResultText);
     m_undoMove = new LinkButton(tr("撤销"), m_moveResult);
     m_undoMove->setObjectName(u"undo-move"_s);
-    m_undoMove->setAccessibleName(tr("撤销移到废纸篓"));
+    m_undoMove->setAccessibleName(tr("撤销移到回收站"));
     setTextStyle(m_undoMove, TextStyle::caption);
     connect(m_undoMove, &QAbstractButton::clicked, this, [this] { m_model.undoLastMove(); });
     result->addWidget(m_undoMove);
@@ -294,7 +294,7 @@ QWidget *SpectrumList::makeStatusLine()
     setTextStyle(m_freedNote, TextStyle::caption);
     setForeground(m_freedNote, mutedInkColor());
     m_freedNote->setContentsMargins(24, 0, 8, 0);
-    m_freedNote->setText(tr("清空废纸篓后才会释放这些空间"));
+    m_freedNote->setText(tr("清空回收站后才会释放这些空间"));
     stack->addWidget(m_freedNote);
 
     // A link: it lists the paths and why each was not counted.

@@ -42,7 +42,7 @@ constexpr auto spinnerTick = 100ms;
 
 QString nameText()
 {
-    return TrashWell::tr("废纸篓");
+    return TrashWell::tr("回收站");
 }
 
 } // namespace
@@ -112,9 +112,9 @@ QString TrashWell::accessibleHint() const
 {
     if (std::optional<QString> refusal = m_model.readOnlyRefusal())
         return *refusal;
-    const QString hint = tr("将项目拖到这里后移入系统废纸篓");
+    const QString hint = tr("将项目拖到这里后移入系统回收站");
     if (const std::optional<std::int64_t> &held = m_model.trashBytes())
-        return tr("%1。废纸篓现有 %2，清空后才会释放。").arg(hint, formatShownSize(*held));
+        return tr("%1。回收站现有 %2，清空后才会释放。").arg(hint, formatShownSize(*held));
     return hint;
 }
 
@@ -123,7 +123,7 @@ QString TrashWell::title() const
     if (isMoving())
         return tr("正在移动…");
     if (const std::optional<std::int64_t> &held = m_model.trashBytes())
-        return tr("废纸篓 %1").arg(formatShownSize(*held));
+        return tr("回收站 %1").arg(formatShownSize(*held));
     return nameText();
 }
 

@@ -41,7 +41,7 @@ public:
     QString title() const;
     QString subtitle() const;
 
-    // What screen readers hear besides the name "废纸篓", or why the well
+    // What screen readers hear besides the name "回收站", or why the well
     // takes nothing, and that the well is busy while a move runs.
     QString accessibleHint() const override;
     bool isAccessibleBusy() const override { return isMoving(); }

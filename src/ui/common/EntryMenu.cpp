@@ -52,11 +52,11 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
 {
     setObjectName(u"entry-menu"_s);
     setToolTipsVisible(true);
-    m_open = makeAction(*this, tr("打开"), u"open"_s);
-    m_show = makeAction(*this, tr("在文件管理器中显示"), u"show-in-file-manager"_s);
-    m_copyPath = makeAction(*this, tr("复制路径"), u"copy-path"_s);
+    m_open = makeAction(*this, tr("打开(&O)"), u"open"_s);
+    m_show = makeAction(*this, tr("在文件管理器中显示(&S)"), u"show-in-file-manager"_s);
+    m_copyPath = makeAction(*this, tr("复制路径(&C)"), u"copy-path"_s);
     addSeparator();
-    m_moveToTrash = makeAction(*this, tr("移到废纸篓"), u"move-to-trash"_s);
+    m_moveToTrash = makeAction(*this, tr("移到回收站(&T)"), u"move-to-trash"_s);
     if (m_entry && model.scan() && model.scan()->contains(*m_entry))
         m_path = model.scan()->entryURL(*m_entry);
     else

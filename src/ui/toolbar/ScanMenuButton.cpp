@@ -85,33 +85,33 @@ void ScanMenuButton::refresh()
         m_menu->hide();
 
     m_menu->clear();
-    addScanItem(tr("扫描“%1”").arg(m_model.startup().name), m_model.startup());
-    addScanItem(tr("扫描个人文件夹"), m_model.home());
+    addScanItem(tr("扫描“%1”(&S)").arg(verbatim(m_model.startup().name)), m_model.startup());
+    addScanItem(tr("扫描个人文件夹(&H)"), m_model.home());
     for (const ScanSource &volume : m_model.mounted())
-        addScanItem(volume.name, volume);
+        addScanItem(verbatim(volume.name), volume);
     m_menu->addSeparator();
-    QAction *choose = m_menu->addAction(tr("选取文件夹…"));
+    QAction *choose = m_menu->addAction(tr("选取文件夹(&C)…"));
     connect(choose, &QAction::triggered, &m_model, &WorkspaceModel::chooseFolder);
-    QAction *openFile = m_menu->addAction(tr("打开扫描文件…"));
+    QAction *openFile = m_menu->addAction(tr("打开扫描文件(&O)…"));
     connect(openFile, &QAction::triggered, &m_model, &WorkspaceModel::chooseScanFile);
     const std::optional<ScanSource> &source = m_model.source();
     if (!source)
         return;
-    const QString rescanTitle = tr("重新扫描“%1”").arg(source->name);
+    const QString rescanTitle = tr("重新扫描“%1”(&R)").arg(verbatim(source->name));
     if (!source->isScanFile()) {
         addScanItem(rescanTitle, *source);
         return;
     }
     // The scan file shown, with its icon: it cannot be scanned again, and
     // the item says why.
-    QAction *rescan = m_menu->addAction(symbolIcon(source->icon, inkColor()), verbatim(rescanTitle));
+    QAction *rescan = m_menu->addAction(symbolIcon(source->icon, inkColor()), rescanTitle);
     rescan->setObjectName(u"rescan-scan-file"_s);
     rescan->setEnabled(false);
     rescan->setToolTip(m_model.rescanRefusal().value_or(QString()));
 }
 
-void ScanMenuButton::addScanItem(const QString &title, const ScanSource &source)
+void ScanMenuButton::addScanItem(const QString &menuText, const ScanSource &source)
 {
-    QAction *item = m_menu->addAction(verbatim(title));
+    QAction *item = m_menu->addAction(menuText);
     connect(item, &QAction::triggered, &m_model, [model = &m_model, source] { model->startScan(source); });
 }

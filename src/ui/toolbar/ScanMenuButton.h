@@ -27,7 +27,8 @@ protected:
 private:
     void refresh();
     void refreshLabel();
-    void addScanItem(const QString &title, const ScanSource &source);
+    // `menuText` is ready for the menu: names in it have their "&" escaped.
+    void addScanItem(const QString &menuText, const ScanSource &source);
 
     WorkspaceModel &m_model;
     QMenu *m_menu;

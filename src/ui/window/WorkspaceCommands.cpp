@@ -41,28 +41,28 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     : QObject(&window)
     , m_model(model)
     , m_window(window)
-    , m_chooseFolder(makeAction(this, tr("选取文件夹…"), u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
-    , m_openScanFile(makeAction(this, tr("打开扫描文件…"), u"open-scan-file"_s,
+    , m_chooseFolder(makeAction(this, tr("选取文件夹(&C)…"), u"choose-folder"_s, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
+    , m_openScanFile(makeAction(this, tr("打开扫描文件(&O)…"), u"open-scan-file"_s,
                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}))
-    , m_exportScan(makeAction(this, tr("导出扫描…"), u"export-scan"_s, {}))
-    , m_goUp(makeAction(this, tr("返回上一级"), u"go-up"_s,
+    , m_exportScan(makeAction(this, tr("导出扫描(&E)…"), u"export-scan"_s, {}))
+    , m_goUp(makeAction(this, tr("返回上一级(&U)"), u"go-up"_s,
                         {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)}))
-    , m_goBack(makeAction(this, tr("后退"), u"go-back"_s,
+    , m_goBack(makeAction(this, tr("后退(&B)"), u"go-back"_s,
                           withStandardKeys({QKeySequence(Qt::ALT | Qt::Key_Left)}, QKeySequence::Back)))
-    , m_goForward(makeAction(this, tr("前进"), u"go-forward"_s,
+    , m_goForward(makeAction(this, tr("前进(&F)"), u"go-forward"_s,
                              withStandardKeys({QKeySequence(Qt::ALT | Qt::Key_Right)}, QKeySequence::Forward)))
-    , m_rescan(makeAction(this, tr("重新扫描"), u"rescan"_s,
+    , m_rescan(makeAction(this, tr("重新扫描(&R)"), u"rescan"_s,
                           {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}))
-    , m_quit(makeAction(this, tr("退出"), u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
-    , m_copy(makeAction(this, tr("拷贝"), u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
-    , m_moveToTrash(makeAction(this, tr("移到废纸篓"), u"move-to-trash"_s,
+    , m_quit(makeAction(this, tr("退出(&Q)"), u"quit"_s, {QKeySequence(Qt::CTRL | Qt::Key_Q)}))
+    , m_copy(makeAction(this, tr("复制(&C)"), u"copy"_s, QKeySequence::keyBindings(QKeySequence::Copy)))
+    , m_moveToTrash(makeAction(this, tr("移到回收站(&T)"), u"move-to-trash"_s,
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}))
-    , m_zoomIn(makeAction(this, tr("放大"), u"zoom-in"_s,
+    , m_zoomIn(makeAction(this, tr("放大(&I)"), u"zoom-in"_s,
                           withStandardKeys({QKeySequence(Qt::CTRL | Qt::Key_Equal)}, QKeySequence::ZoomIn)))
-    , m_zoomOut(makeAction(this, tr("缩小"), u"zoom-out"_s,
+    , m_zoomOut(makeAction(this, tr("缩小(&O)"), u"zoom-out"_s,
                            withStandardKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, QKeySequence::ZoomOut)))
-    , m_actualSize(makeAction(this, tr("实际大小"), u"actual-size"_s, {QKeySequence(Qt::CTRL | Qt::Key_0)}))
-    , m_undoMove(makeAction(this, tr("撤销移到废纸篓"), u"undo-move-to-trash"_s,
+    , m_actualSize(makeAction(this, tr("实际大小(&A)"), u"actual-size"_s, {QKeySequence(Qt::CTRL | Qt::Key_0)}))
+    , m_undoMove(makeAction(this, tr("撤销移到回收站(&U)"), u"undo-move-to-trash"_s,
                             QKeySequence::keyBindings(QKeySequence::Undo)))
 {
     m_quit->setMenuRole(QAction::QuitRole);

@@ -402,7 +402,7 @@ TEST_F(SpectrumListTest, StatusLineShowsTheSkippedPathsThenTheLastMove)
     EXPECT_TRUE(moveResult()->isVisible());
     EXPECT_TRUE(skippedNote()->isHidden());
     EXPECT_EQ(moveResult()->findChildren<QLabel *>().last()->text(), *held->lastMove());
-    EXPECT_EQ(*held->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_EQ(*held->lastMove(), u"已将“report.pdf”移到回收站"_s);
     // The moved item's row goes; the others stay as they were.
     EXPECT_FALSE(rowNames().contains(u"report.pdf"_s));
     EXPECT_EQ(row(u"Movies"_s), movies.data());
@@ -416,7 +416,7 @@ TEST_F(SpectrumListTest, TheStatusLineOffersToUndoTheMove)
     EXPECT_TRUE(undo->isVisible());
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_EQ(undo->text(), u"撤销"_s);
-    EXPECT_EQ(undo->accessibleName(), u"撤销移到废纸篓"_s);
+    EXPECT_EQ(undo->accessibleName(), u"撤销移到回收站"_s);
     EXPECT_TRUE(undo->focusPolicy() & Qt::TabFocus);
     // Right after the words, not at the far end of the line.
     const QLabel *words = moveResult()->findChildren<QLabel *>().last();

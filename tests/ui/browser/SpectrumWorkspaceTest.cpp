@@ -308,7 +308,7 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
     auto *result = list->findChild<QWidget *>(u"trash-result"_s);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->isVisible());
-    EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_EQ(model->lastMove(), u"已将“report.pdf”移到回收站"_s);
     // The rows of the refreshed folder are laid out on the next turn, as
     // the event loop would before painting them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -319,13 +319,13 @@ TEST_F(WorkspaceOnDisk, ARowDraggedOntoTheWellGoesToTheTrash)
     ASSERT_TRUE(waitUntil([&] { return model->trashBytes().has_value(); }));
     const QString held = formatShownSize(*model->trashBytes());
     EXPECT_GT(*model->trashBytes(), 0);
-    EXPECT_EQ(trashWell->title(), u"废纸篓 "_s + held);
+    EXPECT_EQ(trashWell->title(), u"回收站 "_s + held);
     EXPECT_EQ(trashWell->subtitle(), u"将项目拖到这里"_s);
     EXPECT_TRUE(trashWell->accessibleHint().contains(held));
     auto *freed = list->findChild<QLabel *>(u"trash-freed-note"_s);
     ASSERT_NE(freed, nullptr);
     EXPECT_TRUE(freed->isVisible());
-    EXPECT_EQ(freed->text(), u"清空废纸篓后才会释放这些空间"_s);
+    EXPECT_EQ(freed->text(), u"清空回收站后才会释放这些空间"_s);
     EXPECT_TRUE(trashWell->grab().save(outputPath(u"trash-well-after-move.png"_s)));
     EXPECT_TRUE(list->grab().save(outputPath(u"list-after-move.png"_s)));
 }

@@ -468,9 +468,9 @@ TEST_F(TrashWellTest, ScreenReadersMeetOneElementWithItsNameAndHint)
     EXPECT_EQ(well->objectName(), u"trash-drop"_s);
     QAccessibleInterface *element = QAccessible::queryAccessibleInterface(well.get());
     ASSERT_TRUE(element);
-    EXPECT_EQ(element->text(QAccessible::Name), u"废纸篓"_s);
-    EXPECT_EQ(element->text(QAccessible::Help), u"将项目拖到这里后移入系统废纸篓"_s);
-    EXPECT_EQ(element->text(QAccessible::Description), u"将项目拖到这里后移入系统废纸篓"_s);
+    EXPECT_EQ(element->text(QAccessible::Name), u"回收站"_s);
+    EXPECT_EQ(element->text(QAccessible::Help), u"将项目拖到这里后移入系统回收站"_s);
+    EXPECT_EQ(element->text(QAccessible::Description), u"将项目拖到这里后移入系统回收站"_s);
     EXPECT_EQ(element->childCount(), 0) << "its texts are not elements of their own";
     EXPECT_FALSE(element->state().busy);
 

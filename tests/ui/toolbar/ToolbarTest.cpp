@@ -8,6 +8,7 @@
 #include "ui/window/WindowState.h"
 #include "ui/toolbar/WorkspaceToolbar.h"
 
+#include "support/MenuText.h"
 #include "workspace/ModelTestSupport.h"
 #include "workspace/PlaceSources.h"
 
@@ -61,7 +62,7 @@ QStringList shownTitles(const QMenu *menu)
 {
     QStringList titles;
     for (const QAction *action : menu->actions())
-        titles.append(action->isSeparator() ? u"—"_s : action->iconText());
+        titles.append(action->isSeparator() ? u"—"_s : withoutMnemonic(action->text()));
     return titles;
 }
 
@@ -124,7 +125,7 @@ protected:
             if (!menu || !menu->isVisible())
                 return;
             for (QAction *action : menu->actions()) {
-                if (!action->isSeparator() && action->iconText() == title) {
+                if (!action->isSeparator() && withoutMnemonic(action->text()) == title) {
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                     *chosen = true;
                     return;

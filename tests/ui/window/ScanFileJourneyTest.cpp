@@ -37,7 +37,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString filePath = u"/home/ops/scans/web-01.json.gz"_s;
-const QString trashRefusal = u"扫描文件中的项目不能移到废纸篓。"_s;
+const QString trashRefusal = u"扫描文件中的项目不能移到回收站。"_s;
 
 // What the file of a web server records, under /srv/www.
 DiskScan webScan()
@@ -152,7 +152,7 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
 
     QGuiApplication::clipboard()->clear();
     bool clicked = false;
-    clickMenuItemOnceOpen(menu, u"复制路径"_s, clicked);
+    clickMenuItemOnceOpen(menu, u"复制路径(&C)"_s, clicked);
     ASSERT_TRUE(waitUntil([&] { return clicked && openMenu() == nullptr; }));
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"/srv/www/a.log"_s);

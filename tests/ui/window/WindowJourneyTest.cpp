@@ -271,11 +271,11 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     QAction *editMenu = window.menuBar()->actions().value(1);
     ASSERT_TRUE(editMenu && editMenu->menu());
     bool moved = false;
-    clickMenuItemOnceOpen(editMenu->menu(), u"移到废纸篓"_s, moved);
+    clickMenuItemOnceOpen(editMenu->menu(), u"移到回收站"_s, moved);
     clickAt(window, window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(editMenu).center()));
     ASSERT_TRUE(waitUntil([&] { return moved; }));
     ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
-    EXPECT_EQ(*model.lastMove(), u"已将“photo.jpg”移到废纸篓"_s);
+    EXPECT_EQ(*model.lastMove(), u"已将“photo.jpg”移到回收站"_s);
     EXPECT_FALSE(exists(path("place/A/photo.jpg")));
     EXPECT_TRUE(exists(homeTrash() + "/files/photo.jpg"));
     EXPECT_TRUE(exists(homeTrash() + "/info/photo.jpg.trashinfo"));

@@ -6,10 +6,12 @@
 
 #include "ui/progress/ScanLayer.h"
 #include "ui/progress/ScanProgressPanel.h"
+#include "ui/common/EntryMenu.h"
 #include "ui/window/FolderChooser.h"
 #include "ui/window/WorkspaceWindow.h"
 
 #include "support/InterfaceLanguageScope.h"
+#include "support/MenuText.h"
 #include "workspace/ModelTestSupport.h"
 
 #include "WindowTestSupport.h"
@@ -21,8 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSet>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +97,8 @@ QStringList textsOf(QWidget &top)
 bool shows(const QStringList &texts, const QString &text)
 {
     for (const QString &found : texts) {
-        if (found.section(u"  ⟵ "_s, 0, 0) == text)
+        const QString shown = found.section(u"  ⟵ "_s, 0, 0);
+        if (shown == text || withoutMnemonic(shown) == text)
             return true;
     }
     return false;
@@ -187,7 +193,7 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
                 {u"编辑(&E)"_s, u"&Edit"_s},
                 {u"选取文件夹…"_s, u"Choose folder…"_s},
                 {u"返回上一级"_s, u"Go up one level"_s},
-                {u"移到废纸篓"_s, u"Move to Trash"_s}});
+                {u"移到回收站"_s, u"Move to Trash"_s}});
     savePicture(window, "welcome");
 
     const ScanSource photos = makeFolderSource(u"/data/Photos"_s);
@@ -210,7 +216,7 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
     checkTexts(window, "folder",
                {{u"名称"_s, u"Name"_s},
                 {u"计入大小"_s, u"Counted size"_s},
-                {u"废纸篓"_s, u"Trash"_s},
+                {u"回收站"_s, u"Trash"_s},
                 {u"下一组"_s, u"Next page"_s},
                 {u"600 MB，视频"_s, u"600 MB, Video"_s},
                 {u"940 MB，3 种类型"_s, u"940 MB, 3 types"_s},
@@ -238,6 +244,40 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
     checkTexts(*alert, "notice", {{u"无法扫描“Missing”"_s, u"Could not scan “Missing”"_s}, {u"好"_s, u"OK"_s}});
     savePicture(window, "notice");
     alert->accept();
+}
+
+// Every item of every menu opens from the keyboard, by a letter of its own
+// within its menu: the menu bar's menus, the scan menu and an item's menu.
+TEST_P(WindowLanguage, EveryMenuItemHasItsOwnMnemonic)
+{
+    const InterfaceLanguageScope language(GetParam().language);
+    ASSERT_TRUE(language.installed());
+    HeldModel held(makeStartupSource(QString()));
+    ShownWindow shown(*held);
+    held.publish(makeFolderSource(u"/data/Photos"_s), [] { return photosScan(); });
+
+    QList<QMenu *> menus;
+    for (QAction *title : shown.window.menuBar()->actions())
+        menus << title->menu();
+    auto *scanMenu = shown.window.findChild<QToolButton *>(u"scan-menu"_s);
+    ASSERT_TRUE(scanMenu);
+    menus << scanMenu->menu();
+    EntryMenu entryMenu(*held, held->scan()->entries[0].children.front());
+    menus << &entryMenu;
+
+    for (QMenu *menu : std::as_const(menus)) {
+        ASSERT_TRUE(menu);
+        SCOPED_TRACE(withoutMnemonic(menu->title()).toStdString());
+        QSet<QChar> taken;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = mnemonicOf(action->text());
+            EXPECT_FALSE(key.isNull()) << "no mnemonic: " << action->text().toStdString();
+            EXPECT_FALSE(taken.contains(key)) << "taken twice: " << action->text().toStdString();
+            taken.insert(key);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguage,

@@ -127,23 +127,23 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
         file << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(file, (QStringList{u"选取文件夹…"_s, u"打开扫描文件…"_s, u"-"_s, u"返回上一级"_s, u"后退"_s, u"前进"_s,
-                                 u"重新扫描"_s, u"-"_s, u"导出扫描…"_s, u"-"_s, u"退出"_s}));
+    EXPECT_EQ(file, (QStringList{u"选取文件夹(&C)…"_s, u"打开扫描文件(&O)…"_s, u"-"_s, u"返回上一级(&U)"_s, u"后退(&B)"_s, u"前进(&F)"_s,
+                                 u"重新扫描(&R)"_s, u"-"_s, u"导出扫描(&E)…"_s, u"-"_s, u"退出(&Q)"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
     // Cut and paste could never act on anything here: they are not offered.
     ASSERT_EQ(edit.size(), 5);
     EXPECT_EQ(edit[0], commands.undoMove());
-    EXPECT_EQ(edit[0]->text(), u"撤销移到废纸篓"_s);
+    EXPECT_EQ(edit[0]->text(), u"撤销移到回收站(&U)"_s);
     EXPECT_TRUE(edit[1]->isSeparator());
     EXPECT_EQ(edit[2], commands.copy());
-    EXPECT_EQ(edit[2]->text(), u"拷贝"_s);
+    EXPECT_EQ(edit[2]->text(), u"复制(&C)"_s);
     EXPECT_TRUE(edit[3]->isSeparator());
-    EXPECT_EQ(edit[4]->text(), u"移到废纸篓"_s);
+    EXPECT_EQ(edit[4]->text(), u"移到回收站(&T)"_s);
     EXPECT_EQ(menus[2]->menu()->actions(),
               (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
-    EXPECT_EQ(commands.zoomIn()->text(), u"放大"_s);
-    EXPECT_EQ(commands.zoomOut()->text(), u"缩小"_s);
-    EXPECT_EQ(commands.actualSize()->text(), u"实际大小"_s);
+    EXPECT_EQ(commands.zoomIn()->text(), u"放大(&I)"_s);
+    EXPECT_EQ(commands.zoomOut()->text(), u"缩小(&O)"_s);
+    EXPECT_EQ(commands.actualSize()->text(), u"实际大小(&A)"_s);
 
     // The keys named first, then whatever else the desktop binds to the
     // same standard command.
@@ -273,7 +273,7 @@ TEST(WindowCommands, TheViewMenuZoomsThePlot)
     // Chosen from the open menu with the pointer.
     QMenu *view = window.menuBar()->actions().at(2)->menu();
     bool clicked = false;
-    clickMenuItemOnceOpen(view, u"放大"_s, clicked);
+    clickMenuItemOnceOpen(view, u"放大(&I)"_s, clicked);
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
     ASSERT_TRUE(waitUntil([&] { return clicked; }));
     EXPECT_DOUBLE_EQ(plot->camera().scale, step);
@@ -800,7 +800,7 @@ TEST(NoticeAlert, AChangedItemGoesBackOnlyWhenTheUserAgrees)
         return;
     QMessageBox *alert = window.noticeAlert();
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->text(), u"“report.pdf”在废纸篓中被修改过"_s);
+    EXPECT_EQ(alert->text(), u"“report.pdf”在回收站中被修改过"_s);
     EXPECT_EQ(alert->icon(), QMessageBox::Question);
     auto *agree = alert->findChild<QPushButton *>(u"notice-accept"_s);
     auto *decline = alert->findChild<QPushButton *>(u"notice-ok"_s);
@@ -869,7 +869,7 @@ TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
     EXPECT_TRUE(enablementOf(window).moveToTrash);
     window.commands()->moveToTrash()->trigger();
     ASSERT_TRUE(waitUntil([&] { return model.lastMove().has_value() && !model.pendingSource(); }));
-    EXPECT_EQ(*model.lastMove(), u"已将“report.pdf”移到废纸篓"_s);
+    EXPECT_EQ(*model.lastMove(), u"已将“report.pdf”移到回收站"_s);
     EXPECT_FALSE(exists(tree->path("place/report.pdf")));
     EXPECT_TRUE(exists(homeTrash() + "/files/report.pdf"));
     EXPECT_TRUE(exists(homeTrash() + "/info/report.pdf.trashinfo"));

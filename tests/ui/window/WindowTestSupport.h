@@ -6,6 +6,8 @@
 
 #include "workspace/WorkspaceModel.h"
 
+#include "support/MenuText.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -108,7 +110,7 @@ inline void clickMenuItemOnceOpen(QMenu *menu, const QString &text, bool &clicke
         poll->deleteLater();
         poll->stop();
         for (QAction *action : menu->actions()) {
-            if (action->text() == text) {
+            if (action->text() == text || withoutMnemonic(action->text()) == text) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 clicked = true;
                 return;
