@@ -346,7 +346,7 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
     tree.folder("place");
     tree.folder("place/secret");
     tree.file("place/secret/diary.txt", 500'000);
-    tree.file("place/notes.txt");
+    tree.file("place/notes.txt", 12'000);
     tree.setMode("place/secret", 0000);
     tree.folder("data");
     tree.setMode("data", 0777);

@@ -128,7 +128,7 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
     ASSERT_TRUE(scanMenu && scanMenu->menu());
     QAction *rescanFile = actionNamed(scanMenu->menu()->actions(), u"rescan-scan-file"_s);
     ASSERT_TRUE(rescanFile);
-    EXPECT_EQ(rescanFile->text(), u"重新扫描“web-01.json.gz”"_s);
+    EXPECT_EQ(rescanFile->text(), u"重新扫描“web-01.json.gz”(&R)"_s);
     EXPECT_FALSE(rescanFile->isEnabled());
     EXPECT_FALSE(rescanFile->icon().isNull());
     EXPECT_EQ(rescanFile->toolTip(), commands.rescan()->toolTip());

@@ -262,7 +262,7 @@ TEST_P(WindowLanguage, EveryMenuItemHasItsOwnMnemonic)
     auto *scanMenu = shown.window.findChild<QToolButton *>(u"scan-menu"_s);
     ASSERT_TRUE(scanMenu);
     menus << scanMenu->menu();
-    EntryMenu entryMenu(*held, held->scan()->entries[0].children.front());
+    EntryMenu entryMenu(*held, EntryId(held->scan()->children(0).front()));
     menus << &entryMenu;
 
     for (QMenu *menu : std::as_const(menus)) {

@@ -581,9 +581,11 @@ TEST(WorkspaceWindow, ClosingTheSearchClearsTheQueryAndResizingIsTracked)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    EXPECT_EQ(window.state().windowWidth(), 1120);
-    window.resize(930, 600);
-    EXPECT_EQ(window.state().windowWidth(), 930);
+    // The first size is clamped to the test's small screen.
+    EXPECT_EQ(window.state().windowWidth(), window.width());
+    window.setMinimumSize(400, 300);
+    window.resize(700, 500);
+    EXPECT_EQ(window.state().windowWidth(), 700);
 
     window.state().setShowSearch(true);
     held->setQuery(u"report"_s);
