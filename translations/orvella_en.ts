@@ -680,6 +680,10 @@
         <source>导出扫描(&amp;E)…</source>
         <translation>&amp;Export scan…</translation>
     </message>
+    <message>
+        <source>未计入的路径(&amp;N)…</source>
+        <translation>Paths &amp;not counted…</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>

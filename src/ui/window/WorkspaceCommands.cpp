@@ -2,6 +2,7 @@
 
 #include "ScanFileChooser.h"
 
+#include "ui/browser/SkippedPathsDialog.h"
 #include "ui/common/EntryMenu.h"
 
 #include "workspace/WorkspaceModel.h"
@@ -64,6 +65,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_actualSize(makeAction(this, tr("实际大小(&A)"), u"actual-size"_s, {QKeySequence(Qt::CTRL | Qt::Key_0)}))
     , m_undoMove(makeAction(this, tr("撤销移到回收站(&U)"), u"undo-move-to-trash"_s,
                             QKeySequence::keyBindings(QKeySequence::Undo)))
+    , m_showSkippedPaths(makeAction(this, tr("未计入的路径(&N)…"), u"show-skipped-paths"_s, {}))
 {
     m_quit->setMenuRole(QAction::QuitRole);
     // Until the window shows a plot to zoom.
@@ -138,6 +140,13 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     QMenu *view = bar->addMenu(tr("显示(&V)"));
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
+    view->addSeparator();
+    // The status line's "paths not counted" link, from the keyboard too.
+    view->addAction(m_showSkippedPaths);
+    connect(m_showSkippedPaths, &QAction::triggered, this, [this] {
+        if (canShowSkippedPaths(m_model))
+            ::showSkippedPaths(m_model, &m_window);
+    });
     // The keys work even while the menus are closed.
     // A focused text field takes its own copy key first.
     m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit,
@@ -156,6 +165,13 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
         refresh();
     });
     refresh();
+}
+
+bool WorkspaceCommands::canShowSkippedPaths(const WorkspaceModel &model)
+{
+    // As the status line: the folder shown, not the results of a search.
+    const std::shared_ptr<const DiskScan> &scan = model.scan();
+    return scan && !model.hasQuery() && scan->skipped(model.folderID()) > 0;
 }
 
 bool WorkspaceCommands::canChooseFolder(const WorkspaceModel &model)
@@ -222,6 +238,7 @@ void WorkspaceCommands::refresh()
     m_moveToTrash->setEnabled(!focusedTextField() && canMoveSelectionToTrash(m_model));
     m_moveToTrash->setToolTip(m_model.readOnlyRefusal().value_or(QString()));
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
+    m_showSkippedPaths->setEnabled(canShowSkippedPaths(m_model));
     refreshCopy();
 }
 

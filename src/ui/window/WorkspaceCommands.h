@@ -16,8 +16,8 @@ class WorkspaceModel;
 // file, go up, back and forward, rescan, export the scan, quit), the Edit menu
 // (undo the last move to the Trash; copy, which copies the selected text of
 // the focused text field or else the selected item's path; then move the
-// selection to the Trash) and the View menu (the plot's
-// zoom). Each command reads the model at the moment it runs; enablement
+// selection to the Trash) and the View menu (the plot's zoom, and the list
+// of the paths the shown folder's size leaves out). Each command reads the model at the moment it runs; enablement
 // follows every change of the fields it reads. The zoom acts on no model: the
 // window connects it to the plot it shows and enables it.
 class WorkspaceCommands : public QObject
@@ -41,6 +41,7 @@ public:
     QAction *zoomIn() const { return m_zoomIn; }
     QAction *zoomOut() const { return m_zoomOut; }
     QAction *actualSize() const { return m_actualSize; }
+    QAction *showSkippedPaths() const { return m_showSkippedPaths; }
     QAction *undoMove() const { return m_undoMove; }
 
     // When each command may run, by the model as it is now.
@@ -52,6 +53,8 @@ public:
     static bool canRescan(const WorkspaceModel &model);
     static bool canExportScan(const WorkspaceModel &model);
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
+    // Whether the folder shown leaves paths out of its size.
+    static bool canShowSkippedPaths(const WorkspaceModel &model);
     // The path Copy puts on the clipboard when no text field has the focus:
     // the selected item's, as the scan records it.
     static std::optional<QString> selectedPath(const WorkspaceModel &model);
@@ -82,6 +85,7 @@ private:
     QAction *m_zoomOut;
     QAction *m_actualSize;
     QAction *m_undoMove;
+    QAction *m_showSkippedPaths;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

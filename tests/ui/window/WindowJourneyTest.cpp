@@ -710,6 +710,19 @@ TEST_P(UnreadableFolder, SaysItCouldNotBeReadAndListsWhatWasNotCounted)
     ASSERT_TRUE(waitUntil([&] { return !shownChild<QDialog>(window, u"skipped-paths"_s); }));
     ASSERT_TRUE(activateAgain(window));
 
+    // The same list from the keyboard alone: the View menu's mnemonic, then
+    // the item's.
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    auto *viewMenu = window.findChild<QMenu *>(u"view-menu"_s);
+    ASSERT_TRUE(viewMenu);
+    ASSERT_TRUE(waitUntil([&] { return viewMenu->isVisible(); })) << "Alt+V did not open the View menu";
+    QTest::keyClick(viewMenu, Qt::Key_N);
+    ASSERT_TRUE(waitUntil([&] { return (paths = shownChild<QDialog>(window, u"skipped-paths"_s)) != nullptr; }))
+        << "the View menu did not list the paths not counted";
+    QTest::keyClick(paths, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shownChild<QDialog>(window, u"skipped-paths"_s); }));
+    ASSERT_TRUE(activateAgain(window));
+
     // Opened, the folder says it could not be read, with the reason the
     // system gives now; never that it is empty.
     const QString separator = c.language == InterfaceLanguage::english ? u": "_s : u"："_s;

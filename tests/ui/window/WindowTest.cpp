@@ -139,8 +139,12 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_EQ(edit[2]->text(), u"复制(&C)"_s);
     EXPECT_TRUE(edit[3]->isSeparator());
     EXPECT_EQ(edit[4]->text(), u"移到回收站(&T)"_s);
-    EXPECT_EQ(menus[2]->menu()->actions(),
-              (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
+    const QList<QAction *> view = menus[2]->menu()->actions();
+    ASSERT_EQ(view.size(), 5);
+    EXPECT_EQ(view.mid(0, 3), (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
+    EXPECT_TRUE(view[3]->isSeparator());
+    EXPECT_EQ(view[4], commands.showSkippedPaths());
+    EXPECT_EQ(view[4]->text(), u"未计入的路径(&N)…"_s);
     EXPECT_EQ(commands.zoomIn()->text(), u"放大(&I)"_s);
     EXPECT_EQ(commands.zoomOut()->text(), u"缩小(&O)"_s);
     EXPECT_EQ(commands.actualSize()->text(), u"实际大小(&A)"_s);
