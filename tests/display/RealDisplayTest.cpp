@@ -188,9 +188,24 @@ private:
     QProcess m_process;
 };
 
+// Every journey runs as on a desktop: under a window manager, which frames
+// the window and keeps the foot of the screen for its tray.
 class RealDisplay : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowManager.started()) << "jwm did not start (is the jwm package installed?)";
+        // Its tray claims its room at the foot of the screen once it is up.
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<int> area = rootProperty(QString(), u"_NET_WORKAREA"_s);
+            if (area.size() < 4 || area[3] >= 1000)
+                return false;
+            workArea = QRect(area[0], area[1], area[2], area[3]);
+            return true;
+        })) << "the window manager tells no work area";
+    }
+
     // The window's picture as on the screen.
     QImage windowPicture() const
     {
@@ -215,19 +230,20 @@ protected:
     {
         return lightShare(windowPicture(), QRect(inWindow + QPoint(8, 8), QSize(100, 40))) > 0.5;
     }
+    // Finds the window once the window manager has framed it, and where its
+    // contents are.
     bool findWindow()
     {
         m_window = runXdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Orvella$"_s});
-        const QStringList geometry =
-            runXdotool({u"getwindowgeometry"_s, u"--shell"_s, m_window}).split(u'\n');
-        QMap<QString, int> values;
-        for (const QString &line : geometry)
-            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-        m_windowRect = QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-                             values.value(u"HEIGHT"_s));
-        return !m_window.isEmpty();
+        if (m_window.isEmpty())
+            return false;
+        waitUntil([&] { return rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s).size() >= 4; }, 10'000);
+        m_windowRect = clientRect(m_window);
+        return true;
     }
 
+    RunningWindowManager windowManager;
+    QRect workArea; // what the window manager leaves to windows
     TemporaryTree tree;
     QString m_window;
     QRect m_windowRect;
@@ -248,8 +264,14 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
     EXPECT_EQ(m_windowRect.size(), windowSize);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(m_windowRect.center(), screen.center()) << "the window opens centred";
+    // Centred in the room the window manager leaves, give or take the frame,
+    // which the window gets only once it is placed.
+    const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
+    ASSERT_EQ(extents.size(), 4);
+    const QRect frame = m_windowRect.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+    const QPoint offCentre = frame.center() - workArea.center();
+    EXPECT_LE(std::abs(offCentre.x()), (extents[0] + extents[1]) / 2 + 1) << "frame at " << frame.x();
+    EXPECT_LE(std::abs(offCentre.y()), (extents[2] + extents[3]) / 2 + 1) << "frame at " << frame.y();
 
     // The scan of the folder shows its two rows: the folder first, as the larger.
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
@@ -419,15 +441,7 @@ TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
         tree.file("place/file" + std::to_string(index) + ".bin", 100'000 * index);
     tree.folder("data");
 
-    const RunningWindowManager windowManager;
-    ASSERT_TRUE(windowManager.started()) << "jwm did not start (is the jwm package installed?)";
-    // Its tray claims its room at the foot of the screen once it is up.
-    QList<int> workArea;
-    ASSERT_TRUE(waitUntil([&] {
-        workArea = rootProperty(QString(), u"_NET_WORKAREA"_s);
-        return workArea.size() >= 4 && workArea[3] < 1000;
-    })) << "the window manager tells no work area";
-    const QRect available(workArea[0], workArea[1], workArea[2], workArea[3]);
+    const QRect available = workArea;
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")),
