@@ -242,6 +242,19 @@ protected:
         return true;
     }
 
+    // place/ with the folder Albums of three files, first in the list, and
+    // an empty notes.txt; data/ for the application's own files.
+    void makeAlbumsPlace() const
+    {
+        tree.folder("place");
+        tree.folder("place/Albums");
+        tree.file("place/Albums/cover.jpg", 300'000);
+        tree.file("place/Albums/song.mp3", 200'000);
+        tree.file("place/Albums/booklet.pdf", 100'000);
+        tree.file("place/notes.txt");
+        tree.folder("data");
+    }
+
     RunningWindowManager windowManager;
     QRect workArea; // what the window manager leaves to windows
     TemporaryTree tree;
@@ -251,13 +264,7 @@ protected:
 
 TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
 {
-    tree.folder("place");
-    tree.folder("place/Albums");
-    tree.file("place/Albums/cover.jpg", 300'000);
-    tree.file("place/Albums/song.mp3", 200'000);
-    tree.file("place/Albums/booklet.pdf", 100'000);
-    tree.file("place/notes.txt");
-    tree.folder("data");
+    makeAlbumsPlace();
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")));
@@ -317,13 +324,7 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
 // act on the rows.
 TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
 {
-    tree.folder("place");
-    tree.folder("place/Albums");
-    tree.file("place/Albums/cover.jpg", 300'000);
-    tree.file("place/Albums/song.mp3", 200'000);
-    tree.file("place/Albums/booklet.pdf", 100'000);
-    tree.file("place/notes.txt");
-    tree.folder("data");
+    makeAlbumsPlace();
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")));

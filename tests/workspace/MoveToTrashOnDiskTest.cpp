@@ -42,6 +42,20 @@ protected:
         const std::optional<QByteArray> payload = model->dragPayload(id);
         return payload && model->acceptDrop(*payload);
     }
+
+    // Drags notes.txt, appends to it on disk once the drag has recorded it,
+    // and drops it: the move must find it changed since the scan.
+    void dropNotesChangedSinceTheScan()
+    {
+        const std::optional<QByteArray> payload = model->dragPayload(idAt("A/B/notes.txt"));
+        ASSERT_TRUE(payload);
+        ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
+            std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
+        }));
+        ASSERT_TRUE(model->acceptDrop(*payload));
+        ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
+        ASSERT_TRUE(model->notice());
+    }
 };
 
 } // namespace
@@ -101,15 +115,7 @@ TEST_F(MoveToTrashOnDisk, AFileInsideAPackageLeavesThePackagesClassAbove)
 TEST_F(MoveToTrashOnDisk, AnItemChangedSinceTheScanIsRefused)
 {
     const EntryId notes = idAt("A/B/notes.txt");
-    const std::optional<QByteArray> payload = model->dragPayload(notes);
-    ASSERT_TRUE(payload);
-    ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
-        std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
-    }));
-
-    ASSERT_TRUE(model->acceptDrop(*payload));
-    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
-    ASSERT_TRUE(model->notice());
+    ASSERT_NO_FATAL_FAILURE(dropNotesChangedSinceTheScan());
     EXPECT_EQ(model->notice()->title, u"无法移动“notes.txt”"_s);
     EXPECT_EQ(model->notice()->message, localizedDescription(TrashError::changed));
     EXPECT_FALSE(model->pendingSource()) << "nothing was moved, so nothing to refresh";
@@ -405,14 +411,7 @@ TEST_F(MoveToTrashOnDisk, AFailedMoveKeepsTheUndoOfTheMoveBefore)
     const TrashedItem first = *model->undoableMove();
     const std::optional<QString> confirmation = model->lastMove();
 
-    const std::optional<QByteArray> payload = model->dragPayload(idAt("A/B/notes.txt"));
-    ASSERT_TRUE(payload);
-    ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
-        std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
-    }));
-    ASSERT_TRUE(model->acceptDrop(*payload));
-    ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
-    ASSERT_TRUE(model->notice());
+    ASSERT_NO_FATAL_FAILURE(dropNotesChangedSinceTheScan());
     EXPECT_EQ(model->undoableMove(), first);
     EXPECT_EQ(model->lastMove(), confirmation);
     EXPECT_TRUE(model->canUndoMove());

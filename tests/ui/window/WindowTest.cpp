@@ -110,6 +110,17 @@ QLineEdit *focusedSearchField(WorkspaceWindow &window)
     return waitUntil([&] { return field->hasFocus(); }) ? field : nullptr;
 }
 
+// Shows the small tree and moves report.pdf to the Trash, the move answered
+// as done.
+void moveReportToTrash(HeldModel &held)
+{
+    held.publish(place, smallTree);
+    held->activateEntry(idOf(*held, u"report.pdf"_s));
+    held->moveSelectionToTrash();
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
+}
+
 } // namespace
 
 TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
@@ -711,11 +722,7 @@ TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    held.publish(place, smallTree);
-    held->activateEntry(idOf(*held, u"report.pdf"_s));
-    held->moveSelectionToTrash();
-    ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
+    ASSERT_NO_FATAL_FAILURE(moveReportToTrash(held));
     ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
     EXPECT_FALSE(window.scanLayer()->isVisible());
@@ -787,11 +794,7 @@ TEST(NoticeAlert, AChangedItemGoesBackOnlyWhenTheUserAgrees)
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    held.publish(place, smallTree);
-    held->activateEntry(idOf(*held, u"report.pdf"_s));
-    held->moveSelectionToTrash();
-    ASSERT_TRUE(held.moves->waitForCalls(1));
-    held.moves->answer(0, movedTo(u"/trash/files/report.pdf"_s));
+    ASSERT_NO_FATAL_FAILURE(moveReportToTrash(held));
     ASSERT_TRUE(waitUntil([&] { return held->canUndoMove(); }));
 
     const auto undoAndFindChanged = [&](int call) {
