@@ -36,8 +36,7 @@ void placeWindow(WorkspaceWindow &window)
 {
     window.resize(defaultWindowSize);
     window.fitToScreen();
-    const QRect room = window.roomOnScreen();
-    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), room).topLeft());
+    window.centreOnScreen();
 }
 
 void nameApplication()

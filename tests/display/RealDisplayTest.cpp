@@ -273,12 +273,20 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     EXPECT_EQ(m_windowRect.size(), windowSize);
     // Centred in the room the window manager leaves, give or take the frame,
     // which the window gets only once it is placed.
-    const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
-    ASSERT_EQ(extents.size(), 4);
-    const QRect frame = m_windowRect.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
-    const QPoint offCentre = frame.center() - workArea.center();
-    EXPECT_LE(std::abs(offCentre.x()), (extents[0] + extents[1]) / 2 + 1) << "frame at " << frame.x();
-    EXPECT_LE(std::abs(offCentre.y()), (extents[2] + extents[3]) / 2 + 1) << "frame at " << frame.y();
+    // Centred in the room the window manager leaves, frame and all, once the
+    // window knows its frame.
+    QRect frame;
+    const bool centred = waitUntil([&] {
+        const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
+        if (extents.size() < 4)
+            return false;
+        frame = clientRect(m_window).marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+        const QPoint offCentre = frame.center() - workArea.center();
+        return std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+    }, 10'000);
+    EXPECT_TRUE(centred) << "frame at " << frame.x() << ',' << frame.y() << " in a work area of "
+                         << workArea.width() << 'x' << workArea.height();
+    m_windowRect = clientRect(m_window);
 
     // The scan of the folder shows its two rows: the folder first, as the larger.
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
@@ -319,9 +327,9 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 
-// The keyboard keeps working as the user goes in and out of a folder with
-// it: after Ctrl+Up the folder left has the focus, and Down, Up and Return
-// act on the rows.
+// The keyboard works from the launch on and keeps working as the user goes
+// in and out of a folder with it: after Ctrl+Up the folder left has the
+// focus, and Down, Up and Return act on the rows.
 TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
 {
     makeAlbumsPlace();
@@ -334,10 +342,11 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
         << "the folder's list never appeared";
     const auto albumsShown = [&] { return hasInk(windowPicture(), thirdRowText); };
 
-    // A click puts the focus on the folder's row; Return opens it.
-    click(firstRow);
+    // Right after the launch, before any click: Down selects the first row,
+    // the folder, and Return opens it.
+    pressKey(u"Down"_s);
     pressKey(u"Return"_s);
-    ASSERT_TRUE(waitUntil(albumsShown)) << "Return did not open the folder";
+    ASSERT_TRUE(waitUntil(albumsShown)) << "the keys did nothing before a first click";
     // Ctrl+Up comes back, with the folder left selected and focused.
     pressKey(u"ctrl+Up"_s);
     ASSERT_TRUE(waitUntil([&] { return !albumsShown(); })) << "Ctrl+Up did not go up";

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -163,6 +164,15 @@ void SpectrumWorkspace::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         m_list->setFixedWidth(listWidth(width()));
     QWidget::changeEvent(event);
+}
+
+void SpectrumWorkspace::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The first scan's workspace is made while its change is being told, so
+    // it never hears of that change: it takes the keyboard once it shows.
+    if (!event->spontaneous())
+        keepFocusOnSelection();
 }
 
 void SpectrumWorkspace::resizeEvent(QResizeEvent *event)

@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -125,6 +126,16 @@ void WorkspaceWindow::fitToScreen()
     }
 }
 
+void WorkspaceWindow::centreOnScreen()
+{
+    const QRect room = roomOnScreen();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect client = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), room);
+    // move() places the frame, which lies around the contents.
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    m_centreWhenFramed = frame.isNull();
+}
+
 void WorkspaceWindow::fitOnceFramed()
 {
     // The window manager adds its frame after the window shows; until then
@@ -133,6 +144,8 @@ void WorkspaceWindow::fitOnceFramed()
         return;
     m_awaitingFrame = false;
     fitToScreen();
+    if (m_centreWhenFramed)
+        centreOnScreen();
 }
 
 void WorkspaceWindow::showEvent(QShowEvent *event)
@@ -143,6 +156,13 @@ void WorkspaceWindow::showEvent(QShowEvent *event)
         m_awaitingFrame = true;
         connect(windowHandle(), &QWindow::screenChanged, this, &WorkspaceWindow::fitToScreen);
         fitToScreen();
+        // When the window manager activates the window, the keyboard goes to
+        // the window's focus widget, or else to the first in the tab chain:
+        // the scan menu, where the arrow keys would only walk the toolbar.
+        // Held by the window itself, it goes to the selected row as soon as
+        // a scan shows, and the window's shortcuts act until then.
+        if (!focusWidget())
+            setFocus(Qt::ActiveWindowFocusReason);
     }
     if (!m_volumesListed) {
         m_volumesListed = true;

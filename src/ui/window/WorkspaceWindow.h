@@ -57,6 +57,9 @@ public:
     // The area the window's contents may take on its screen: the available
     // area less the frame the window manager puts around it, once known.
     QRect roomOnScreen() const;
+    // Centres the window in the room on its screen; once the window
+    // manager's frame is known, it is centred again with the frame.
+    void centreOnScreen();
 
     // Whether the window's appearance is dark: the system palette's window
     // colour is darker than its text.
@@ -90,5 +93,7 @@ private:
     // Set from the first show until the window manager's frame is known,
     // when the window is fitted again with it.
     bool m_awaitingFrame = false;
+    // Placed at the centre before the frame was known: centred again with it.
+    bool m_centreWhenFramed = false;
     bool m_shownOnce = false;
 };
