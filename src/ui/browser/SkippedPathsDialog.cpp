@@ -8,12 +8,16 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +37,9 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QCoreApplication::translate("SkippedPathsDialog", "未计入的路径"));
-    dialog->resize(620, 360);
+    // Dark as the window it belongs to, whatever the desktop's scheme.
+    dialog->setPalette(PanelStyle::darkPanelPalette(dialog->palette()));
+    dialog->setAutoFillBackground(true);
 
     const EntryId folder = model.folderID();
     const std::int64_t total = model.scan() ? model.scan()->skipped(folder) : 0;
@@ -59,9 +65,18 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
         auto *item = new QTreeWidgetItem(list, {path.path, path.reason});
         item->setToolTip(0, path.path);
     }
+    // A long path gives way in its middle, where its folders are; the
+    // reason, short, is always read whole, in a column as wide as it needs.
+    list->setTextElideMode(Qt::ElideMiddle);
+    const QAbstractItemView *view = list;
+    const QFontMetrics metrics = list->fontMetrics();
+    const int reasonWidth = std::max(list->header()->sectionSizeHint(1), view->sizeHintForColumn(1))
+        + 2 * metrics.averageCharWidth();
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     list->header()->setStretchLastSection(false);
+    list->header()->resizeSection(1, reasonWidth);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(list, 1);
     if (static_cast<std::int64_t>(paths.size()) < total) {
         // Folders hold some of the trouble as a count, not as paths of their own.
@@ -80,6 +95,12 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
     close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     layout->addWidget(buttons);
+
+    // Room for the reasons and a fair share of each path, within the screen.
+    QSize size(std::max(620, reasonWidth + metrics.averageCharWidth() * 48), metrics.height() * 18);
+    if (const QScreen *screen = owner ? owner->screen() : nullptr)
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog->resize(size);
 
     // The list is of one place in one scan.
     using Change = WorkspaceModel::Change;

@@ -32,6 +32,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -705,6 +706,15 @@ TEST_P(UnreadableFolder, SaysItCouldNotBeReadAndListsWhatWasNotCounted)
     EXPECT_EQ(tree_->topLevelItem(0)->text(0), secretPath);
     EXPECT_EQ(tree_->topLevelItem(0)->text(1), c.reason);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(paths));
+    // Dark as the window, whatever the desktop's scheme, with every reason
+    // read whole.
+    EXPECT_LT(paths->palette().color(QPalette::Window).lightness(),
+              paths->palette().color(QPalette::WindowText).lightness());
+    EXPECT_GE(tree_->header()->sectionSize(1), tree_->fontMetrics().horizontalAdvance(c.reason))
+        << "the reason is cut";
+    EXPECT_LE(tree_->header()->sectionViewportPosition(1) + tree_->header()->sectionSize(1),
+              tree_->viewport()->width())
+        << "the reason column leaves the list";
     EXPECT_TRUE(paths->grab().save(outputPath(u"unreadable-folder-paths-"_s + QLatin1StringView(c.tag) + u".png"_s)));
     QTest::keyClick(paths, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !shownChild<QDialog>(window, u"skipped-paths"_s); }));
