@@ -111,6 +111,13 @@ EntryId ScanMaker::special(EntryId parent, std::string_view name)
     return append(parent, name, EntryKind::other, 0, FileSpectrum::unknown);
 }
 
+EntryId ScanMaker::unreadFolder(EntryId parent, std::string_view name)
+{
+    const EntryId id = folder(parent, name);
+    m_builder.addSkipped(id);
+    return id;
+}
+
 EntryId ScanMaker::append(std::optional<EntryId> parent, std::string_view name, EntryKind kind, std::int64_t bytes,
                           FileSpectrum spectrum)
 {
@@ -296,8 +303,10 @@ HeldModel::HeldModel(ScanSource startup)
         lastCheck->store(check);
         return restores->hold(item).value_or(TrashRestoreFailure{TrashRestoreProblem::systemError, ECANCELED});
     };
-    // No Trash to measure: the items the held moves report are not on disk.
-    services.measureTrash = [](const QString &, std::stop_token) { return std::optional<std::int64_t>(); };
+    services.measureTrash = [trashBytes = trashBytes](const QString &, std::stop_token) {
+        const std::int64_t bytes = trashBytes->load();
+        return bytes < 0 ? std::optional<std::int64_t>() : std::optional(bytes);
+    };
     services.listVolumes = [listings = listings] {
         const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
         return listings->hold(niceness).value_or(QList<ScanSource>());

@@ -44,6 +44,8 @@ public:
     EntryId link(EntryId parent, std::string_view name);
     // A device, a socket or a pipe.
     EntryId special(EntryId parent, std::string_view name);
+    // A folder whose own contents could not be read.
+    EntryId unreadFolder(EntryId parent, std::string_view name);
 
     DiskScan take();
 
@@ -246,6 +248,10 @@ public:
     // How closely the latest restore was to check the item in the Trash.
     std::shared_ptr<std::atomic<TrashRestoreCheck>> lastRestoreCheck =
         std::make_shared<std::atomic<TrashRestoreCheck>>(TrashRestoreCheck::unchanged);
+    // What the Trash measures after a move or an undo; below zero, nothing
+    // could be read, as for the items the held moves report, which are not
+    // on disk.
+    std::shared_ptr<std::atomic<std::int64_t>> trashBytes = std::make_shared<std::atomic<std::int64_t>>(-1);
     // Each listing's request is the nice value of the thread it ran on.
     std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
         std::make_shared<HeldCalls<int, QList<ScanSource>>>();

@@ -5,6 +5,9 @@
 #include "spectrum/SharedColors.h"
 #include "ui/common/PanelStyle.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRectF>
 #include <QVBoxLayout>
@@ -46,6 +49,8 @@ PlotTitleBlock::PlotTitleBlock(QWidget *parent)
     layout->addWidget(m_captionLabel);
     layout->addWidget(m_noteLabel);
     layout->addStretch();
+    // The desktop's font sets the caption's figure anew: it is fitted again.
+    m_captionLabel->installEventFilter(this);
 }
 
 void PlotTitleBlock::setTexts(const QString &title, const std::optional<QString> &caption,
@@ -53,11 +58,13 @@ void PlotTitleBlock::setTexts(const QString &title, const std::optional<QString>
 {
     m_title = title;
     m_titleLabel->setAccessibleName(title);
-    m_captionLabel->setText(caption.value_or(QString()));
+    m_caption = caption.value_or(QString());
+    m_captionLabel->setAccessibleName(m_caption);
     m_captionLabel->setVisible(caption.has_value());
     m_noteLabel->setText(captionNote.value_or(QString()));
     m_noteLabel->setVisible(captionNote.has_value());
     elideTitle();
+    fitCaption();
 }
 
 QPointF PlotTitleBlock::corner(QPointF receiver, QSizeF plotSize)
@@ -81,6 +88,7 @@ void PlotTitleBlock::place(QPointF receiver, QSizeF plotSize, bool zoomed)
     adjustSize();
     move(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
     elideTitle();
+    fitCaption();
     // Hidden widgets leave the accessibility tree too.
     setVisible(visible && !m_title.isEmpty());
 }
@@ -89,4 +97,29 @@ void PlotTitleBlock::elideTitle()
 {
     const int room = width() > 0 ? width() : 85;
     m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideMiddle, room));
+}
+
+void PlotTitleBlock::fitCaption()
+{
+    // A byte total always fits; a long caption (a search's count) gives way
+    // first by a smaller figure, down to the size of running text, and only
+    // then by cutting its end.
+    const int room = width() > 0 ? width() : 85;
+    QFont font = textFont(TextStyle::figure);
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(m_caption);
+    if (natural > room) {
+        const int smallest = textFont(TextStyle::body).pixelSize();
+        const int fitting = static_cast<int>(std::floor(font.pixelSize() * room / natural));
+        font.setPixelSize(std::max(smallest, fitting));
+    }
+    if (font != m_captionLabel->font())
+        m_captionLabel->setFont(font);
+    m_captionLabel->setText(QFontMetrics(font).elidedText(m_caption, Qt::ElideRight, room));
+}
+
+bool PlotTitleBlock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_captionLabel && event->type() == QEvent::FontChange)
+        fitCaption();
+    return QWidget::eventFilter(watched, event);
 }

@@ -30,10 +30,15 @@ public:
     static QPointF corner(QPointF receiver, QSizeF plotSize);
     static double widthLimit(double cornerX, QSizeF plotSize);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void elideTitle();
+    void fitCaption();
 
     QString m_title;
+    QString m_caption;
     QLabel *m_titleLabel;
     QLabel *m_captionLabel;
     QLabel *m_noteLabel;

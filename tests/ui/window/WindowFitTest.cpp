@@ -7,13 +7,16 @@
 // text of the progress panel fits or is cut at its end. Pictures of each
 // state are saved to be looked at.
 
+#include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
+#include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
 #include "ui/progress/ScanProgressPanel.h"
 #include "ui/window/WorkspaceWindow.h"
 
 #include "app/InterfaceLanguage.h"
 #include "support/InterfaceLanguageScope.h"
+#include "support/TemporaryTree.h"
 #include "ui/common/Accessibility.h"
 #include "workspace/ModelTestSupport.h"
 
@@ -22,6 +25,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -202,6 +209,120 @@ TEST_P(WindowFit, StaysOnTheScreenWithTheWellAndAPageOfRows)
         EXPECT_FALSE(scroll->verticalScrollBar()->styleSheet().isEmpty()) << "a scroll bar of another style";
     }
     EXPECT_GE(window.height(), window.minimumHeight());
+}
+
+// A folder on disk that holds an unreadable folder, 400 clips in a folder
+// of their own, a song (until it is moved) and a document: every state the
+// pictures show.
+DiskScan stateScan(const std::string &root, bool withSong = true)
+{
+    ScanMaker scan(root);
+    const EntryId clips = scan.folder(0, "Clips of the summer");
+    for (int index = 1; index <= 400; ++index)
+        scan.file(clips, "clip-" + std::to_string(index) + ".mov", 20'000 * index, FileSpectrum::video);
+    if (withSong)
+        scan.file(0, "song.flac", 900'000'000, FileSpectrum::audio);
+    scan.file(0, "notes.pdf", 300'000'000, FileSpectrum::document);
+    scan.unreadFolder(0, "Locked");
+    return scan.take();
+}
+
+// The unreadable folder, the count of a search that finds more than the
+// list holds, the well after a move and the alert of a failed one: each
+// fits the window on the screen, and is pictured.
+TEST_P(WindowFit, EveryStateFitsAndIsPictured)
+{
+    const InterfaceLanguageScope language(GetParam().language);
+    ASSERT_TRUE(language.installed());
+    // In the home folder, as the temporary folder is no place to move from.
+    const QByteArray home = qgetenv("HOME");
+    if (home.size() < 2)
+        GTEST_SKIP() << "no home folder to make a scratch folder in";
+    TemporaryTree tree(home.toStdString());
+    tree.folder("Photos");
+    tree.folder("Photos/Locked");
+    tree.setMode("Photos/Locked", 0000);
+    // The items moved are checked on disk before the (held) move is asked.
+    tree.file("Photos/song.flac", 1000);
+    tree.file("Photos/notes.pdf", 1000);
+    const std::string root = tree.path("Photos");
+    HeldModel held(makeStartupSource(QString()));
+    held.trashBytes->store(66'000);
+    WorkspaceWindow window(*held);
+    window.resize(GetParam().firstSize);
+    window.fitToScreen();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const ScanSource photos = makeFolderSource(QString::fromStdString(root));
+    held.publish(photos, [root] { return stateScan(root); });
+    ASSERT_TRUE(window.workspace());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::qWait(20);
+    SpectrumList &list = *window.workspace()->list();
+    const auto expectInWindow = [&](const QWidget *widget, const char *what) {
+        ASSERT_TRUE(widget && widget->isVisible()) << what << " is not shown";
+        EXPECT_TRUE(window.rect().contains(rectIn(window, widget))) << what << " leaves the window";
+    };
+
+    // The unreadable folder's row, then the folder opened.
+    expectInWindow(shownChild<SpectrumRow>(list, u"spectrum-row-Locked"_s), "the unreadable folder's row");
+    expectInWindow(shownChild<QWidget>(list, u"skipped-note"_s), "the note of what was not counted");
+    savePicture(window, "unreadable-row");
+    held->openFolder(idOf(*held, u"Locked"_s));
+    auto *message = shownChild<QLabel>(list, u"spectrum-empty-message"_s);
+    expectInWindow(message, "the unreadable folder's message");
+    savePicture(window, "unreadable-open");
+    held->goUp();
+
+    // A search that finds more than the list holds says so, whole or cut at its end.
+    QLineEdit *field = nullptr;
+    window.state().setShowSearch(true);
+    ASSERT_TRUE(waitUntil([&] { return (field = shownChild<QLineEdit>(window, u"search-field"_s)) != nullptr; }));
+    field->setFocus();
+    QTest::keyClicks(field, u"clip"_s);
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    std::vector<EntryId> largest;
+    for (EntryId id = held->scan()->entryCount() - 1; id >= 0 && largest.size() < 300; --id) {
+        if (held->scan()->entry(id).nameString().startsWith(u"clip-"_s))
+            largest.push_back(id);
+    }
+    held.searches->answer(held.searches->count() - 1, SearchMatches{largest, 400});
+    ASSERT_TRUE(waitUntil([&] { return held->matches() && held->matches()->total == 400; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *count = shownChild<QLabel>(window, u"scanned-bytes"_s);
+    expectInWindow(count, "the search count");
+    expectFitsOrEndsElided(count);
+    savePicture(window, "search-count");
+    window.state().setShowSearch(false);
+    ASSERT_TRUE(waitUntil([&] { return held->query().isEmpty() && !held->matches(); }));
+
+    // A move: the status line says so, and the well what the Trash now holds.
+    held->moveEntryToTrash(idOf(*held, u"song.flac"_s));
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    held.moves->answer(0, movedTo(u"/trash/files/song.flac"_s));
+    ASSERT_TRUE(held.walk.waitForCalls(2)) << "no refresh after the move";
+    held.walk.finish(1, [root] { return stateScan(root, false); });
+    auto *well = window.findChild<TrashWell *>();
+    ASSERT_TRUE(well);
+    ASSERT_TRUE(waitUntil([&] { return held->trashBytes().has_value() && !held->scanID(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(well->title().contains(u"66 KB"_s)) << well->title().toStdString();
+    expectInWindow(well, "the well");
+    expectInWindow(shownChild<QWidget>(list, u"trash-result"_s), "the status line of the move");
+    savePicture(window, "after-move");
+
+    // A failed move raises its alert, on the screen.
+    held->moveEntryToTrash(idOf(*held, u"notes.pdf"_s));
+    ASSERT_TRUE(held.moves->waitForCalls(2));
+    held.moves->answer(1, MoveOutcome(TrashFailure{std::nullopt, qt_error_string(EACCES)}));
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = window.noticeAlert()) && alert->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    EXPECT_TRUE(alert->screen()->availableGeometry().contains(alert->frameGeometry())) << "the alert leaves the screen";
+    savePicture(window, "notice");
+    saveShot(*alert, u"fit-%1-%2-notice-alert.png"_s.arg(scaleTag(), QLatin1StringView(GetParam().name)));
+    alert->close();
+    tree.setMode("Photos/Locked", 0755);
 }
 
 const FitCase fitCases[] = {
