@@ -486,6 +486,49 @@ TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 
+// Under the GTK desktop's own theme with a larger font (Sans 15, as a user
+// sets it in the desktop's settings): the window grows to hold a whole page
+// of rows, the pager and the well, within the room on the screen.
+TEST_F(RealDisplay, HoldsAPageOfRowsUnderTheDesktopThemeWithALargerFont)
+{
+    tree.folder("place");
+    for (int index = 1; index <= 10; ++index)
+        tree.file("place/file" + std::to_string(index) + ".bin", 20'000 * index);
+    tree.folder("data");
+    tree.folder("config");
+    tree.folder("config/gtk-3.0");
+    {
+        QFile settings(QString::fromStdString(tree.path("config/gtk-3.0/settings.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\ngtk-font-name=Sans 15\n");
+    }
+
+    LaunchedApplication application(
+        QString::fromStdString(tree.path("place")), QString::fromStdString(tree.path("data")),
+        LaunchedApplication::User::tester,
+        {u"QT_QPA_PLATFORMTHEME=gtk3"_s, u"XDG_CONFIG_HOME="_s + QString::fromStdString(tree.path("config"))});
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    // The rows are taller at the larger font: the window grows for them, as
+    // far as the work area allows.
+    const bool grown = waitUntil([&] {
+        findWindow();
+        return m_windowRect.height() > windowSize.height();
+    }, 10'000);
+    EXPECT_TRUE(grown) << "the window kept " << m_windowRect.height()
+                       << " points of height: was the desktop's theme or its font not taken?";
+    EXPECT_TRUE(workArea.contains(m_windowRect)) << "the window leaves the work area";
+
+    // The pager's counter and the well, in the list's foot, are drawn.
+    const QRect foot(m_windowRect.width() - 420, m_windowRect.height() - 130, 400, 110);
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), foot); })) << "the well is not on the screen";
+    savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), u"real-display-desktop-font.png"_s);
+
+    pressKey(u"ctrl+q"_s);
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
