@@ -85,6 +85,7 @@ void PlotTitleBlock::place(QPointF receiver, QSizeF plotSize, bool zoomed)
     const QPointF at = corner(receiver, plotSize);
     const int width = static_cast<int>(std::floor(widthLimit(at.x(), plotSize)));
     setFixedWidth(width);
+    m_placedWidth = width;
     adjustSize();
     move(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
     elideTitle();
@@ -104,17 +105,18 @@ void PlotTitleBlock::fitCaption()
     // A byte total always fits; a long caption (a search's count) gives way
     // first by a smaller figure, down to the size of running text, and only
     // then by cutting its end.
-    const int room = width() > 0 ? width() : 85;
+    // Until the plot places the block, its room is not known.
+    const int room = m_placedWidth;
     QFont font = textFont(TextStyle::figure);
     const qreal natural = QFontMetricsF(font).horizontalAdvance(m_caption);
-    if (natural > room) {
+    if (room > 0 && natural > room) {
         const int smallest = textFont(TextStyle::body).pixelSize();
         const int fitting = static_cast<int>(std::floor(font.pixelSize() * room / natural));
         font.setPixelSize(std::max(smallest, fitting));
     }
     if (font != m_captionLabel->font())
         m_captionLabel->setFont(font);
-    m_captionLabel->setText(QFontMetrics(font).elidedText(m_caption, Qt::ElideRight, room));
+    m_captionLabel->setText(room > 0 ? QFontMetrics(font).elidedText(m_caption, Qt::ElideRight, room) : m_caption);
 }
 
 bool PlotTitleBlock::eventFilter(QObject *watched, QEvent *event)

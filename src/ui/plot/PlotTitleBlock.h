@@ -39,6 +39,7 @@ private:
 
     QString m_title;
     QString m_caption;
+    int m_placedWidth = 0; // the room place() gave the block; 0 before
     QLabel *m_titleLabel;
     QLabel *m_captionLabel;
     QLabel *m_noteLabel;
