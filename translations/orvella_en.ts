@@ -122,6 +122,18 @@
     </message>
 </context>
 <context>
+    <name>LegendChip</name>
+    <message>
+        <source>显示这一类中最大的文件</source>
+        <translation>Shows the largest files of this type</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <comment>a class, its size and share</comment>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>MountedVolumes</name>
     <message>
         <source>网络磁盘</source>
@@ -366,6 +378,27 @@
     <message>
         <source>无法读取 · 内容未计入</source>
         <translation>Unreadable · contents not counted</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumLegend</name>
+    <message>
+        <source>&lt;1%</source>
+        <translation>&lt;1%</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <comment>a share in percent</comment>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>File types</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <comment>a class&apos;s size and share</comment>
+        <translation>%1 · %2</translation>
     </message>
 </context>
 <context>

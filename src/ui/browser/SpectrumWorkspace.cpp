@@ -1,5 +1,6 @@
 #include "SpectrumWorkspace.h"
 
+#include "SpectrumLegend.h"
 #include "SpectrumList.h"
 
 #include "platform/ByteCountFormatter.h"
@@ -26,6 +27,7 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     , m_model(model)
     , m_plot(new VitrelPlot)
     , m_list(new SpectrumList(model, m_hover))
+    , m_legend(new SpectrumLegend(model, this))
 {
     m_plot->setObjectName(u"spectrum-plot"_s);
     m_plot->setHover(&m_hover);
@@ -41,10 +43,13 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
         EntryMenu::popUpFor(m_model, band.entryId(), globalPos, window());
     });
 
-    // The plot has a little room above and below; the list runs the full height.
+    // The plot has a little room above and the legend of its classes below;
+    // the list runs the full height.
     auto *plotColumn = new QVBoxLayout;
-    plotColumn->setContentsMargins(0, 6, 0, 6);
-    plotColumn->addWidget(m_plot);
+    plotColumn->setContentsMargins(0, 6, 0, 8);
+    plotColumn->setSpacing(4);
+    plotColumn->addWidget(m_plot, 1);
+    plotColumn->addWidget(m_legend);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 16, 0);
     layout->setSpacing(0);

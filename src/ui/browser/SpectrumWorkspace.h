@@ -9,13 +9,15 @@
 
 #include <optional>
 
+class SpectrumLegend;
 class SpectrumList;
 class VitrelPlot;
 class WorkspaceModel;
 
 // What the window shows once a scan exists: the spectrum plot of the current
-// page on the left and the list of the same bands on the right, sharing one
-// hover target so that pointing at either outlines the other.
+// page on the left above the legend of its classes, and the list of the same
+// bands on the right, sharing one hover target so that pointing at either
+// outlines the other.
 class SpectrumWorkspace : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
     VitrelPlot *plot() const { return m_plot; }
     SpectrumList *list() const { return m_list; }
+    SpectrumLegend *legend() const { return m_legend; }
     SpectrumHover &hover() { return m_hover; }
 
     // The list's width for the workspace's width: 28.5 % of it, within 260 …
@@ -61,4 +64,5 @@ private:
     SpectrumHover m_hover;
     VitrelPlot *m_plot;
     SpectrumList *m_list;
+    SpectrumLegend *m_legend;
 };
