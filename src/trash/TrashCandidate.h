@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FreedesktopTrash.h"
+#include "FreedesktopTrash.h"
 #include "scan/DiskScan.h"
 
 #include <QString>

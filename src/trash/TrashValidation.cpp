@@ -1,6 +1,7 @@
 #include "TrashCandidate.h"
 
-#include "platform/FreedesktopTrash.h"
+#include "FreedesktopTrash.h"
+
 #include "platform/MountTable.h"
 #include "platform/PinnedFolder.h"
 

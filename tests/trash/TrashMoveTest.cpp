@@ -1,6 +1,6 @@
 #include "TrashFixture.h"
 
-#include "platform/FreedesktopTrash.h"
+#include "trash/FreedesktopTrash.h"
 #include "platform/PinnedFolder.h"
 #include "scan/FolderWalk.h"
 

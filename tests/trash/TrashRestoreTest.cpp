@@ -2,7 +2,7 @@
 
 #include "TrashFixture.h"
 
-#include "platform/TrashRestore.h"
+#include "trash/TrashRestore.h"
 
 #include <QFile>
 

@@ -1,7 +1,8 @@
 #include "TrashRestore.h"
 
-#include "PinnedFolder.h"
 #include "TrashFolderTrust.h"
+
+#include "platform/PinnedFolder.h"
 
 #include <QCoreApplication>
 

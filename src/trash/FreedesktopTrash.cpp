@@ -1,10 +1,11 @@
 #include "FreedesktopTrash.h"
 
-#include "MountTable.h"
-#include "PinnedFolder.h"
 #include "TrashFolderTrust.h"
 #include "TrashInfo.h"
-#include "UserHome.h"
+
+#include "platform/MountTable.h"
+#include "platform/PinnedFolder.h"
+#include "platform/UserHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
