@@ -90,15 +90,11 @@ OpenedFolder openTrashFolder(int base, const QByteArray &name)
 {
     if (::mkdirat(base, name.constData(), privateFolderMode) != 0 && errno != EEXIST)
         return noTrashFailure(errno);
-    FileDescriptor folder(::openat(base, name.constData(), folderFlags));
-    if (!folder.isValid())
-        return errno == ENOTDIR || errno == ELOOP ? unsafeTrashFailure() : systemFailure(errno);
-    struct stat status;
-    if (::fstat(folder.get(), &status) != 0)
-        return systemFailure(errno);
-    if (!isTrustworthyTrashFolder(status))
-        return unsafeTrashFailure();
-    return folder;
+    auto opened = openTrustedTrashFolder(base, name.constData());
+    if (const auto *refusal = std::get_if<TrashFolderRefusal>(&opened))
+        return refusal->trouble == TrashFolderTrouble::untrusted ? unsafeTrashFailure()
+                                                                 : systemFailure(refusal->errorNumber);
+    return std::move(std::get<FileDescriptor>(opened));
 }
 
 // Whether a folder of a Trash already exists and cannot be trusted.
@@ -325,11 +321,6 @@ bool receivedTheItem(int filesFolder, const QByteArray &trashedAs, const struct 
 {
     return ::fstatat(filesFolder, trashedAs.constData(), &received, AT_SYMLINK_NOFOLLOW) == 0
         && received.st_dev == item.st_dev && received.st_ino == item.st_ino;
-}
-
-qint64 changeTimeOf(const struct stat &status)
-{
-    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
 }
 
 // The name in `parent` still holds the item whose status was taken: same

@@ -28,6 +28,12 @@ struct TrashedItem {
     friend bool operator==(const TrashedItem &, const TrashedItem &) = default;
 };
 
+// A status's change time in nanoseconds, as TrashedItem keeps it.
+inline qint64 changeTimeOf(const struct stat &status)
+{
+    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+}
+
 // Why a move into the Trash did not happen.
 enum class TrashMoveProblem {
     systemError,   // a call failed; the message is the system's text for its error number
