@@ -126,7 +126,7 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
                                 const MoveOffer &before)
 {
     const ChangeBatch batch(*this);
-    if (const auto *failure = std::get_if<TrashFailure>(&outcome)) {
+    if (const auto *failure = std::get_if<MoveToTrashFailure>(&outcome)) {
         assign(m_movingItem, false, Change::MovingItem);
         assign(m_lastMove, before.lastMove, Change::LastMove);
         assign(m_undoableMove, before.undoable, Change::UndoableMove);

@@ -289,7 +289,8 @@ HeldModel::HeldModel(ScanSource startup)
         return searches->hold({&scan, query, limit}, stop).value_or(std::nullopt);
     };
     services.move = [moves = moves](const TrashCandidate &candidate) {
-        return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
+        return moves->hold(candidate).value_or(
+            MoveOutcome(MoveToTrashFailure{std::nullopt, QStringLiteral("abandoned")}));
     };
     services.restore = [restores = restores, lastCheck = lastRestoreCheck](const TrashedItem &item,
                                                                            TrashRestoreCheck check) {

@@ -61,7 +61,7 @@ MoveOutcome moved()
 
 MoveOutcome refused(TrashError error, const QString &text)
 {
-    return TrashFailure{error, text};
+    return MoveToTrashFailure{error, text};
 }
 
 class MoveToTrash : public testing::Test
