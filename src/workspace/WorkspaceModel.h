@@ -53,12 +53,11 @@ struct SkippedPath {
 //
 // It lives on the main thread, and every field is read and written there.
 // Views read the fields and call the operations; they change nothing but the
-// query (setQuery) and the notice (dismissNotice). Each observed field has a
-// signal that is sent when, and only when, its value changes. The signals of
-// one operation are sent together once it has finished, so a view woken by
-// one of them always sees the whole model in its new state. Last comes
-// changed(), once per operation that changed anything, naming every field it
-// changed: a view connects to it alone and brings itself up to date at once.
+// query (setQuery) and the notice (dismissNotice). The one notification is
+// changed(), sent once per operation that changed anything, after it has
+// finished, naming every observed field whose value it changed (storing an
+// equal value changes nothing): a view connects to it alone, and always finds
+// the whole model in its new state.
 //
 // The walk or the reading of a scan file, the export, the search, the move
 // and the volume listing run on threads of
@@ -74,8 +73,7 @@ public:
     // Most ids kept in the matches of a search.
     static constexpr std::int64_t searchLimit = 300;
 
-    // The observed fields, one flag each, in the order their signals are
-    // sent, and whether isBusy() changed.
+    // The observed fields, one flag each, and whether isBusy() changed.
     enum class Change : std::uint32_t {
         Mounted = 1u << 0,
         Source = 1u << 1,
@@ -326,31 +324,8 @@ public:
     int backgroundTaskCount() const { return m_threads.runningCount(); }
 
 Q_SIGNALS:
-    void mountedChanged();
-    void sourceChanged();
-    void scanChanged();
-    void folderIDChanged();
-    void selectionChanged();
-    void pageChanged();
-    void revisionChanged();
-    void queryChanged();
-    void matchesChanged();
-    void pendingSourceChanged();
-    void refreshingAfterMoveChanged();
-    void progressChanged();
-    void movingItemChanged();
-    void lastMoveChanged();
-    void noticeChanged();
-    void removedChanged();
-    void removedUsageChanged();
-    void historyChanged();
-    void undoableMoveChanged();
-    void trashBytesChanged();
-    // isBusy() changed.
-    void busyChanged();
-    void lastExportChanged();
-    // An operation has finished and changed `what`; sent after the signals
-    // of the single fields, and not at all when nothing changed.
+    // An operation has finished and changed `what`; not sent at all when
+    // nothing changed.
     void changed(WorkspaceModel::Changes what);
     // The user asked to pick a folder to scan; the window shows the chooser.
     void folderChooserRequested();
@@ -358,8 +333,8 @@ Q_SIGNALS:
     void scanFileChooserRequested();
 
 private:
-    // Holds back the signals of an operation until the outermost operation
-    // has finished, then sends those of every field that changed.
+    // Holds back the notification of an operation until the outermost
+    // operation has finished, then sends one naming every field that changed.
     class ChangeBatch
     {
     public:

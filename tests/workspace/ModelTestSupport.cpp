@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -37,6 +38,21 @@ bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseco
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// --- ChangeSpy
+
+ChangeSpy::ChangeSpy(WorkspaceModel *model)
+    : m_changed(model, &WorkspaceModel::changed)
+{
+}
+
+int ChangeSpy::count(WorkspaceModel::Change field) const
+{
+    const auto namesField = [field](const QList<QVariant> &arguments) {
+        return arguments.front().value<WorkspaceModel::Changes>().testFlag(field);
+    };
+    return static_cast<int>(std::count_if(m_changed.begin(), m_changed.end(), namesField));
 }
 
 // --- StuckTask and Watchdog

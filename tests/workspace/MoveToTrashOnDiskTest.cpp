@@ -214,13 +214,13 @@ TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshS
     const EntryId report = idAt("report.pdf");
     // Every value `removed` takes, in order.
     std::vector<WorkspaceModel::RemovedIDs> removedSeen;
-    QObject::connect(model.get(), &WorkspaceModel::removedChanged, model.get(),
-                     [&] { removedSeen.push_back(model->removed()); });
+    whenChanged(model.get(), WorkspaceModel::Change::Removed, model.get(),
+                [&] { removedSeen.push_back(model->removed()); });
     // The second move starts in the very step the first one ends in, while
     // its refresh is certainly still running or unpublished.
     bool secondStarted = false;
     bool refreshStopped = false;
-    QObject::connect(model.get(), &WorkspaceModel::movingItemChanged, model.get(), [&] {
+    whenChanged(model.get(), WorkspaceModel::Change::MovingItem, model.get(), [&] {
         if (model->movingItem() || secondStarted)
             return;
         secondStarted = true;
@@ -231,7 +231,7 @@ TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshS
     });
     const QUuid revisionBefore = model->revision();
     int revisions = 0;
-    QObject::connect(model.get(), &WorkspaceModel::revisionChanged, model.get(), [&] { ++revisions; });
+    whenChanged(model.get(), WorkspaceModel::Change::Revision, model.get(), [&] { ++revisions; });
 
     ASSERT_TRUE(dragToTrash(photo));
     ASSERT_TRUE(waitUntil([&] { return secondStarted && !model->movingItem() && !model->pendingSource(); }));
