@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundThreads.h"
+#include "FolderHistory.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
 #include "WorkspaceNotice.h"
@@ -16,7 +17,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -385,9 +385,11 @@ private:
     void showFolder(EntryId id);
     // Files the current folder under back and forgets forward.
     void recordFolderLeft();
-    // Moves from `from` to the nearest folder of it that still exists, filing
-    // the current folder onto `to`.
-    void stepThroughHistory(QStringList &from, QStringList &to);
+    // Goes to the nearest folder of the history in `direction` that can be
+    // shown.
+    void stepThroughHistory(FolderHistory::Direction direction);
+    // The folder of the published scan at a location of the history.
+    std::optional<EntryId> historyFolder(const QString &location) const;
     // Keeps of the history what the published scan still holds.
     void pruneHistory();
     void clearHistory();
@@ -422,9 +424,7 @@ private:
     RemovedIDs m_removed;
     RemovedUsage m_removedUsage;
     std::optional<PendingDrag> m_drag;
-    // Folder locations, the nearest last.
-    QStringList m_backHistory;
-    QStringList m_forwardHistory;
+    FolderHistory m_history;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;
