@@ -4,6 +4,7 @@
 #include "FolderHistory.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
+#include "TrashState.h"
 #include "WorkspaceNotice.h"
 #include "WorkspaceServices.h"
 #include "scan/DiskScan.h"
@@ -20,23 +21,12 @@
 #include <QUuid>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <utility>
 #include <variant>
 #include <vector>
-
-// A drag that may still be dropped on the trash well: the token its payload
-// names, and the item it would move.
-struct PendingDrag {
-    QUuid token;
-    TrashCandidate item;
-
-    friend bool operator==(const PendingDrag &, const PendingDrag &) = default;
-};
 
 // A path below the current folder that the scan could not count, and why,
 // as the user is told.
@@ -101,9 +91,6 @@ public:
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
 
-    using RemovedIDs = std::set<EntryId>;
-    using RemovedUsage = std::map<EntryId, FileSpectrumUsage>;
-
     explicit WorkspaceModel(ScanSource startup, WorkspaceServices services = defaultWorkspaceServices(),
                             QObject *parent = nullptr);
     // Asks the background tasks still running to stop and waits a moment for
@@ -154,21 +141,21 @@ public:
     // A move into the Trash, or out of it by undoing, is in flight.
     bool movingItem() const { return m_movingItem; }
     // Confirmation of the last completed move.
-    const std::optional<QString> &lastMove() const { return m_lastMove; }
+    const std::optional<QString> &lastMove() const { return m_trash.offer.confirmation; }
     // What the last completed move did, while it is offered for undoing:
     // present only with lastMove, and gone with it, once undone, or once
     // undoing it was refused for good.
-    const std::optional<TrashedItem> &undoableMove() const { return m_undoableMove; }
+    const std::optional<TrashedItem> &undoableMove() const { return m_trash.offer.undoable; }
     // How much the Trash of the last move or undo holds, as allocated on
     // disk: what emptying it would free. Measured in the background after
     // each; absent until the first measure arrives.
     const std::optional<std::int64_t> &trashBytes() const { return m_trashBytes; }
     // Entries moved to the Trash since the scan was published.
-    const RemovedIDs &removed() const { return m_removed; }
+    const RemovalPatch::RemovedIDs &removed() const { return m_trash.removals.ids(); }
     // Per folder, the usage moved to the Trash from beneath it since then.
-    const RemovedUsage &removedUsage() const { return m_removedUsage; }
+    const RemovalPatch::RemovedUsage &removedUsage() const { return m_trash.removals.usage(); }
     // The drag that may still be dropped; not observed.
-    const std::optional<PendingDrag> &drag() const { return m_drag; }
+    const std::optional<PendingDrag> &drag() const { return m_trash.drag; }
 
     // --- The alert to show.
     const std::optional<WorkspaceNotice> &notice() const { return m_notice; }
@@ -359,12 +346,6 @@ private:
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
     void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
-    // The confirmation of the last move and its undo offer, kept while
-    // another move runs: they come back if that one fails.
-    struct MoveOffer {
-        std::optional<QString> lastMove;
-        std::optional<TrashedItem> undoable;
-    };
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id, const MoveOffer &before);
     void startUndo(TrashRestoreCheck check);
@@ -373,6 +354,8 @@ private:
     void measureTrash(const QString &trashFolder);
     void publishTrashBytes(const std::stop_token &task, std::optional<std::int64_t> bytes);
     void applyRemoval(EntryId id);
+    void setRemovals(RemovalPatch removals);
+    void setMoveOffer(MoveOffer offer);
     // The item as it would go to the Trash, when a move of it may start now.
     std::optional<TrashCandidate> movableCandidate(EntryId id) const;
     void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
@@ -414,16 +397,10 @@ private:
     bool m_refreshingAfterMove = false;
     ScanProgress m_progress;
     bool m_movingItem = false;
-    std::optional<QString> m_lastMove;
-    std::optional<TrashedItem> m_undoableMove;
-    // The item whose changed state the notice asks the user to accept.
-    std::optional<TrashedItem> m_changedUndoAsked;
     std::optional<std::int64_t> m_trashBytes;
     std::optional<QString> m_lastExport;
     std::optional<WorkspaceNotice> m_notice;
-    RemovedIDs m_removed;
-    RemovedUsage m_removedUsage;
-    std::optional<PendingDrag> m_drag;
+    TrashState m_trash;
     FolderHistory m_history;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;

@@ -193,8 +193,8 @@ TEST_F(MoveToTrash, AMovedImageIsTakenFromEveryFolderAbove)
     moveSuccessfully(tree.photo);
 
     const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, 3000);
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo});
-    EXPECT_EQ(held->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {tree.a, image}, {tree.b, image}}));
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo});
+    EXPECT_EQ(held->removedUsage(), (RemovalPatch::RemovedUsage{{0, image}, {tree.a, image}, {tree.b, image}}));
     EXPECT_EQ(held->visibleIDs(), std::vector<EntryId>{tree.notes});
     EXPECT_EQ(held->adjustedBytes(tree.b), bBefore - 3000);
     EXPECT_TRUE(held->isRemoved(tree.photo));
@@ -281,7 +281,7 @@ TEST_F(MoveToTrash, ASecondMoveCancelsTheFirstRefresh)
     const int firstRefresh = held.walk.count() - 1;
     moveSuccessfully(tree.report);
     EXPECT_TRUE(held.walk.wasStopped(firstRefresh));
-    EXPECT_EQ(held->removed(), (WorkspaceModel::RemovedIDs{tree.photo, tree.report}));
+    EXPECT_EQ(held->removed(), (RemovalPatch::RemovedIDs{tree.photo, tree.report}));
     const FileSpectrumUsage rootRemoved =
         FileSpectrumUsage::single(FileSpectrum::image, 3000).adding(FileSpectrumUsage::single(FileSpectrum::document, 20000));
     EXPECT_EQ(held->removedUsage().at(0), rootRemoved);
@@ -329,7 +329,7 @@ TEST_F(MoveToTrash, AFailureAfterEarlierMovesStillRefreshes)
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
 
     EXPECT_EQ(held->notice()->title, u"无法移动“report.pdf”"_s);
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo}) << "earlier patches stay";
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo}) << "earlier patches stay";
     EXPECT_TRUE(held->refreshingAfterMove());
     ASSERT_TRUE(held.walk.waitForCalls(firstRefresh + 2));
 }
@@ -411,13 +411,13 @@ TEST_F(MoveToTrash, MovingAnEmptyFileLeavesTheRemovedUsageAlone)
     const EntryId a = 1, full = 2, empty = 3;
     ASSERT_EQ(held->scan()->entryURL(empty), u"/data/root/A/empty.txt"_s);
     moveSuccessfully(full);
-    const WorkspaceModel::RemovedUsage before = held->removedUsage();
+    const RemovalPatch::RemovedUsage before = held->removedUsage();
     ASSERT_EQ(before.size(), 2u);
 
     const ChangeSpy changes(held.model.get());
     held->openFolder(a);
     moveSuccessfully(empty);
-    EXPECT_EQ(held->removed(), (WorkspaceModel::RemovedIDs{full, empty}));
+    EXPECT_EQ(held->removed(), (RemovalPatch::RemovedIDs{full, empty}));
     EXPECT_EQ(changes.count(WorkspaceModel::Change::Removed), 1);
     EXPECT_EQ(held->removedUsage(), before);
     EXPECT_EQ(changes.count(WorkspaceModel::Change::RemovedUsage), 0) << "adding nothing is no change";
@@ -469,7 +469,7 @@ TEST_F(MoveToTrash, CancellingTheRefreshKeepsThePatches)
     moveSuccessfully(tree.photo);
     held->cancelScan();
     EXPECT_FALSE(held->pendingSource());
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo});
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo});
     EXPECT_FALSE(held->removedUsage().empty());
     EXPECT_EQ(held->visibleIDs().size(), 5u);
 }
