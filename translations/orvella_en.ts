@@ -529,7 +529,7 @@
     </message>
 </context>
 <context>
-    <name>TrashMoveFailure</name>
+    <name>TrashFolderFailure</name>
     <message>
         <source>项目所在的卷上没有回收站，也无法创建（%1）。</source>
         <translation>The item’s volume has no Trash, and one could not be created (%1).</translation>

@@ -1,7 +1,8 @@
 #include "ProtectedLocations.h"
 
+#include "FreedesktopTrash.h"
 #include "TrashCandidate.h"
-#include "platform/FreedesktopTrash.h"
+
 #include "platform/MountTable.h"
 #include "platform/RunningExecutable.h"
 #include "platform/UserHome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FreedesktopTrash.h"
+#include "FreedesktopTrash.h"
 #include "scan/DiskScan.h"
 
 #include <QString>
@@ -32,13 +32,14 @@ struct TrashCandidate {
     friend bool operator==(const TrashCandidate &, const TrashCandidate &) = default;
 };
 
-// The outcome of a move that did not happen: a refusal of the checks, or the
-// system's error while moving.
-struct TrashFailure {
+// Why moveToTrash did not move an item, as the model and the user see it: a
+// refusal of the checks (TrashError), or the Trash folders failing to take it
+// in (TrashFolderFailure, of which only the text is kept).
+struct MoveToTrashFailure {
     std::optional<TrashError> refusal; // absent when the move itself failed
     QString message; // what the user is shown: the refusal's description, or why the move failed
 
-    friend bool operator==(const TrashFailure &, const TrashFailure &) = default;
+    friend bool operator==(const MoveToTrashFailure &, const MoveToTrashFailure &) = default;
 };
 
 // Every function here keeps no state and may run on any thread.
@@ -55,7 +56,7 @@ bool isProtectedLocation(const QString &location);
 std::optional<TrashError> validateForTrash(const TrashCandidate &candidate);
 // What a move to the Trash did, when the platform tells (where the item now
 // lies in the Trash and how to put it back), or why it did not happen.
-using TrashMoveOutcome = std::variant<std::optional<TrashedItem>, TrashFailure>;
+using TrashMoveOutcome = std::variant<std::optional<TrashedItem>, MoveToTrashFailure>;
 
 // Validates, then moves the item into the user's Trash, holding the checked
 // parent folder open from the check to the move. A refusal touches nothing; a

@@ -1,6 +1,7 @@
 #include "TrashCandidate.h"
 
-#include "platform/FreedesktopTrash.h"
+#include "FreedesktopTrash.h"
+
 #include "platform/MountTable.h"
 #include "platform/PinnedFolder.h"
 
@@ -97,13 +98,13 @@ TrashMoveOutcome moveToTrash(const TrashCandidate &candidate)
 {
     auto checked = pinnedItem(candidate);
     if (const TrashError *refusal = std::get_if<TrashError>(&checked))
-        return TrashFailure{*refusal, localizedDescription(*refusal)};
+        return MoveToTrashFailure{*refusal, localizedDescription(*refusal)};
     const PinnedItem &item = std::get<PinnedItem>(checked);
     auto moved = moveIntoTrash(item.parent.get(), item.parentPath, item.name, item.status);
-    if (const TrashMoveFailure *failure = std::get_if<TrashMoveFailure>(&moved)) {
-        if (failure->problem == TrashMoveProblem::itemChanged)
-            return TrashFailure{TrashError::changed, localizedDescription(TrashError::changed)};
-        return TrashFailure{std::nullopt, failure->message()};
+    if (const TrashFolderFailure *failure = std::get_if<TrashFolderFailure>(&moved)) {
+        if (failure->problem == TrashFolderProblem::itemChanged)
+            return MoveToTrashFailure{TrashError::changed, localizedDescription(TrashError::changed)};
+        return MoveToTrashFailure{std::nullopt, failure->message()};
     }
     return std::optional<TrashedItem>(std::get<TrashedItem>(std::move(moved)));
 }

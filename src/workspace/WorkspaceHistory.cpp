@@ -4,79 +4,64 @@
 
 #include "EntryLookup.h"
 
-namespace {
-
-// Folders kept on either side; the oldest go first.
-constexpr qsizetype historyLimit = 100;
-
-} // namespace
-
 bool WorkspaceModel::canGoBack() const
 {
-    return !m_backHistory.isEmpty();
+    return m_history.canGo(FolderHistory::Direction::back);
 }
 
 bool WorkspaceModel::canGoForward() const
 {
-    return !m_forwardHistory.isEmpty();
+    return m_history.canGo(FolderHistory::Direction::forward);
 }
 
 void WorkspaceModel::goBack()
 {
-    stepThroughHistory(m_backHistory, m_forwardHistory);
+    stepThroughHistory(FolderHistory::Direction::back);
 }
 
 void WorkspaceModel::goForward()
 {
-    stepThroughHistory(m_forwardHistory, m_backHistory);
+    stepThroughHistory(FolderHistory::Direction::forward);
 }
 
 void WorkspaceModel::recordFolderLeft()
 {
-    m_backHistory.append(m_scan->entryURL(m_folderID));
-    if (m_backHistory.size() > historyLimit)
-        m_backHistory.removeFirst();
-    m_forwardHistory.clear();
+    m_history.leave(m_scan->entryURL(m_folderID));
     markChanged(Change::History);
 }
 
-void WorkspaceModel::stepThroughHistory(QStringList &from, QStringList &to)
+std::optional<EntryId> WorkspaceModel::historyFolder(const QString &location) const
 {
-    if (isBusy() || !m_scan || from.isEmpty())
+    const std::optional<EntryId> folder = findEntry(location, *m_scan);
+    if (!folder || m_scan->kind(*folder) != EntryKind::directory)
+        return std::nullopt;
+    return folder;
+}
+
+void WorkspaceModel::stepThroughHistory(FolderHistory::Direction direction)
+{
+    if (isBusy() || !m_scan || !m_history.canGo(direction))
         return;
     const ChangeBatch batch(*this);
-    const QString current = m_scan->entryURL(m_folderID);
-    while (!from.isEmpty()) {
-        const QString location = from.takeLast();
-        markChanged(Change::History);
-        const std::optional<EntryId> folder = findEntry(location, *m_scan);
-        // Gone since, or where the user already is: passed over.
-        if (!folder || m_scan->kind(*folder) != EntryKind::directory || isRemoved(*folder) || *folder == m_folderID)
-            continue;
-        to.append(current);
-        if (to.size() > historyLimit)
-            to.removeFirst();
-        showFolder(*folder);
-        return;
-    }
+    // Gone since, or where the user already is: passed over.
+    const auto canShow = [this](const QString &location) {
+        const std::optional<EntryId> folder = historyFolder(location);
+        return folder && !isRemoved(*folder) && *folder != m_folderID;
+    };
+    const std::optional<QString> location = m_history.step(direction, m_scan->entryURL(m_folderID), canShow);
+    markChanged(Change::History);
+    if (location)
+        showFolder(*historyFolder(*location));
 }
 
 void WorkspaceModel::pruneHistory()
 {
-    const auto gone = [this](const QString &location) {
-        const std::optional<EntryId> folder = findEntry(location, *m_scan);
-        return !folder || m_scan->kind(*folder) != EntryKind::directory;
-    };
-    const qsizetype dropped = m_backHistory.removeIf(gone) + m_forwardHistory.removeIf(gone);
-    if (dropped > 0)
-        markChanged(Change::History);
+    FolderHistory kept = m_history;
+    kept.keepOnly([this](const QString &location) { return historyFolder(location).has_value(); });
+    assign(m_history, std::move(kept), Change::History);
 }
 
 void WorkspaceModel::clearHistory()
 {
-    if (m_backHistory.isEmpty() && m_forwardHistory.isEmpty())
-        return;
-    m_backHistory.clear();
-    m_forwardHistory.clear();
-    markChanged(Change::History);
+    assign(m_history, FolderHistory(), Change::History);
 }

@@ -74,37 +74,6 @@ void WorkspaceModel::sendNotifications()
     Changes changes = std::exchange(m_changes, {});
     if (isBusy() != m_busyBeforeBatch)
         changes |= Change::Busy;
-    if (!changes)
-        return;
-
-    using Signal = void (WorkspaceModel::*)();
-    static constexpr std::pair<Change, Signal> signalOfField[] = {
-        {Change::Mounted, &WorkspaceModel::mountedChanged},
-        {Change::Source, &WorkspaceModel::sourceChanged},
-        {Change::Scan, &WorkspaceModel::scanChanged},
-        {Change::FolderID, &WorkspaceModel::folderIDChanged},
-        {Change::Selection, &WorkspaceModel::selectionChanged},
-        {Change::Page, &WorkspaceModel::pageChanged},
-        {Change::Revision, &WorkspaceModel::revisionChanged},
-        {Change::Query, &WorkspaceModel::queryChanged},
-        {Change::Matches, &WorkspaceModel::matchesChanged},
-        {Change::PendingSource, &WorkspaceModel::pendingSourceChanged},
-        {Change::RefreshingAfterMove, &WorkspaceModel::refreshingAfterMoveChanged},
-        {Change::Progress, &WorkspaceModel::progressChanged},
-        {Change::MovingItem, &WorkspaceModel::movingItemChanged},
-        {Change::LastMove, &WorkspaceModel::lastMoveChanged},
-        {Change::Notice, &WorkspaceModel::noticeChanged},
-        {Change::Removed, &WorkspaceModel::removedChanged},
-        {Change::RemovedUsage, &WorkspaceModel::removedUsageChanged},
-        {Change::History, &WorkspaceModel::historyChanged},
-        {Change::UndoableMove, &WorkspaceModel::undoableMoveChanged},
-        {Change::TrashBytes, &WorkspaceModel::trashBytesChanged},
-        {Change::LastExport, &WorkspaceModel::lastExportChanged},
-        {Change::Busy, &WorkspaceModel::busyChanged},
-    };
-    for (const auto &[change, signal] : signalOfField) {
-        if (changes.testFlag(change))
-            Q_EMIT(this->*signal)();
-    }
-    Q_EMIT this->changed(changes);
+    if (changes)
+        Q_EMIT this->changed(changes);
 }

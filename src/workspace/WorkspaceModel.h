@@ -1,8 +1,10 @@
 #pragma once
 
 #include "BackgroundThreads.h"
+#include "FolderHistory.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
+#include "TrashState.h"
 #include "WorkspaceNotice.h"
 #include "WorkspaceServices.h"
 #include "scan/DiskScan.h"
@@ -16,27 +18,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <utility>
 #include <variant>
 #include <vector>
-
-// A drag that may still be dropped on the trash well: the token its payload
-// names, and the item it would move.
-struct PendingDrag {
-    QUuid token;
-    TrashCandidate item;
-
-    friend bool operator==(const PendingDrag &, const PendingDrag &) = default;
-};
 
 // A path below the current folder that the scan could not count, and why,
 // as the user is told.
@@ -53,12 +43,11 @@ struct SkippedPath {
 //
 // It lives on the main thread, and every field is read and written there.
 // Views read the fields and call the operations; they change nothing but the
-// query (setQuery) and the notice (dismissNotice). Each observed field has a
-// signal that is sent when, and only when, its value changes. The signals of
-// one operation are sent together once it has finished, so a view woken by
-// one of them always sees the whole model in its new state. Last comes
-// changed(), once per operation that changed anything, naming every field it
-// changed: a view connects to it alone and brings itself up to date at once.
+// query (setQuery) and the notice (dismissNotice). The one notification is
+// changed(), sent once per operation that changed anything, after it has
+// finished, naming every observed field whose value it changed (storing an
+// equal value changes nothing): a view connects to it alone, and always finds
+// the whole model in its new state.
 //
 // The walk or the reading of a scan file, the export, the search, the move
 // and the volume listing run on threads of
@@ -74,8 +63,7 @@ public:
     // Most ids kept in the matches of a search.
     static constexpr std::int64_t searchLimit = 300;
 
-    // The observed fields, one flag each, in the order their signals are
-    // sent, and whether isBusy() changed.
+    // The observed fields, one flag each, and whether isBusy() changed.
     enum class Change : std::uint32_t {
         Mounted = 1u << 0,
         Source = 1u << 1,
@@ -102,9 +90,6 @@ public:
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
-
-    using RemovedIDs = std::set<EntryId>;
-    using RemovedUsage = std::map<EntryId, FileSpectrumUsage>;
 
     explicit WorkspaceModel(ScanSource startup, WorkspaceServices services = defaultWorkspaceServices(),
                             QObject *parent = nullptr);
@@ -156,21 +141,21 @@ public:
     // A move into the Trash, or out of it by undoing, is in flight.
     bool movingItem() const { return m_movingItem; }
     // Confirmation of the last completed move.
-    const std::optional<QString> &lastMove() const { return m_lastMove; }
+    const std::optional<QString> &lastMove() const { return m_trash.offer.confirmation; }
     // What the last completed move did, while it is offered for undoing:
     // present only with lastMove, and gone with it, once undone, or once
     // undoing it was refused for good.
-    const std::optional<TrashedItem> &undoableMove() const { return m_undoableMove; }
+    const std::optional<TrashedItem> &undoableMove() const { return m_trash.offer.undoable; }
     // How much the Trash of the last move or undo holds, as allocated on
     // disk: what emptying it would free. Measured in the background after
     // each; absent until the first measure arrives.
     const std::optional<std::int64_t> &trashBytes() const { return m_trashBytes; }
     // Entries moved to the Trash since the scan was published.
-    const RemovedIDs &removed() const { return m_removed; }
+    const RemovalPatch::RemovedIDs &removed() const { return m_trash.removals.ids(); }
     // Per folder, the usage moved to the Trash from beneath it since then.
-    const RemovedUsage &removedUsage() const { return m_removedUsage; }
+    const RemovalPatch::RemovedUsage &removedUsage() const { return m_trash.removals.usage(); }
     // The drag that may still be dropped; not observed.
-    const std::optional<PendingDrag> &drag() const { return m_drag; }
+    const std::optional<PendingDrag> &drag() const { return m_trash.drag; }
 
     // --- The alert to show.
     const std::optional<WorkspaceNotice> &notice() const { return m_notice; }
@@ -326,31 +311,8 @@ public:
     int backgroundTaskCount() const { return m_threads.runningCount(); }
 
 Q_SIGNALS:
-    void mountedChanged();
-    void sourceChanged();
-    void scanChanged();
-    void folderIDChanged();
-    void selectionChanged();
-    void pageChanged();
-    void revisionChanged();
-    void queryChanged();
-    void matchesChanged();
-    void pendingSourceChanged();
-    void refreshingAfterMoveChanged();
-    void progressChanged();
-    void movingItemChanged();
-    void lastMoveChanged();
-    void noticeChanged();
-    void removedChanged();
-    void removedUsageChanged();
-    void historyChanged();
-    void undoableMoveChanged();
-    void trashBytesChanged();
-    // isBusy() changed.
-    void busyChanged();
-    void lastExportChanged();
-    // An operation has finished and changed `what`; sent after the signals
-    // of the single fields, and not at all when nothing changed.
+    // An operation has finished and changed `what`; not sent at all when
+    // nothing changed.
     void changed(WorkspaceModel::Changes what);
     // The user asked to pick a folder to scan; the window shows the chooser.
     void folderChooserRequested();
@@ -358,8 +320,8 @@ Q_SIGNALS:
     void scanFileChooserRequested();
 
 private:
-    // Holds back the signals of an operation until the outermost operation
-    // has finished, then sends those of every field that changed.
+    // Holds back the notification of an operation until the outermost
+    // operation has finished, then sends one naming every field that changed.
     class ChangeBatch
     {
     public:
@@ -384,12 +346,6 @@ private:
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
     void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
-    // The confirmation of the last move and its undo offer, kept while
-    // another move runs: they come back if that one fails.
-    struct MoveOffer {
-        std::optional<QString> lastMove;
-        std::optional<TrashedItem> undoable;
-    };
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id, const MoveOffer &before);
     void startUndo(TrashRestoreCheck check);
@@ -398,6 +354,8 @@ private:
     void measureTrash(const QString &trashFolder);
     void publishTrashBytes(const std::stop_token &task, std::optional<std::int64_t> bytes);
     void applyRemoval(EntryId id);
+    void setRemovals(RemovalPatch removals);
+    void setMoveOffer(MoveOffer offer);
     // The item as it would go to the Trash, when a move of it may start now.
     std::optional<TrashCandidate> movableCandidate(EntryId id) const;
     void publishVolumes(const std::stop_token &task, QList<ScanSource> volumes);
@@ -410,9 +368,11 @@ private:
     void showFolder(EntryId id);
     // Files the current folder under back and forgets forward.
     void recordFolderLeft();
-    // Moves from `from` to the nearest folder of it that still exists, filing
-    // the current folder onto `to`.
-    void stepThroughHistory(QStringList &from, QStringList &to);
+    // Goes to the nearest folder of the history in `direction` that can be
+    // shown.
+    void stepThroughHistory(FolderHistory::Direction direction);
+    // The folder of the published scan at a location of the history.
+    std::optional<EntryId> historyFolder(const QString &location) const;
     // Keeps of the history what the published scan still holds.
     void pruneHistory();
     void clearHistory();
@@ -437,19 +397,11 @@ private:
     bool m_refreshingAfterMove = false;
     ScanProgress m_progress;
     bool m_movingItem = false;
-    std::optional<QString> m_lastMove;
-    std::optional<TrashedItem> m_undoableMove;
-    // The item whose changed state the notice asks the user to accept.
-    std::optional<TrashedItem> m_changedUndoAsked;
     std::optional<std::int64_t> m_trashBytes;
     std::optional<QString> m_lastExport;
     std::optional<WorkspaceNotice> m_notice;
-    RemovedIDs m_removed;
-    RemovedUsage m_removedUsage;
-    std::optional<PendingDrag> m_drag;
-    // Folder locations, the nearest last.
-    QStringList m_backHistory;
-    QStringList m_forwardHistory;
+    TrashState m_trash;
+    FolderHistory m_history;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;

@@ -16,7 +16,7 @@ std::vector<EntryId> WorkspaceModel::visibleIDs() const
         const auto children = m_scan->children(m_folderID);
         ids.assign(children.begin(), children.end());
     }
-    if (!m_removed.empty())
+    if (!m_trash.removals.isEmpty())
         std::erase_if(ids, [this](EntryId id) { return isRemoved(id); });
     return ids;
 }
@@ -30,43 +30,22 @@ std::vector<EntryId> WorkspaceModel::breadcrumbPath() const
 
 bool WorkspaceModel::isRemoved(EntryId id) const
 {
-    if (m_removed.empty())
-        return false;
-    for (std::optional<EntryId> at = id; at; at = m_scan->parent(*at)) {
-        if (m_removed.contains(*at))
-            return true;
-    }
-    return false;
+    return m_scan && m_trash.removals.isRemoved(*m_scan, id);
 }
 
 std::int64_t WorkspaceModel::adjustedBytes(EntryId id) const
 {
-    if (!m_scan)
-        return 0;
-    std::int64_t bytes = m_scan->bytes(id);
-    if (const auto removed = m_removedUsage.find(id); removed != m_removedUsage.end())
-        bytes -= removed->second.total();
-    return std::max<std::int64_t>(bytes, 0);
+    return m_scan ? m_trash.removals.adjustedBytes(*m_scan, id) : 0;
 }
 
 FileSpectrumUsage WorkspaceModel::folderUsage(EntryId id) const
 {
-    if (!m_scan)
-        return {};
-    const FileSpectrumUsage usage = m_scan->directoryUsage(id).value_or(FileSpectrumUsage());
-    const auto removed = m_removedUsage.find(id);
-    return removed == m_removedUsage.end() ? usage : usage.subtractingClamped(removed->second);
+    return m_scan ? m_trash.removals.folderUsage(*m_scan, id) : FileSpectrumUsage();
 }
 
 FileSpectrumUsage WorkspaceModel::displayUsage(EntryId id) const
 {
-    if (!m_scan)
-        return {};
-    const std::int64_t bytes = adjustedBytes(id);
-    const FileSpectrum spectrum = m_scan->spectrum(id);
-    if (m_scan->kind(id) != EntryKind::directory || spectrum != FileSpectrum::unknown)
-        return FileSpectrumUsage::single(spectrum, bytes);
-    return FileSpectrumUsage::ofPlainFolder(folderUsage(id), bytes);
+    return m_scan ? m_trash.removals.displayUsage(*m_scan, id) : FileSpectrumUsage();
 }
 
 void WorkspaceModel::openFolder(EntryId id)
@@ -157,7 +136,7 @@ std::int64_t WorkspaceModel::lastPage() const
 {
     // What visibleIDs() would hold, counted without building the list.
     const auto visibleCount = [this](const auto &ids) -> std::int64_t {
-        if (m_removed.empty())
+        if (m_trash.removals.isEmpty())
             return static_cast<std::int64_t>(ids.size());
         return std::count_if(ids.begin(), ids.end(), [this](EntryId id) { return !isRemoved(id); });
     };

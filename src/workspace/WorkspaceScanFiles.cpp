@@ -63,7 +63,7 @@ void WorkspaceModel::exportScan(const QString &path)
     const QString shownFile = m_source && m_source->isScanFile() ? m_source->url : QString();
     m_threads.start("orvella-export", TaskPriority::userInitiated,
                     [this, poster = m_mainThread.poster(), write = m_services.exportScan, scan = m_scan,
-                     removed = m_removed, path, shownFile](std::stop_token) {
+                     removed = m_trash.removals.ids(), path, shownFile](std::stop_token) {
                         std::optional<QString> failure;
                         if (!shownFile.isEmpty())
                             failure = exportTargetRefusal(path, shownFile);

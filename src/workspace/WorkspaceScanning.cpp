@@ -42,11 +42,10 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
     const ChangeBatch batch(*this);
     cancelScan();
     if (!afterMove) {
-        m_drag.reset();
+        m_trash.drag.reset();
         if (!m_source || !isSamePlace(*m_source, source)) {
-            assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+            setMoveOffer(MoveOffer());
             assign(m_lastExport, std::optional<QString>(), Change::LastExport);
-            assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
         }
     }
     assign(m_refreshingAfterMove, afterMove, Change::RefreshingAfterMove);
@@ -154,8 +153,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
     setSelection(selectedLocation ? findEntry(*selectedLocation, *m_scan) : std::nullopt);
     if (!samePlace)
         setPage(0);
-    assign(m_removed, RemovedIDs(), Change::Removed);
-    assign(m_removedUsage, RemovedUsage(), Change::RemovedUsage);
+    setRemovals(RemovalPatch());
     pruneHistory();
     m_revision = QUuid::createUuid();
     markChanged(Change::Revision);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScanSource.h"
-#include "platform/TrashRestore.h"
+#include "trash/TrashRestore.h"
 #include "scan/ExportWriter.h"
 #include "scan/FolderWalk.h"
 #include "scan/NameSearch.h"

@@ -4,8 +4,6 @@
 
 #include "EntryLookup.h"
 
-#include "spectrum/TrashDrag.h"
-
 #include <QFile>
 
 #include <utility>
@@ -70,19 +68,15 @@ std::optional<QByteArray> WorkspaceModel::dragPayload(EntryId id)
     std::optional<TrashCandidate> candidate = movableCandidate(id);
     if (!candidate)
         return std::nullopt;
-    const QUuid token = QUuid::createUuid();
-    m_drag = PendingDrag{token, std::move(*candidate)};
-    return trashDragPayload(token);
+    m_trash.drag = PendingDrag::of(std::move(*candidate));
+    return m_trash.drag->payload();
 }
 
 bool WorkspaceModel::acceptDrop(const QByteArray &payload)
 {
-    if (isReadOnly() || isBusy() || !m_drag)
+    if (isReadOnly() || isBusy() || !m_trash.drag || !m_trash.drag->isDroppedBy(payload))
         return false;
-    const std::optional<QUuid> token = parseTrashDragPayload(payload);
-    if (!token || *token != m_drag->token)
-        return false;
-    const TrashCandidate item = std::exchange(m_drag, std::nullopt)->item;
+    const TrashCandidate item = std::exchange(m_trash.drag, std::nullopt)->item;
     return beginMove(item);
 }
 
@@ -101,11 +95,8 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     assign(m_movingItem, true, Change::MovingItem);
     // The last move's offer steps aside while this one runs, and comes back
     // should this one fail: its item is still in the Trash.
-    MoveOffer before{std::exchange(m_lastMove, std::nullopt), std::exchange(m_undoableMove, std::nullopt)};
-    if (before.lastMove)
-        markChanged(Change::LastMove);
-    if (before.undoable)
-        markChanged(Change::UndoableMove);
+    MoveOffer before = m_trash.offer;
+    setMoveOffer(MoveOffer());
     assign(m_lastExport, std::optional<QString>(), Change::LastExport);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
@@ -126,10 +117,9 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
                                 const MoveOffer &before)
 {
     const ChangeBatch batch(*this);
-    if (const auto *failure = std::get_if<TrashFailure>(&outcome)) {
+    if (const auto *failure = std::get_if<MoveToTrashFailure>(&outcome)) {
         assign(m_movingItem, false, Change::MovingItem);
-        assign(m_lastMove, before.lastMove, Change::LastMove);
-        assign(m_undoableMove, before.undoable, Change::UndoableMove);
+        setMoveOffer(before);
         QString message = failure->message;
         // Deleted, moved or renamed since the scan: it leaves what is shown
         // as a move does, and the refresh below finds where it went.
@@ -142,7 +132,7 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
                Change::Notice);
         // Earlier moves, or an item found gone, patched what is shown; a
         // refresh brings the scan up to date with them.
-        if (!m_removed.empty())
+        if (!m_trash.removals.isEmpty())
             startScan(source, true);
         return;
     }
@@ -151,10 +141,9 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
     // its start still belong to the scan shown.
     Q_ASSERT(scan == m_scan);
     applyRemoval(id);
-    assign(m_lastMove, std::optional(tr("已将“%1”移到回收站").arg(candidate.name)), Change::LastMove);
     // Only a move whose platform told what it did can be undone.
     const std::optional<TrashedItem> &moved = std::get<std::optional<TrashedItem>>(outcome);
-    assign(m_undoableMove, moved, Change::UndoableMove);
+    setMoveOffer({tr("已将“%1”移到回收站").arg(candidate.name), moved});
     assign(m_movingItem, false, Change::MovingItem);
     startScan(source, true);
     if (moved)
@@ -163,28 +152,9 @@ void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCand
 
 void WorkspaceModel::applyRemoval(EntryId id)
 {
-    // What the item showed, so nothing removed beneath it earlier is taken twice.
-    FileSpectrumUsage taken = displayUsage(id);
-    if (m_removed.insert(id).second)
-        markChanged(Change::Removed);
-
-    // Every folder above gives up the same usage. A package counts as a whole
-    // in its own class, so above one the whole amount comes out of that class.
-    // Adding nothing to folders already listed leaves the map as it was, and
-    // nobody hears of it.
-    const std::int64_t total = taken.total();
-    bool usageChanged = false;
-    for (std::optional<EntryId> ancestor = m_scan->parent(id); ancestor; ancestor = m_scan->parent(*ancestor)) {
-        const auto [entry, inserted] = m_removedUsage.try_emplace(*ancestor);
-        const FileSpectrumUsage before = entry->second;
-        entry->second.add(taken);
-        usageChanged = usageChanged || inserted || entry->second != before;
-        const FileSpectrum spectrum = m_scan->spectrum(*ancestor);
-        if (spectrum != FileSpectrum::unknown)
-            taken = FileSpectrumUsage::single(spectrum, total);
-    }
-    if (usageChanged)
-        markChanged(Change::RemovedUsage);
+    RemovalPatch removals = m_trash.removals;
+    removals.remove(*m_scan, id);
+    setRemovals(std::move(removals));
 
     // Leave a current folder or a selection that went with the item.
     if (isRemoved(m_folderID)) {
@@ -194,6 +164,23 @@ void WorkspaceModel::applyRemoval(EntryId id)
     if (m_selection && isRemoved(*m_selection))
         setSelection(std::nullopt);
     clampPage();
+}
+
+void WorkspaceModel::setRemovals(RemovalPatch removals)
+{
+    // Adding nothing to folders already listed leaves the usage as it was,
+    // and nobody hears of it.
+    if (removals.ids() != m_trash.removals.ids())
+        markChanged(Change::Removed);
+    if (removals.usage() != m_trash.removals.usage())
+        markChanged(Change::RemovedUsage);
+    m_trash.removals = std::move(removals);
+}
+
+void WorkspaceModel::setMoveOffer(MoveOffer offer)
+{
+    assign(m_trash.offer.confirmation, std::move(offer.confirmation), Change::LastMove);
+    assign(m_trash.offer.undoable, std::move(offer.undoable), Change::UndoableMove);
 }
 
 void WorkspaceModel::measureTrash(const QString &trashFolder)

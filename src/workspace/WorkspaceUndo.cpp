@@ -6,7 +6,7 @@
 
 bool WorkspaceModel::canUndoMove() const
 {
-    return m_undoableMove && !isBusy();
+    return m_trash.offer.undoable && !isBusy();
 }
 
 void WorkspaceModel::undoLastMove()
@@ -27,7 +27,7 @@ void WorkspaceModel::acceptNotice(const QUuid &id)
     case NoticeAction::restoreChangedItem:
         // Only for the item the question was about: the offer may have
         // moved on to another item since.
-        if (m_changedUndoAsked && m_changedUndoAsked == m_undoableMove)
+        if (m_trash.changedUndoAsked && m_trash.changedUndoAsked == m_trash.offer.undoable)
             startUndo(TrashRestoreCheck::sameItem);
         return;
     }
@@ -38,12 +38,12 @@ void WorkspaceModel::startUndo(TrashRestoreCheck check)
     if (!canUndoMove())
         return;
     const ChangeBatch batch(*this);
-    m_changedUndoAsked.reset();
+    m_trash.changedUndoAsked.reset();
     // The quiet refresh after the move may go on meanwhile: whatever it
     // publishes, the refresh after the undo replaces it.
     assign(m_movingItem, true, Change::MovingItem);
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
-                    [this, poster = m_mainThread.poster(), restore = m_services.restore, item = *m_undoableMove,
+                    [this, poster = m_mainThread.poster(), restore = m_services.restore, item = *m_trash.offer.undoable,
                      check](std::stop_token) {
                         // Like a move, it is never cancelled once started.
                         std::optional<TrashRestoreFailure> failure = restore(item, check);
@@ -59,7 +59,7 @@ void WorkspaceModel::finishUndo(const std::optional<TrashRestoreFailure> &failur
         // The very item is still there, but it is not as it was moved: a
         // write, a new mode or time, something added inside. Whether to take
         // it back as it is now is the user's call.
-        m_changedUndoAsked = item;
+        m_trash.changedUndoAsked = item;
         const QString name = QFile::decodeName(item.originalName);
         assign(m_notice,
                std::optional(WorkspaceNotice::ask(
@@ -76,11 +76,10 @@ void WorkspaceModel::finishUndo(const std::optional<TrashRestoreFailure> &failur
         // the user can put right and then try again; an item the Trash no
         // longer holds never comes back this way, and the offer goes.
         if (failure->isFinal())
-            assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
+            assign(m_trash.offer.undoable, std::optional<TrashedItem>(), Change::UndoableMove);
         return;
     }
-    assign(m_undoableMove, std::optional<TrashedItem>(), Change::UndoableMove);
-    assign(m_lastMove, std::optional<QString>(), Change::LastMove);
+    setMoveOffer(MoveOffer());
     // The item is back where the scan has it removed: a refresh shows it again.
     if (m_source)
         startScan(*m_source, true);

@@ -1,4 +1,4 @@
-#include "platform/FreedesktopTrash.h"
+#include "trash/FreedesktopTrash.h"
 #include "platform/MountTable.h"
 #include "platform/RunningExecutable.h"
 #include "trash/ProtectedLocations.h"

@@ -1,5 +1,5 @@
-#include "platform/FreedesktopTrash.h"
-#include "platform/TrashInfo.h"
+#include "trash/FreedesktopTrash.h"
+#include "trash/TrashInfo.h"
 
 #include <QDir>
 #include <QFile>

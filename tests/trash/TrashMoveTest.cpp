@@ -1,6 +1,6 @@
 #include "TrashFixture.h"
 
-#include "platform/FreedesktopTrash.h"
+#include "trash/FreedesktopTrash.h"
 #include "platform/PinnedFolder.h"
 #include "scan/FolderWalk.h"
 
@@ -29,7 +29,7 @@ protected:
     {
         const auto result = moveToTrash(candidateFor(path(relative)));
         if (!std::holds_alternative<std::optional<TrashedItem>>(result)) {
-            ADD_FAILURE() << relative << ": " << std::get<TrashFailure>(result).message.toStdString();
+            ADD_FAILURE() << relative << ": " << std::get<MoveToTrashFailure>(result).message.toStdString();
             return {};
         }
         const std::optional<TrashedItem> &trashed = std::get<std::optional<TrashedItem>>(result);
@@ -58,14 +58,14 @@ protected:
     }
 
     // Expects moveToTrash to fail with `problem` and every item to stay as it was.
-    void expectFailsUntouched(const std::string &relative, TrashMoveProblem problem, int errorNumber = 0)
+    void expectFailsUntouched(const std::string &relative, TrashFolderProblem problem, int errorNumber = 0)
     {
         const TrashCandidate candidate = candidateFor(path(relative));
         const TreeSnapshot before = snapshotOf(tree->root());
         const auto result = moveToTrash(candidate);
-        ASSERT_TRUE(std::holds_alternative<TrashFailure>(result));
-        EXPECT_EQ(std::get<TrashFailure>(result),
-                  (TrashFailure{std::nullopt, TrashMoveFailure{problem, errorNumber}.message()}));
+        ASSERT_TRUE(std::holds_alternative<MoveToTrashFailure>(result));
+        EXPECT_EQ(std::get<MoveToTrashFailure>(result),
+                  (MoveToTrashFailure{std::nullopt, TrashFolderFailure{problem, errorNumber}.message()}));
         EXPECT_EQ(snapshotOf(tree->root()), before);
     }
 };
@@ -194,7 +194,7 @@ TEST_F(TrashMove, RefusesAFolderThatHoldsTheTrash)
     tree->folder("items");
     tree->file("items/first.txt", 10);
     moved("items/first.txt"); // makes the Trash
-    expectFailsUntouched("data", TrashMoveProblem::containsTrash, EINVAL);
+    expectFailsUntouched("data", TrashFolderProblem::containsTrash, EINVAL);
 }
 
 TEST_F(TrashMove, RefusingAFolderThatHoldsTheTrashMakesNothing)
@@ -215,7 +215,7 @@ TEST_F(TrashMove, RefusingAFolderThatHoldsTheTrashMakesNothing)
     for (const Case &sample : cases) {
         SCOPED_TRACE(sample.what);
         ::setenv("XDG_DATA_HOME", sample.dataHome.c_str(), 1);
-        expectFailsUntouched("box", TrashMoveProblem::containsTrash, EINVAL);
+        expectFailsUntouched("box", TrashFolderProblem::containsTrash, EINVAL);
     }
 }
 
@@ -264,9 +264,9 @@ TEST_F(TrashMove, AnotherItemTakingTheNameBeforeTheRenameIsPutBack)
             });
             return moveToTrash(candidate);
         }();
-        ASSERT_TRUE(std::holds_alternative<TrashFailure>(result)) << "the move went ahead";
-        EXPECT_EQ(std::get<TrashFailure>(result),
-                  (TrashFailure{TrashError::changed, localizedDescription(TrashError::changed)}));
+        ASSERT_TRUE(std::holds_alternative<MoveToTrashFailure>(result)) << "the move went ahead";
+        EXPECT_EQ(std::get<MoveToTrashFailure>(result),
+                  (MoveToTrashFailure{TrashError::changed, localizedDescription(TrashError::changed)}));
         // What held the name is back under it, and the Trash holds neither it nor a record.
         EXPECT_EQ(inodesIn(path(folder)), afterTheChange);
         EXPECT_NE(afterTheChange.at("/report.pdf"), ino_t(candidate.identity.inode));
@@ -282,7 +282,7 @@ TEST_F(TrashMove, RefusesHomeTrashFoldersThatAreLinks)
     tree->folder("data", 0700);
     tree->folder("data/Trash", 0700);
     tree->symlink(path("elsewhere"), "data/Trash/files");
-    expectFailsUntouched("items/report.pdf", TrashMoveProblem::unsafeTrash);
+    expectFailsUntouched("items/report.pdf", TrashFolderProblem::unsafeTrash);
 }
 
 TEST_F(TrashMove, RefusesAHomeTrashThatIsNotTheUsersAlone)
@@ -321,7 +321,7 @@ TEST_F(TrashMove, RefusesAHomeTrashThatIsNotTheUsersAlone)
         sample.setUp(data);
         ::setenv("XDG_DATA_HOME", path(data).c_str(), 1);
         tree->file("items/report-" + std::to_string(number) + ".pdf", 10);
-        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashMoveProblem::unsafeTrash);
+        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashFolderProblem::unsafeTrash);
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(TrashMove, RefusesAHomeTrashOwnedBySomeoneElse)
             GTEST_SKIP() << "cannot give a folder to another user here: " << std::strerror(errno);
         ::setenv("XDG_DATA_HOME", path(data).c_str(), 1);
         tree->file("items/report-" + std::to_string(number) + ".pdf", 10);
-        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashMoveProblem::unsafeTrash);
+        expectFailsUntouched("items/report-" + std::to_string(number) + ".pdf", TrashFolderProblem::unsafeTrash);
     }
 }
 
@@ -402,8 +402,8 @@ TEST_F(TrashMove, AnItemChangedWhileTheTrashIsPreparedStaysWhereItIs)
     const TreeSnapshot itemsBefore = snapshotOf(path("items/report.pdf"));
     const auto result = moveIntoTrash(std::get<FileDescriptor>(parent).get(), QByteArray::fromStdString(path("items")),
                                       "report.pdf", taken);
-    ASSERT_TRUE(std::holds_alternative<TrashMoveFailure>(result));
-    EXPECT_EQ(std::get<TrashMoveFailure>(result).problem, TrashMoveProblem::itemChanged);
+    ASSERT_TRUE(std::holds_alternative<TrashFolderFailure>(result));
+    EXPECT_EQ(std::get<TrashFolderFailure>(result).problem, TrashFolderProblem::itemChanged);
     EXPECT_EQ(namesIn(homeTrash() + "/info"), recordsBefore); // its record was taken back
     EXPECT_EQ(snapshotOf(path("items/report.pdf")), itemsBefore);
 }
@@ -426,9 +426,9 @@ TEST_F(TrashMove, ARenameThatFailsTakesItsRecordBack)
         const std::set<std::string> recordsBefore = namesIn(homeTrash() + "/info");
         const std::set<std::string> trashedBefore = namesIn(homeTrash() + "/files");
         const auto result = moveToTrash(candidateFor(path("mounted/report.pdf")));
-        checks.check(std::holds_alternative<TrashFailure>(result), "the move did not fail");
-        if (const auto *failure = std::get_if<TrashFailure>(&result))
-            checks.check(failure->message == TrashMoveFailure{TrashMoveProblem::otherVolume, 0}.message(),
+        checks.check(std::holds_alternative<MoveToTrashFailure>(result), "the move did not fail");
+        if (const auto *failure = std::get_if<MoveToTrashFailure>(&result))
+            checks.check(failure->message == TrashFolderFailure{TrashFolderProblem::otherVolume, 0}.message(),
                          "unexpected failure: " + failure->message.toStdString());
         checks.check(namesIn(homeTrash() + "/info") == recordsBefore, "a record was left behind");
         checks.check(namesIn(homeTrash() + "/files") == trashedBefore, "something reached the Trash");
@@ -534,9 +534,10 @@ TEST(TrashWithoutHome, RefusesRatherThanMakeATrashRelativeToTheWorkingFolder)
         checks.check(homeTrashLocation().isEmpty(), "a home Trash was located");
         const TreeSnapshot before = snapshotOf(tree.root());
         const auto result = moveToTrash(candidateFor(tree.path("items/notes.txt")));
-        checks.check(std::holds_alternative<TrashFailure>(result)
-                         && std::get<TrashFailure>(result)
-                             == TrashFailure{std::nullopt, TrashMoveFailure{TrashMoveProblem::noTrash, ENOENT}.message()},
+        checks.check(std::holds_alternative<MoveToTrashFailure>(result)
+                         && std::get<MoveToTrashFailure>(result)
+                             == MoveToTrashFailure{std::nullopt,
+                                                   TrashFolderFailure{TrashFolderProblem::noTrash, ENOENT}.message()},
                      "the move was not refused for want of a Trash");
         checks.check(snapshotOf(tree.root()) == before, "something was made or moved");
         return checks.failures();

@@ -2,7 +2,7 @@
 
 #include "TrashFixture.h"
 
-#include "platform/TrashRestore.h"
+#include "trash/TrashRestore.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ protected:
     TrashedItem trashed(const std::string &relative)
     {
         const auto result = moveToTrash(candidateFor(path(relative)));
-        if (const auto *failure = std::get_if<TrashFailure>(&result)) {
+        if (const auto *failure = std::get_if<MoveToTrashFailure>(&result)) {
             ADD_FAILURE() << relative << ": " << failure->message.toStdString();
             return {};
         }

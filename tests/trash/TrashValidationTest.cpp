@@ -23,8 +23,8 @@ protected:
         const TreeSnapshot before = snapshotOf(tree->root());
         EXPECT_EQ(validateForTrash(candidate), refusal);
         const auto moved = moveToTrash(candidate);
-        ASSERT_TRUE(std::holds_alternative<TrashFailure>(moved));
-        EXPECT_EQ(std::get<TrashFailure>(moved), (TrashFailure{refusal, localizedDescription(refusal)}));
+        ASSERT_TRUE(std::holds_alternative<MoveToTrashFailure>(moved));
+        EXPECT_EQ(std::get<MoveToTrashFailure>(moved), (MoveToTrashFailure{refusal, localizedDescription(refusal)}));
         EXPECT_EQ(snapshotOf(tree->root()), before);
         EXPECT_FALSE(exists(homeTrash()));
     }
@@ -195,8 +195,8 @@ TEST_F(TrashValidation, ProtectedPlacesOnDisk)
         const TrashCandidate candidate = candidateFor(path(item));
         EXPECT_EQ(validateForTrash(candidate), TrashError::protectedLocation) << item;
         const auto moved = moveToTrash(candidate);
-        ASSERT_TRUE(std::holds_alternative<TrashFailure>(moved)) << item;
-        EXPECT_EQ(std::get<TrashFailure>(moved).refusal, TrashError::protectedLocation) << item;
+        ASSERT_TRUE(std::holds_alternative<MoveToTrashFailure>(moved)) << item;
+        EXPECT_EQ(std::get<MoveToTrashFailure>(moved).refusal, TrashError::protectedLocation) << item;
     }
     EXPECT_EQ(snapshotOf(tree->root()), before);
 
@@ -251,8 +251,8 @@ TEST_F(TrashValidation, FolderWithAVolumeMountedSinceTheScan)
             checks.check(validateForTrash(candidate) == sample.expected, "validation did not answer as expected");
             if (sample.expected) {
                 const auto result = moveToTrash(candidate);
-                checks.check(std::holds_alternative<TrashFailure>(result)
-                                 && std::get<TrashFailure>(result).refusal == sample.expected,
+                checks.check(std::holds_alternative<MoveToTrashFailure>(result)
+                                 && std::get<MoveToTrashFailure>(result).refusal == sample.expected,
                              "the move was not refused");
                 checks.check(exists(path(folder + "/box/notes.txt")), "the folder is gone");
                 checks.check(!exists(homeTrash()), "the Trash was made");

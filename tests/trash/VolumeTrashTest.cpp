@@ -1,6 +1,6 @@
 #include "TrashFixture.h"
 
-#include "platform/FreedesktopTrash.h"
+#include "trash/FreedesktopTrash.h"
 
 #include <QFile>
 
@@ -35,7 +35,7 @@ protected:
 std::string moved(const std::string &item)
 {
     const auto result = moveToTrash(candidateFor(item));
-    if (const auto *failure = std::get_if<TrashFailure>(&result))
+    if (const auto *failure = std::get_if<MoveToTrashFailure>(&result))
         return "failed: " + failure->message.toStdString();
     const std::optional<TrashedItem> &trashed = std::get<std::optional<TrashedItem>>(result);
     return trashed ? QFile::encodeName(trashed->location).toStdString() : std::string();
@@ -161,7 +161,7 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
          },
          {}},
     };
-    const QString unsafe = TrashMoveFailure{TrashMoveProblem::unsafeTrash}.message();
+    const QString unsafe = TrashFolderFailure{TrashFolderProblem::unsafeTrash}.message();
     for (const Case &sample : cases) {
         SCOPED_TRACE(sample.what);
         EXPECT_CHILD_PASSED(onScratchVolume(volume, [&]() -> std::string {
@@ -175,8 +175,8 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
             const TrashCandidate candidate = candidateFor(volume + "/plan.txt");
             const TreeSnapshot before = snapshotOf(volume);
             const auto result = moveToTrash(candidate);
-            checks.check(std::holds_alternative<TrashFailure>(result)
-                             && std::get<TrashFailure>(result) == TrashFailure{std::nullopt, unsafe},
+            checks.check(std::holds_alternative<MoveToTrashFailure>(result)
+                             && std::get<MoveToTrashFailure>(result) == MoveToTrashFailure{std::nullopt, unsafe},
                          "not refused as an unsafe Trash");
             checks.check(snapshotOf(volume) == before, "the volume changed");
             checks.check(!exists(homeTrash()), "the home Trash was made");
@@ -196,8 +196,8 @@ TEST_F(VolumeTrash, TheVolumesTopIsProtected)
         const TreeSnapshot before = snapshotOf(tree->root());
         checks.check(validateForTrash(top) == TrashError::protectedLocation, "validation did not refuse");
         const auto result = moveToTrash(top);
-        checks.check(std::holds_alternative<TrashFailure>(result)
-                         && std::get<TrashFailure>(result).refusal == TrashError::protectedLocation,
+        checks.check(std::holds_alternative<MoveToTrashFailure>(result)
+                         && std::get<MoveToTrashFailure>(result).refusal == TrashError::protectedLocation,
                      "the move was not refused");
         checks.check(snapshotOf(tree->root()) == before, "the scratch folder changed");
         return checks.failures();
@@ -214,9 +214,9 @@ TEST_F(VolumeTrash, ReadOnlyVolumeWithoutTrash)
         const TrashCandidate candidate = candidateFor(volume + "/plan.txt");
         const TreeSnapshot before = snapshotOf(tree->root());
         const auto result = moveToTrash(candidate);
-        const QString expected = TrashMoveFailure{TrashMoveProblem::noTrash, EROFS}.message();
-        checks.check(std::holds_alternative<TrashFailure>(result)
-                         && std::get<TrashFailure>(result) == TrashFailure{std::nullopt, expected},
+        const QString expected = TrashFolderFailure{TrashFolderProblem::noTrash, EROFS}.message();
+        checks.check(std::holds_alternative<MoveToTrashFailure>(result)
+                         && std::get<MoveToTrashFailure>(result) == MoveToTrashFailure{std::nullopt, expected},
                      "not refused for a missing Trash");
         checks.check(snapshotOf(tree->root()) == before, "the scratch folder changed");
         return checks.failures();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -37,6 +38,21 @@ bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseco
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// --- ChangeSpy
+
+ChangeSpy::ChangeSpy(WorkspaceModel *model)
+    : m_changed(model, &WorkspaceModel::changed)
+{
+}
+
+int ChangeSpy::count(WorkspaceModel::Change field) const
+{
+    const auto namesField = [field](const QList<QVariant> &arguments) {
+        return arguments.front().value<WorkspaceModel::Changes>().testFlag(field);
+    };
+    return static_cast<int>(std::count_if(m_changed.begin(), m_changed.end(), namesField));
 }
 
 // --- StuckTask and Watchdog
@@ -296,7 +312,8 @@ HeldModel::HeldModel(ScanSource startup)
         return searches->hold({&scan, query, limit}, stop).value_or(std::nullopt);
     };
     services.move = [moves = moves](const TrashCandidate &candidate) {
-        return moves->hold(candidate).value_or(MoveOutcome(TrashFailure{std::nullopt, QStringLiteral("abandoned")}));
+        return moves->hold(candidate).value_or(
+            MoveOutcome(MoveToTrashFailure{std::nullopt, QStringLiteral("abandoned")}));
     };
     services.restore = [restores = restores, lastCheck = lastRestoreCheck](const TrashedItem &item,
                                                                            TrashRestoreCheck check) {

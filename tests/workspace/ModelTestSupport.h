@@ -9,6 +9,9 @@
 #include "workspace/WorkspaceModel.h"
 #include "workspace/WorkspaceServices.h"
 
+#include <QObject>
+#include <QSignalSpy>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +33,31 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds time
 // Waits until `done` holds without running the event loop, so that steps
 // posted to the main thread meanwhile stay queued; false after `timeout`.
 bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s);
+
+// What a view connected to changed() learns: how many of the model's
+// notifications since this spy was made named a field.
+class ChangeSpy
+{
+public:
+    explicit ChangeSpy(WorkspaceModel *model);
+    int count(WorkspaceModel::Change field) const;
+
+private:
+    QSignalSpy m_changed;
+};
+
+// Calls `react` after each notification of `model` that names `field`, as a
+// view showing that field would update; the connection ends with `context`.
+template<typename React>
+QMetaObject::Connection whenChanged(WorkspaceModel *model, WorkspaceModel::Change field, const QObject *context,
+                                    React react)
+{
+    return QObject::connect(model, &WorkspaceModel::changed, context,
+                            [field, react = std::move(react)](WorkspaceModel::Changes what) mutable {
+                                if (what.testFlag(field))
+                                    react();
+                            });
+}
 
 // Builds a scan row by row in pre-order; every item gets an identity of its own.
 class ScanMaker

@@ -80,7 +80,7 @@ TEST_F(MoveToTrashOnDisk, AMovedFileLeavesTheFoldersAboveAndTheRefreshConfirmsIt
     // The display is patched at once: the photo's bytes leave B, A and the
     // root, in the image lane; the file is gone from B's list.
     const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, photoBytes);
-    EXPECT_EQ(model->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {a, image}, {b, image}}));
+    EXPECT_EQ(model->removedUsage(), (RemovalPatch::RemovedUsage{{0, image}, {a, image}, {b, image}}));
     EXPECT_EQ(model->visibleIDs(), std::vector<EntryId>{idAt("A/B/notes.txt")});
     EXPECT_EQ(model->lastMove(), u"已将“photo.jpg”移到回收站"_s);
     EXPECT_TRUE(model->refreshingAfterMove());
@@ -213,14 +213,14 @@ TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshS
     const EntryId photo = idAt("A/B/photo.jpg");
     const EntryId report = idAt("report.pdf");
     // Every value `removed` takes, in order.
-    std::vector<WorkspaceModel::RemovedIDs> removedSeen;
-    QObject::connect(model.get(), &WorkspaceModel::removedChanged, model.get(),
-                     [&] { removedSeen.push_back(model->removed()); });
+    std::vector<RemovalPatch::RemovedIDs> removedSeen;
+    whenChanged(model.get(), WorkspaceModel::Change::Removed, model.get(),
+                [&] { removedSeen.push_back(model->removed()); });
     // The second move starts in the very step the first one ends in, while
     // its refresh is certainly still running or unpublished.
     bool secondStarted = false;
     bool refreshStopped = false;
-    QObject::connect(model.get(), &WorkspaceModel::movingItemChanged, model.get(), [&] {
+    whenChanged(model.get(), WorkspaceModel::Change::MovingItem, model.get(), [&] {
         if (model->movingItem() || secondStarted)
             return;
         secondStarted = true;
@@ -231,13 +231,13 @@ TEST_F(MoveToTrashOnDisk, ASecondMoveRightAfterTheFirstKeepsBothUntilOneRefreshS
     });
     const QUuid revisionBefore = model->revision();
     int revisions = 0;
-    QObject::connect(model.get(), &WorkspaceModel::revisionChanged, model.get(), [&] { ++revisions; });
+    whenChanged(model.get(), WorkspaceModel::Change::Revision, model.get(), [&] { ++revisions; });
 
     ASSERT_TRUE(dragToTrash(photo));
     ASSERT_TRUE(waitUntil([&] { return secondStarted && !model->movingItem() && !model->pendingSource(); }));
     ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
     EXPECT_TRUE(refreshStopped);
-    EXPECT_EQ(removedSeen, (std::vector<WorkspaceModel::RemovedIDs>{{photo}, {photo, report}, {}}));
+    EXPECT_EQ(removedSeen, (std::vector<RemovalPatch::RemovedIDs>{{photo}, {photo, report}, {}}));
     EXPECT_EQ(revisions, 1) << "only the last refresh is published";
     EXPECT_NE(model->revision(), revisionBefore);
     EXPECT_TRUE(exists(tree->path("data/Trash/files/photo.jpg")));

@@ -61,7 +61,7 @@ MoveOutcome moved()
 
 MoveOutcome refused(TrashError error, const QString &text)
 {
-    return TrashFailure{error, text};
+    return MoveToTrashFailure{error, text};
 }
 
 class MoveToTrash : public testing::Test
@@ -130,12 +130,12 @@ TEST_F(MoveToTrash, ADragCarriesItsTokenAsThirtySixUpperCaseBytes)
 TEST_F(MoveToTrash, ADropStartsTheMoveOnceOnly)
 {
     const QByteArray payload = *held->dragPayload(tree.photo);
-    QSignalSpy busyChanged(held.model.get(), &WorkspaceModel::busyChanged);
+    const ChangeSpy changes(held.model.get());
     EXPECT_TRUE(held->acceptDrop(payload));
     EXPECT_FALSE(held->drag());
     EXPECT_TRUE(held->movingItem());
     EXPECT_TRUE(held->isBusy());
-    EXPECT_EQ(busyChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Busy), 1);
     ASSERT_TRUE(held.moves->waitForCalls(1));
     EXPECT_EQ(held.moves->request(0).url, u"/data/root/A/B/photo.jpg"_s);
 
@@ -189,18 +189,18 @@ TEST_F(MoveToTrash, AMovedImageIsTakenFromEveryFolderAbove)
 {
     held->openFolder(tree.b);
     const std::int64_t bBefore = held->adjustedBytes(tree.b);
-    QSignalSpy lastMoveChanged(held.model.get(), &WorkspaceModel::lastMoveChanged);
+    const ChangeSpy changes(held.model.get());
     moveSuccessfully(tree.photo);
 
     const FileSpectrumUsage image = FileSpectrumUsage::single(FileSpectrum::image, 3000);
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo});
-    EXPECT_EQ(held->removedUsage(), (WorkspaceModel::RemovedUsage{{0, image}, {tree.a, image}, {tree.b, image}}));
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo});
+    EXPECT_EQ(held->removedUsage(), (RemovalPatch::RemovedUsage{{0, image}, {tree.a, image}, {tree.b, image}}));
     EXPECT_EQ(held->visibleIDs(), std::vector<EntryId>{tree.notes});
     EXPECT_EQ(held->adjustedBytes(tree.b), bBefore - 3000);
     EXPECT_TRUE(held->isRemoved(tree.photo));
     EXPECT_FALSE(held->canMoveToTrash(tree.photo));
     EXPECT_EQ(held->lastMove(), u"已将“photo.jpg”移到回收站"_s);
-    EXPECT_EQ(lastMoveChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::LastMove), 1);
 
     // Then the quiet refresh of the same place.
     EXPECT_TRUE(held->refreshingAfterMove());
@@ -281,7 +281,7 @@ TEST_F(MoveToTrash, ASecondMoveCancelsTheFirstRefresh)
     const int firstRefresh = held.walk.count() - 1;
     moveSuccessfully(tree.report);
     EXPECT_TRUE(held.walk.wasStopped(firstRefresh));
-    EXPECT_EQ(held->removed(), (WorkspaceModel::RemovedIDs{tree.photo, tree.report}));
+    EXPECT_EQ(held->removed(), (RemovalPatch::RemovedIDs{tree.photo, tree.report}));
     const FileSpectrumUsage rootRemoved =
         FileSpectrumUsage::single(FileSpectrum::image, 3000).adding(FileSpectrumUsage::single(FileSpectrum::document, 20000));
     EXPECT_EQ(held->removedUsage().at(0), rootRemoved);
@@ -329,7 +329,7 @@ TEST_F(MoveToTrash, AFailureAfterEarlierMovesStillRefreshes)
     ASSERT_TRUE(waitUntil([&] { return held->notice().has_value(); }));
 
     EXPECT_EQ(held->notice()->title, u"无法移动“report.pdf”"_s);
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo}) << "earlier patches stay";
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo}) << "earlier patches stay";
     EXPECT_TRUE(held->refreshingAfterMove());
     ASSERT_TRUE(held.walk.waitForCalls(firstRefresh + 2));
 }
@@ -411,17 +411,16 @@ TEST_F(MoveToTrash, MovingAnEmptyFileLeavesTheRemovedUsageAlone)
     const EntryId a = 1, full = 2, empty = 3;
     ASSERT_EQ(held->scan()->entryURL(empty), u"/data/root/A/empty.txt"_s);
     moveSuccessfully(full);
-    const WorkspaceModel::RemovedUsage before = held->removedUsage();
+    const RemovalPatch::RemovedUsage before = held->removedUsage();
     ASSERT_EQ(before.size(), 2u);
 
-    QSignalSpy removedChanged(held.model.get(), &WorkspaceModel::removedChanged);
-    QSignalSpy removedUsageChanged(held.model.get(), &WorkspaceModel::removedUsageChanged);
+    const ChangeSpy changes(held.model.get());
     held->openFolder(a);
     moveSuccessfully(empty);
-    EXPECT_EQ(held->removed(), (WorkspaceModel::RemovedIDs{full, empty}));
-    EXPECT_EQ(removedChanged.count(), 1);
+    EXPECT_EQ(held->removed(), (RemovalPatch::RemovedIDs{full, empty}));
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Removed), 1);
     EXPECT_EQ(held->removedUsage(), before);
-    EXPECT_EQ(removedUsageChanged.count(), 0) << "adding nothing is no change";
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::RemovedUsage), 0) << "adding nothing is no change";
 }
 
 TEST_F(MoveToTrash, AFolderNeverShowsLessThanNothing)
@@ -470,7 +469,7 @@ TEST_F(MoveToTrash, CancellingTheRefreshKeepsThePatches)
     moveSuccessfully(tree.photo);
     held->cancelScan();
     EXPECT_FALSE(held->pendingSource());
-    EXPECT_EQ(held->removed(), WorkspaceModel::RemovedIDs{tree.photo});
+    EXPECT_EQ(held->removed(), RemovalPatch::RemovedIDs{tree.photo});
     EXPECT_FALSE(held->removedUsage().empty());
     EXPECT_EQ(held->visibleIDs().size(), 5u);
 }
@@ -486,11 +485,11 @@ TEST_F(MoveToTrash, AMoveOfAnItemOutsideTheScanDoesNotStart)
 
 TEST_F(MoveToTrash, TheLastMoveIsOfferedForUndoingAndUndoingRefreshes)
 {
-    QSignalSpy offerChanged(held.model.get(), &WorkspaceModel::undoableMoveChanged);
+    const ChangeSpy changes(held.model.get());
     moveSuccessfully(tree.photo);
     const MoveOutcome outcome = moved();
     ASSERT_EQ(held->undoableMove(), std::get<std::optional<TrashedItem>>(outcome));
-    EXPECT_EQ(offerChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::UndoableMove), 1);
     EXPECT_TRUE(held->canUndoMove()) << "the quiet refresh does not hold it back";
     const int refresh = held.walk.count() - 1;
 
@@ -508,7 +507,7 @@ TEST_F(MoveToTrash, TheLastMoveIsOfferedForUndoingAndUndoingRefreshes)
     EXPECT_FALSE(held->undoableMove());
     EXPECT_FALSE(held->lastMove());
     EXPECT_FALSE(held->notice());
-    EXPECT_EQ(offerChanged.count(), 2);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::UndoableMove), 2);
     // A new quiet refresh replaces the one that may have missed the item.
     ASSERT_TRUE(held.walk.waitForCalls(refresh + 2));
     EXPECT_TRUE(held.walk.wasStopped(refresh));

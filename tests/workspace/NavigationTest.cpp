@@ -2,8 +2,6 @@
 
 #include "ModelTestSupport.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -116,7 +114,7 @@ TEST_F(Navigation, GoingUpShowsTheFolderJustLeftOnItsPage)
 
 TEST_F(Navigation, GoingUpAtTheRootOnlyLeavesTheSearch)
 {
-    QSignalSpy folderChanged(held.model.get(), &WorkspaceModel::folderIDChanged);
+    const ChangeSpy changes(held.model.get());
     held->goUp();
     EXPECT_EQ(held->folderID(), 0);
     EXPECT_FALSE(held->selection());
@@ -126,7 +124,7 @@ TEST_F(Navigation, GoingUpAtTheRootOnlyLeavesTheSearch)
     held->goUp();
     EXPECT_EQ(held->query(), QString());
     EXPECT_EQ(held->folderID(), tree.wide) << "going up with a query only clears it";
-    EXPECT_EQ(folderChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::FolderID), 1);
 }
 
 TEST_F(Navigation, NothingMovesWhileAUserScanRuns)

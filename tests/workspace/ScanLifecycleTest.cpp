@@ -63,14 +63,14 @@ ScanProgress report(std::int64_t items, double fraction, bool organizing = false
 TEST(ScanLifecycle, StartingAScanMakesTheModelBusyUntilItIsPublished)
 {
     HeldModel held;
-    QSignalSpy busyChanged(held.model.get(), &WorkspaceModel::busyChanged);
+    const ChangeSpy changes(held.model.get());
     held->startScan(photos);
 
     EXPECT_EQ(held->pendingSource(), photos);
     EXPECT_TRUE(held->scanID());
     EXPECT_FALSE(held->refreshingAfterMove());
     EXPECT_TRUE(held->isBusy());
-    EXPECT_EQ(busyChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Busy), 1);
     ASSERT_TRUE(held.walk.waitForCalls(1));
     EXPECT_EQ(held.walk.location(0), u"/data/root"_s);
     EXPECT_TRUE(held.walk.hasProgressHandler(0));
@@ -82,7 +82,7 @@ TEST(ScanLifecycle, StartingAScanMakesTheModelBusyUntilItIsPublished)
     EXPECT_FALSE(held->pendingSource());
     EXPECT_FALSE(held->scanID());
     EXPECT_FALSE(held->isBusy());
-    EXPECT_EQ(busyChanged.count(), 2);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Busy), 2);
     EXPECT_NE(held->revision(), revisionBefore);
     EXPECT_EQ(held->folderID(), 0);
     EXPECT_EQ(held->breadcrumbPath(), std::vector<EntryId>{0});
@@ -340,8 +340,7 @@ TEST(ScanLifecycle, TheQuietRefreshShowsNoProgressAndKeepsTheModelFree)
 {
     HeldModel held;
     held.publish(photos, [] { return photosScan(); });
-    QSignalSpy busyChanged(held.model.get(), &WorkspaceModel::busyChanged);
-    QSignalSpy progressChanged(held.model.get(), &WorkspaceModel::progressChanged);
+    const ChangeSpy changes(held.model.get());
 
     held->startScan(photos, true);
     EXPECT_TRUE(held->refreshingAfterMove());
@@ -354,8 +353,8 @@ TEST(ScanLifecycle, TheQuietRefreshShowsNoProgressAndKeepsTheModelFree)
     held.walk.finish(1, [] { return photosScan(); });
     ASSERT_TRUE(waitUntil([&] { return !held->pendingSource(); }));
     EXPECT_FALSE(held->refreshingAfterMove());
-    EXPECT_EQ(busyChanged.count(), 0);
-    EXPECT_EQ(progressChanged.count(), 0);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Busy), 0);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Progress), 0);
 }
 
 TEST(ScanLifecycle, TheQuietRefreshStartsFromNoProgress)
@@ -368,15 +367,15 @@ TEST(ScanLifecycle, TheQuietRefreshStartsFromNoProgress)
     ASSERT_TRUE(waitUntil([&] { return held->scan() != nullptr; }));
     ASSERT_EQ(held->progress(), report(40, 0.8, true, 90000)) << "the last report outlives its scan";
 
-    QSignalSpy progressChanged(held.model.get(), &WorkspaceModel::progressChanged);
+    const ChangeSpy changes(held.model.get());
     held->startScan(photos, true);
     EXPECT_EQ(held->progress(), ScanProgress());
-    EXPECT_EQ(progressChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Progress), 1);
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.finish(1, [] { return photosScan(); });
     ASSERT_TRUE(waitUntil([&] { return !held->pendingSource(); }));
     EXPECT_EQ(held->progress(), ScanProgress());
-    EXPECT_EQ(progressChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Progress), 1);
 }
 
 TEST(ScanLifecycle, AUserScanReplacesTheQuietRefresh)

@@ -2,8 +2,6 @@
 
 #include "ModelTestSupport.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -123,7 +121,8 @@ TEST_F(SearchLifecycle, QuickKeystrokesRunOneSearchWithTheRealPause)
 TEST_F(SearchLifecycle, AStaleSearchIsNeverShown)
 {
     std::vector<std::optional<SearchMatches>> shown;
-    QObject::connect(held.model.get(), &WorkspaceModel::matchesChanged, [&] { shown.push_back(held->matches()); });
+    whenChanged(held.model.get(), WorkspaceModel::Change::Matches, held.model.get(),
+                [&] { shown.push_back(held->matches()); });
 
     held->setQuery(u"ab"_s);
     ASSERT_TRUE(held.searches->waitForCalls(1));
@@ -184,9 +183,9 @@ TEST_F(SearchLifecycle, ClearingTheQueryShowsTheFolderAgain)
 TEST(SearchBeforeAnyScan, TypingOnlyStoresTheQuery)
 {
     HeldModel held;
-    QSignalSpy queryChanged(held.model.get(), &WorkspaceModel::queryChanged);
+    const ChangeSpy changes(held.model.get());
     held->setQuery(u"song"_s);
-    EXPECT_EQ(queryChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Query), 1);
     EXPECT_TRUE(held->hasQuery());
     EXPECT_FALSE(held->matches());
     EXPECT_TRUE(held.settle());

@@ -8,7 +8,6 @@
 #include "support/TemporaryTree.h"
 
 #include <QFile>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -34,20 +33,20 @@ ScanSource volume(const QString &name)
 TEST(VolumeRefresh, TheListingReplacesMountedWhenItChanges)
 {
     HeldModel held;
-    QSignalSpy mountedChanged(held.model.get(), &WorkspaceModel::mountedChanged);
+    const ChangeSpy changes(held.model.get());
     held->refreshVolumes();
     ASSERT_TRUE(held.listings->waitForCalls(1));
     EXPECT_TRUE(held->mounted().isEmpty()) << "empty until the first listing arrives";
     held.listings->answer(0, {volume(u"Backup"_s), volume(u"disk 2"_s)});
     ASSERT_TRUE(waitUntil([&] { return held->mounted().size() == 2; }));
-    EXPECT_EQ(mountedChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Mounted), 1);
 
     // The same list again notifies nobody.
     held->refreshVolumes();
     ASSERT_TRUE(held.listings->waitForCalls(2));
     held.listings->answer(1, {volume(u"Backup"_s), volume(u"disk 2"_s)});
     ASSERT_TRUE(held.settle());
-    EXPECT_EQ(mountedChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Mounted), 1);
 }
 
 TEST(VolumeRefresh, OnlyTheLatestListingCounts)

@@ -138,7 +138,7 @@ TEST(WorkspaceState, WritingTheSameQueryNotifiesNobodyAndKeepsTheSearch)
         if (method.methodType() == QMetaMethod::Signal)
             spies.push_back(std::make_unique<QSignalSpy>(held.model.get(), method));
     }
-    ASSERT_GE(spies.size(), 17u);
+    ASSERT_GE(spies.size(), 3u) << "changed() and the two chooser requests at least";
 
     held->setQuery(u"abc"_s);
     QCoreApplication::processEvents();
@@ -164,9 +164,9 @@ TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
         held->visibleIDs();
         held->breadcrumbPath();
     };
-    QObject::connect(held.model.get(), &WorkspaceModel::scanChanged, check);
-    QObject::connect(held.model.get(), &WorkspaceModel::sourceChanged, check);
-    QObject::connect(held.model.get(), &WorkspaceModel::folderIDChanged, check);
+    for (const WorkspaceModel::Change field : {WorkspaceModel::Change::Scan, WorkspaceModel::Change::Source,
+                                               WorkspaceModel::Change::FolderID})
+        whenChanged(held.model.get(), field, held.model.get(), check);
     held.publish(makeFolderSource(u"/data/other"_s), flatScan);
     EXPECT_EQ(checks, 3);
     EXPECT_EQ(held->folderID(), 0);
@@ -191,15 +191,15 @@ TEST(WorkspaceState, DismissingClearsOnlyTheNoticeThatWasShown)
     const WorkspaceNotice newer = *held->notice();
     EXPECT_EQ(newer.title, shown.title);
 
-    QSignalSpy noticeChanged(held.model.get(), &WorkspaceModel::noticeChanged);
+    const ChangeSpy changes(held.model.get());
     held->dismissNotice(shown.id);
     EXPECT_EQ(held->notice(), newer);
-    EXPECT_EQ(noticeChanged.count(), 0);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Notice), 0);
 
     held->dismissNotice(newer.id);
     EXPECT_FALSE(held->notice());
     held->dismissNotice(newer.id);
-    EXPECT_EQ(noticeChanged.count(), 1);
+    EXPECT_EQ(changes.count(WorkspaceModel::Change::Notice), 1);
 }
 
 TEST(WorkspaceState, QuittingLeavesTasksStuckInTheKernelBehind)
@@ -314,7 +314,7 @@ TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
     }
 }
 
-TEST(WorkspaceState, APublishedScanIsOneChangeAfterEveryFieldSignal)
+TEST(WorkspaceState, APublishedScanIsOneChange)
 {
     using Change = WorkspaceModel::Change;
     using Changes = WorkspaceModel::Changes;
@@ -326,15 +326,9 @@ TEST(WorkspaceState, APublishedScanIsOneChangeAfterEveryFieldSignal)
     held->startScan(other);
     ASSERT_TRUE(held.walk.waitForCalls(2));
 
-    // The field signals come first; changed() names them all, once.
-    QStringList order;
-    for (const auto &[name, signal] : {std::pair{u"source"_s, &WorkspaceModel::sourceChanged},
-                                       std::pair{u"scan"_s, &WorkspaceModel::scanChanged},
-                                       std::pair{u"busy"_s, &WorkspaceModel::busyChanged}})
-        QObject::connect(held.model.get(), signal, held.model.get(), [&order, name] { order.append(name); });
+    // changed() names every field the publication changed, once.
     std::vector<Changes> changes;
     QObject::connect(held.model.get(), &WorkspaceModel::changed, held.model.get(), [&](Changes what) {
-        order.append(u"changed"_s);
         changes.push_back(what);
         // What it names is already in place.
         EXPECT_EQ(held->source(), other);
@@ -344,7 +338,6 @@ TEST(WorkspaceState, APublishedScanIsOneChangeAfterEveryFieldSignal)
     ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
 
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(order, (QStringList{u"source"_s, u"scan"_s, u"busy"_s, u"changed"_s}));
     const Changes expected = Change::Source | Change::Scan | Change::FolderID | Change::Revision
         | Change::PendingSource | Change::Busy;
     EXPECT_EQ(changes.front() & expected, expected);

@@ -73,8 +73,8 @@ TEST(WorkspaceStress, RapidScansCancelsAndQueriesLeaveAConsistentModel)
     // Published scans and searches, to be sure the run exercised both.
     int published = 0;
     int searched = 0;
-    QObject::connect(&model, &WorkspaceModel::revisionChanged, [&] { ++published; });
-    QObject::connect(&model, &WorkspaceModel::matchesChanged, [&] { searched += model.matches().has_value(); });
+    whenChanged(&model, WorkspaceModel::Change::Revision, &model, [&] { ++published; });
+    whenChanged(&model, WorkspaceModel::Change::Matches, &model, [&] { searched += model.matches().has_value(); });
     std::mt19937 random(20240611);
     const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
     for (int round = 0; round < 1000; ++round) {

@@ -335,7 +335,7 @@ TEST_F(TrashWellTest, ADropMovesTheItemOnceAndTheWellShowsTheMove)
     const std::unique_ptr<QMimeData> data = dragOf("report.pdf");
     int movesStarted = 0;
     bool targetedWhenTheMoveStarted = true;
-    QObject::connect(model.get(), &WorkspaceModel::movingItemChanged, well.get(), [&] {
+    whenChanged(model.get(), WorkspaceModel::Change::MovingItem, well.get(), [&] {
         if (!model->movingItem())
             return;
         ++movesStarted;

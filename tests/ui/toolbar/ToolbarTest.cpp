@@ -329,7 +329,8 @@ TEST_F(ToolbarTest, EveryKeystrokeBecomesTheQuery)
 {
     openSearch();
     QStringList queries;
-    QObject::connect(held.model.get(), &WorkspaceModel::queryChanged, [&] { queries.append(held->query()); });
+    whenChanged(held.model.get(), WorkspaceModel::Change::Query, held.model.get(),
+                [&] { queries.append(held->query()); });
     QTest::keyClicks(field(), u"ab c"_s);
     press(Qt::Key_Backspace);
     EXPECT_EQ(queries, (QStringList{u"a"_s, u"ab"_s, u"ab "_s, u"ab c"_s, u"ab "_s}));

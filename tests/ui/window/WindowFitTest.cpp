@@ -314,7 +314,7 @@ TEST_P(WindowFit, EveryStateFitsAndIsPictured)
     // A failed move raises its alert, on the screen.
     held->moveEntryToTrash(idOf(*held, u"notes.pdf"_s));
     ASSERT_TRUE(held.moves->waitForCalls(2));
-    held.moves->answer(1, MoveOutcome(TrashFailure{std::nullopt, qt_error_string(EACCES)}));
+    held.moves->answer(1, MoveOutcome(MoveToTrashFailure{std::nullopt, qt_error_string(EACCES)}));
     QMessageBox *alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = window.noticeAlert()) && alert->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));

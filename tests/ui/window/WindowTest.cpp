@@ -772,7 +772,7 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     held->startScan(other);
     ASSERT_TRUE(held.walk.waitForCalls(2));
     const QMetaObject::Connection pressWhenItArrives =
-        QObject::connect(held.model.get(), &WorkspaceModel::noticeChanged, [&] {
+        whenChanged(held.model.get(), WorkspaceModel::Change::Notice, held.model.get(), [&] {
             if (first)
                 first->buttons().first()->click();
         });

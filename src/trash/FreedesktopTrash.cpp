@@ -1,10 +1,11 @@
 #include "FreedesktopTrash.h"
 
-#include "MountTable.h"
-#include "PinnedFolder.h"
 #include "TrashFolderTrust.h"
 #include "TrashInfo.h"
-#include "UserHome.h"
+
+#include "platform/MountTable.h"
+#include "platform/PinnedFolder.h"
+#include "platform/UserHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,37 +38,37 @@ struct TrashFolders {
     QByteArray volumeTop;    // the volume top the recorded path is relative to; empty for the home Trash
 };
 
-using PreparedTrash = std::variant<TrashFolders, TrashMoveFailure>;
-using OpenedFolder = std::variant<FileDescriptor, TrashMoveFailure>;
+using PreparedTrash = std::variant<TrashFolders, TrashFolderFailure>;
+using OpenedFolder = std::variant<FileDescriptor, TrashFolderFailure>;
 
-TrashMoveFailure systemFailure(int error)
+TrashFolderFailure systemFailure(int error)
 {
-    return {TrashMoveProblem::systemError, error};
+    return {TrashFolderProblem::systemError, error};
 }
 
-TrashMoveFailure noTrashFailure(int error)
+TrashFolderFailure noTrashFailure(int error)
 {
-    return {TrashMoveProblem::noTrash, error};
+    return {TrashFolderProblem::noTrash, error};
 }
 
-TrashMoveFailure unsafeTrashFailure()
+TrashFolderFailure unsafeTrashFailure()
 {
-    return {TrashMoveProblem::unsafeTrash, 0};
+    return {TrashFolderProblem::unsafeTrash, 0};
 }
 
-TrashMoveFailure otherVolumeFailure()
+TrashFolderFailure otherVolumeFailure()
 {
-    return {TrashMoveProblem::otherVolume, EXDEV};
+    return {TrashFolderProblem::otherVolume, EXDEV};
 }
 
-TrashMoveFailure containsTrashFailure()
+TrashFolderFailure containsTrashFailure()
 {
-    return {TrashMoveProblem::containsTrash, EINVAL};
+    return {TrashFolderProblem::containsTrash, EINVAL};
 }
 
-TrashMoveFailure noFreeNameFailure()
+TrashFolderFailure noFreeNameFailure()
 {
-    return {TrashMoveProblem::noFreeName, EEXIST};
+    return {TrashFolderProblem::noFreeName, EEXIST};
 }
 
 QByteArray parentOf(const QByteArray &path)
@@ -89,15 +90,11 @@ OpenedFolder openTrashFolder(int base, const QByteArray &name)
 {
     if (::mkdirat(base, name.constData(), privateFolderMode) != 0 && errno != EEXIST)
         return noTrashFailure(errno);
-    FileDescriptor folder(::openat(base, name.constData(), folderFlags));
-    if (!folder.isValid())
-        return errno == ENOTDIR || errno == ELOOP ? unsafeTrashFailure() : systemFailure(errno);
-    struct stat status;
-    if (::fstat(folder.get(), &status) != 0)
-        return systemFailure(errno);
-    if (!isTrustworthyTrashFolder(status))
-        return unsafeTrashFailure();
-    return folder;
+    auto opened = openTrustedTrashFolder(base, name.constData());
+    if (const auto *refusal = std::get_if<TrashFolderRefusal>(&opened))
+        return refusal->trouble == TrashFolderTrouble::untrusted ? unsafeTrashFailure()
+                                                                 : systemFailure(refusal->errorNumber);
+    return std::move(std::get<FileDescriptor>(opened));
 }
 
 // Whether a folder of a Trash already exists and cannot be trusted.
@@ -116,10 +113,10 @@ PreparedTrash openTrashParts(int trash, QByteArray location, QByteArray volumeTo
     if (isUntrustedTrashFolder(trash, "files") || isUntrustedTrashFolder(trash, "info"))
         return unsafeTrashFailure();
     OpenedFolder files = openTrashFolder(trash, QByteArrayLiteral("files"));
-    if (auto *failure = std::get_if<TrashMoveFailure>(&files))
+    if (auto *failure = std::get_if<TrashFolderFailure>(&files))
         return *failure;
     OpenedFolder info = openTrashFolder(trash, QByteArrayLiteral("info"));
-    if (auto *failure = std::get_if<TrashMoveFailure>(&info))
+    if (auto *failure = std::get_if<TrashFolderFailure>(&info))
         return *failure;
     struct stat status;
     if (::fstat(std::get<FileDescriptor>(files).get(), &status) != 0)
@@ -187,7 +184,7 @@ PreparedTrash homeTrash(const QByteArray &location, dev_t device)
     if (!dataFolder.isValid())
         return noTrashFailure(errno);
     OpenedFolder trash = openTrashFolder(dataFolder.get(), location.mid(location.lastIndexOf('/') + 1));
-    if (auto *failure = std::get_if<TrashMoveFailure>(&trash))
+    if (auto *failure = std::get_if<TrashFolderFailure>(&trash))
         return *failure;
     return openTrashParts(std::get<FileDescriptor>(trash).get(), location, {}, device);
 }
@@ -247,7 +244,7 @@ PreparedTrash volumeTrash(const QByteArray &top, const QByteArray &originalPath,
     }
     // Otherwise $top/.Trash-$uid.
     OpenedFolder own = openTrashFolder(topFolder.get(), ownName);
-    if (auto *failure = std::get_if<TrashMoveFailure>(&own))
+    if (auto *failure = std::get_if<TrashFolderFailure>(&own))
         return *failure;
     return openTrashParts(std::get<FileDescriptor>(own).get(), ownLocation, top, device);
 }
@@ -326,11 +323,6 @@ bool receivedTheItem(int filesFolder, const QByteArray &trashedAs, const struct 
         && received.st_dev == item.st_dev && received.st_ino == item.st_ino;
 }
 
-qint64 changeTimeOf(const struct stat &status)
-{
-    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
-}
-
 // The name in `parent` still holds the item whose status was taken: same
 // device, inode and change time.
 bool stillTheSameItem(int parent, const QByteArray &name, const struct stat &item)
@@ -343,23 +335,23 @@ bool stillTheSameItem(int parent, const QByteArray &name, const struct stat &ite
 
 } // namespace
 
-QString TrashMoveFailure::message() const
+QString TrashFolderFailure::message() const
 {
     switch (problem) {
-    case TrashMoveProblem::systemError:
+    case TrashFolderProblem::systemError:
         break;
-    case TrashMoveProblem::noTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有回收站，也无法创建（%1）。").arg(qt_error_string(errorNumber));
-    case TrashMoveProblem::unsafeTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。");
-    case TrashMoveProblem::otherVolume:
-        return QCoreApplication::translate("TrashMoveFailure", "项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。");
-    case TrashMoveProblem::containsTrash:
-        return QCoreApplication::translate("TrashMoveFailure", "此文件夹包含回收站本身，不能移到回收站。");
-    case TrashMoveProblem::noFreeName:
-        return QCoreApplication::translate("TrashMoveFailure", "回收站中没有可用的名称。");
-    case TrashMoveProblem::itemChanged:
-        return QCoreApplication::translate("TrashMoveFailure", "项目已被移动或修改。请重新扫描后再移动。");
+    case TrashFolderProblem::noTrash:
+        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上没有回收站，也无法创建（%1）。").arg(qt_error_string(errorNumber));
+    case TrashFolderProblem::unsafeTrash:
+        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。");
+    case TrashFolderProblem::otherVolume:
+        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。");
+    case TrashFolderProblem::containsTrash:
+        return QCoreApplication::translate("TrashFolderFailure", "此文件夹包含回收站本身，不能移到回收站。");
+    case TrashFolderProblem::noFreeName:
+        return QCoreApplication::translate("TrashFolderFailure", "回收站中没有可用的名称。");
+    case TrashFolderProblem::itemChanged:
+        return QCoreApplication::translate("TrashFolderFailure", "项目已被移动或修改。请重新扫描后再移动。");
     }
     return qt_error_string(errorNumber);
 }
@@ -382,7 +374,7 @@ void setTrashRenameGapHookForTesting(std::function<void()> hook)
     renameGapHook = std::move(hook);
 }
 
-std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+std::variant<TrashedItem, TrashFolderFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
                                                           const QByteArray &name, const struct stat &item)
 {
     struct stat parentStatus;
@@ -390,7 +382,7 @@ std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByt
         return systemFailure(errno);
     const QByteArray originalPath = joined(parentPath, name);
     PreparedTrash prepared = trashFor(parentPath, originalPath, item.st_dev);
-    if (auto *failure = std::get_if<TrashMoveFailure>(&prepared))
+    if (auto *failure = std::get_if<TrashFolderFailure>(&prepared))
         return *failure;
     const TrashFolders &trash = std::get<TrashFolders>(prepared);
 
@@ -414,7 +406,7 @@ std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByt
         // hold the very item that was checked when it moves.
         if (!stillTheSameItem(parent, name, item)) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
-            return TrashMoveFailure{TrashMoveProblem::itemChanged, 0};
+            return TrashFolderFailure{TrashFolderProblem::itemChanged, 0};
         }
         if (renameGapHook)
             renameGapHook();
@@ -439,7 +431,7 @@ std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByt
             if (::renameat2(trash.files.get(), trashedAs.constData(), parent, name.constData(), RENAME_NOREPLACE) == 0
                 || errno == ENOENT)
                 ::unlinkat(trash.info.get(), recordName.constData(), 0);
-            return TrashMoveFailure{TrashMoveProblem::itemChanged, 0};
+            return TrashFolderFailure{TrashFolderProblem::itemChanged, 0};
         }
         const int error = errno;
         ::unlinkat(trash.info.get(), recordName.constData(), 0);

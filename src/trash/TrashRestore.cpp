@@ -1,7 +1,8 @@
 #include "TrashRestore.h"
 
-#include "PinnedFolder.h"
 #include "TrashFolderTrust.h"
+
+#include "platform/PinnedFolder.h"
 
 #include <QCoreApplication>
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // Empty in the application; see setRestoreRenameGapHookForTesting.
 std::function<void()> renameGapHook;
 
@@ -26,32 +25,25 @@ TrashRestoreFailure failure(TrashRestoreProblem problem, int error = 0)
     return {problem, error};
 }
 
-// The failure when a folder of the Trash could not be opened: one that is
-// gone took the item with it, a link or a file in its place is not the Trash
-// the item went into, anything else is the system's.
-TrashRestoreFailure trashOpeningFailure(int error)
-{
-    if (error == ENOENT)
-        return failure(TrashRestoreProblem::notInTrash, error);
-    if (error == ENOTDIR || error == ELOOP)
-        return failure(TrashRestoreProblem::untrustedTrash, error);
-    return failure(TrashRestoreProblem::systemError, error);
-}
-
-// A folder of the Trash, opened without following a link, and still a folder
-// of ours alone: one that somebody else could write to may no longer hold
-// what we put there, and is not trusted until it is put right.
+// A folder of the Trash, and still a folder of ours alone: one that is gone
+// took the item with it; a link or a file in its place is not the Trash the
+// item went into, and a folder somebody else could write to may no longer
+// hold what we put there, so neither is trusted until it is put right.
 OpenedFolder openTrashPart(int base, const char *name)
 {
-    FileDescriptor folder(::openat(base, name, folderFlags));
-    if (!folder.isValid())
-        return trashOpeningFailure(errno);
-    struct stat status;
-    if (::fstat(folder.get(), &status) != 0)
-        return failure(TrashRestoreProblem::systemError, errno);
-    if (!isTrustworthyTrashFolder(status))
-        return failure(TrashRestoreProblem::untrustedTrash);
-    return folder;
+    auto opened = openTrustedTrashFolder(base, name);
+    if (const auto *refusal = std::get_if<TrashFolderRefusal>(&opened)) {
+        switch (refusal->trouble) {
+        case TrashFolderTrouble::missing:
+            return failure(TrashRestoreProblem::notInTrash, refusal->errorNumber);
+        case TrashFolderTrouble::untrusted:
+            return failure(TrashRestoreProblem::untrustedTrash, refusal->errorNumber);
+        case TrashFolderTrouble::systemError:
+            break;
+        }
+        return failure(TrashRestoreProblem::systemError, refusal->errorNumber);
+    }
+    return std::move(std::get<FileDescriptor>(opened));
 }
 
 // The Trash folder as the move reached it: a link on the way to the user's
@@ -91,8 +83,7 @@ bool isTheItem(const struct stat &status, const TrashedItem &item)
 // that got its inode number, after the Trash was emptied, say.
 bool isTheItemAsTrashed(const struct stat &status, const TrashedItem &item)
 {
-    const qint64 changed = qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
-    return isTheItem(status, item) && changed == item.trashedChangeTime;
+    return isTheItem(status, item) && changeTimeOf(status) == item.trashedChangeTime;
 }
 
 // Whether `name` in `folder` still holds the item the Trash was given: gone

@@ -28,8 +28,16 @@ struct TrashedItem {
     friend bool operator==(const TrashedItem &, const TrashedItem &) = default;
 };
 
-// Why a move into the Trash did not happen.
-enum class TrashMoveProblem {
+// A status's change time in nanoseconds, as TrashedItem keeps it.
+inline qint64 changeTimeOf(const struct stat &status)
+{
+    return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+}
+
+// Why the Trash folders did not take in an item that had passed its checks
+// (moveIntoTrash): the Trash itself, or the item changing while it was
+// prepared. What the user is told of it reaches them in a MoveToTrashFailure.
+enum class TrashFolderProblem {
     systemError,   // a call failed; the message is the system's text for its error number
     noTrash,       // the item's volume has no Trash and none could be made
     unsafeTrash,   // a Trash folder is a link, belongs to someone else or others may write to it
@@ -39,8 +47,8 @@ enum class TrashMoveProblem {
     itemChanged,   // the item was replaced or changed while the Trash was prepared
 };
 
-struct TrashMoveFailure {
-    TrashMoveProblem problem = TrashMoveProblem::systemError;
+struct TrashFolderFailure {
+    TrashFolderProblem problem = TrashFolderProblem::systemError;
     int errorNumber = 0; // errno of the failed call, when one failed
 
     // What the user is shown: the system's text for the error, or a sentence
@@ -68,7 +76,7 @@ QString homeTrashLocation();
 // `item` the item's status as just checked. Returns where the item now lies
 // and what is needed to put it back (restoreFromTrash). Safe to call from any
 // thread.
-std::variant<TrashedItem, TrashMoveFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
+std::variant<TrashedItem, TrashFolderFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
                                                           const QByteArray &name, const struct stat &item);
 
 // For tests only: runs between the last check of the item and its rename,
