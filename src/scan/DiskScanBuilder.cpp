@@ -120,6 +120,43 @@ DiskScanBuilder::DiskScanBuilder(std::string rootPath)
 
 DiskScanBuilder::~DiskScanBuilder() = default;
 
+void DiskScanBuilder::setRootPath(std::string rootPath)
+{
+    if (m_entryCount != 0)
+        misuse("the root's path comes before its row");
+    m_scan->m_rootURL = QFile::decodeName(QByteArray::fromStdString(rootPath));
+    m_scan->m_rootPath = std::move(rootPath);
+}
+
+std::optional<std::int64_t> DiskScanBuilder::countedBytes(std::int64_t bytes, std::optional<HardLink> hardLink)
+{
+    std::int64_t total;
+    const bool fits = !__builtin_add_overflow(m_runningTotal, bytes, &total);
+    if (hardLink) {
+        // Counted at its first name; a further one counts nothing, which always fits.
+        if (!fits)
+            return m_hardLinks.contains(hardLink->device, hardLink->inode) ? std::optional<std::int64_t>(0) : std::nullopt;
+        return m_hardLinks.insert(hardLink->device, hardLink->inode) ? bytes : 0;
+    }
+    if (!fits)
+        return std::nullopt;
+    return bytes;
+}
+
+DiskScanBuilder::Appended DiskScanBuilder::appendCounted(Row row, std::optional<HardLink> hardLink)
+{
+    if (row.kind != EntryKind::unavailable) {
+        if (const std::optional<std::int64_t> counted = countedBytes(row.bytes, hardLink)) {
+            row.bytes = *counted;
+        } else {
+            row.kind = EntryKind::unavailable;
+            row.bytes = 0;
+            row.spectrum = FileSpectrum::unknown; // as for every unavailable item
+        }
+    }
+    return {append(row), row.kind};
+}
+
 // A byte count in units of 512 when it is a multiple of that which fits in
 // 32 bits, as the allocations of real disks are; else the far marker.
 std::uint32_t DiskScanBuilder::compactUnits(std::int64_t bytes)
@@ -261,6 +298,9 @@ EntryId DiskScanBuilder::append(const Row &row)
     if (!row.name.empty())
         std::memcpy(scan.m_names.extend(row.name.size()), row.name.data(), row.name.size());
     m_nameBytes += row.name.size();
+
+    ++m_entryCount;
+    m_runningTotal = checkedAdd(m_runningTotal, row.bytes);
 
     if (row.kind == EntryKind::directory) {
         m_openPath.push_back(static_cast<std::uint32_t>(id));

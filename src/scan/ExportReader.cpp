@@ -3,7 +3,6 @@
 #include "ClassifyEntry.h"
 #include "DiskScanBuilder.h"
 #include "ExportInput.h"
-#include "HardLinkRegistry.h"
 #include "JsonCursor.h"
 #include "Utf8.h"
 #include "WalkReporter.h"
@@ -66,6 +65,7 @@ public:
         , m_stop(std::move(stop))
         , m_progress(progress)
         , m_clock([] { return std::chrono::steady_clock::now(); })
+        , m_reporter(QString(), m_builder, m_progress, m_clock)
         , m_memoryBudget(memoryBudget)
     {
     }
@@ -101,10 +101,9 @@ private:
     std::stop_token m_stop;
     const ScanProgressHandler &m_progress;
     ScanClock m_clock;
-    std::optional<WalkReporter> m_reporter;
-    std::optional<DiskScanBuilder> m_builder;
+    DiskScanBuilder m_builder; // its root's path comes with the root's row
+    WalkReporter m_reporter;
     std::vector<Frame> m_frames;
-    HardLinkRegistry m_hardLinks;
     ExtensionMemo m_memo;
     std::string m_key;
     ItemInfo m_info;
@@ -128,14 +127,13 @@ bool ExportReading::beforePiece()
         m_cancelled = true;
         return false;
     }
-    m_reporter->reportReadingIfDue(m_input.fractionRead());
+    m_reporter.reportReadingIfDue(m_input.fractionRead());
     return true;
 }
 
 ScanResult ExportReading::read()
 {
-    m_reporter.emplace(QString(), m_progress, m_clock);
-    m_reporter->beginWithoutVolume();
+    m_reporter.beginWithoutVolume();
     if (!readHeader() || !readTree())
         return failure();
     // Whatever later versions add after the tree is skipped.
@@ -145,7 +143,7 @@ ScanResult ExportReading::read()
     }
     if (!m_cursor.expect(']') || !m_cursor.expectEnd())
         return failure();
-    return m_reporter->finish(*m_builder, m_stop);
+    return m_reporter.finish(m_stop);
 }
 
 bool ExportReading::readHeader()
@@ -308,13 +306,12 @@ bool ExportReading::openRoot(const ItemInfo &info, std::int64_t at)
         path.pop_back();
     if (path.empty() || path.find('\0') != std::string::npos || !isValidUtf8(path))
         return m_cursor.fail(Kind::badName, at);
-    m_builder.emplace(path);
     const std::string_view name = rootEntryName(path);
-    const EntryId root = m_builder->append(
-        {name, std::nullopt, EntryKind::directory, info.allocated, nullptr, classifyEntry(name, EntryKind::directory, m_memo)});
-    m_reporter->appended(root, info.allocated);
+    const FileSpectrum spectrum = classifyEntry(name, EntryKind::directory, m_memo);
+    m_builder.setRootPath(path);
+    const EntryId root = m_builder.append({name, std::nullopt, EntryKind::directory, info.allocated, nullptr, spectrum});
     if (info.readError)
-        m_builder->addSkipped(root);
+        m_builder.addSkipped(root);
     m_frames.push_back({root, info.device.value_or(0)});
     return true;
 }
@@ -329,7 +326,7 @@ bool ExportReading::record(const ItemInfo &info, bool isFolder, std::int64_t at,
         return m_cursor.fail(Kind::badName, at);
     if (!isValidUtf8(info.name)) {
         // As a walk does: no row, trouble in the folder, nothing below entered.
-        m_builder->addSkipped(*parent.id);
+        m_builder.addSkipped(*parent.id);
         return true;
     }
 
@@ -350,33 +347,30 @@ bool ExportReading::record(const ItemInfo &info, bool isFolder, std::int64_t at,
     std::int64_t cost = tableBytesPerEntry + static_cast<std::int64_t>(info.name.size()) * 3 / 2;
     if (info.hardLinked && info.inode)
         cost += registryBytesPerHardLink;
-    if (m_builder->isFull() || cost > m_memoryBudget - m_tableBytes)
+    if (m_builder.isFull() || cost > m_memoryBudget - m_tableBytes)
         return m_cursor.fail(Kind::tooManyEntries, at);
     m_tableBytes += cost;
 
-    const std::uint64_t device = info.device.value_or(parent.device);
-    std::int64_t bytes = kind == EntryKind::unavailable ? 0 : info.allocated;
     // A file of several names counts at the first of them in the file.
-    if (info.hardLinked && info.inode && kind != EntryKind::directory && kind != EntryKind::unavailable
-        && !m_hardLinks.insert(device, *info.inode))
-        bytes = 0;
-    std::int64_t total;
-    if (__builtin_add_overflow(m_reporter->runningTotal(), bytes, &total))
+    std::optional<DiskScanBuilder::HardLink> hardLink;
+    if (info.hardLinked && info.inode && kind != EntryKind::directory && kind != EntryKind::unavailable)
+        hardLink = DiskScanBuilder::HardLink{info.device.value_or(parent.device), *info.inode};
+    const std::optional<std::int64_t> bytes =
+        m_builder.countedBytes(kind == EntryKind::unavailable ? 0 : info.allocated, hardLink);
+    if (!bytes)
         return m_cursor.fail(Kind::impossibleSize, at);
 
-    const EntryId id = m_builder->append(
-        {info.name, parent.id, kind, bytes, nullptr, classifyEntry(info.name, kind, m_memo)});
-    m_reporter->appended(id, bytes);
+    const EntryId id = m_builder.append({info.name, parent.id, kind, *bytes, nullptr, classifyEntry(info.name, kind, m_memo)});
     if (kind == EntryKind::directory) {
         if (info.readError)
-            m_builder->addSkipped(id);
+            m_builder.addSkipped(id);
         entered = id;
     }
     if (id % 1024 == 0 && m_stop.stop_requested()) {
         m_cancelled = true;
         return false;
     }
-    m_reporter->reportIfDue(id, m_input.fractionRead());
+    m_reporter.reportIfDue(id, m_input.fractionRead());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "FolderReader.h"
 
-#include "AllocatedSize.h"
+#include "CountedStatus.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -110,21 +110,10 @@ bool FolderReader::listItem(FolderTask &task, int descriptor, std::string_view n
     if (!m_context.innerMounts.isEmpty() && m_context.innerMounts.hasIdentityOf(status)
         && m_context.innerMounts.contains(status, itemPath(task, name)))
         return true;
-    // A broken or hostile file system can report sizes no disk holds; such an item is trouble.
-    const std::optional<std::int64_t> allocated = allocatedBytesOf(status.st_blocks);
-    if (!allocated)
-        return true;
-
-    if (S_ISDIR(status.st_mode))
-        item.kind = EntryKind::directory;
-    else if (S_ISREG(status.st_mode))
-        item.kind = EntryKind::file;
-    else if (S_ISLNK(status.st_mode))
-        item.kind = EntryKind::link;
-    else
-        item.kind = EntryKind::other;
-    item.bytes = *allocated;
-    item.multiplyLinked = item.kind == EntryKind::file && status.st_nlink >= 2;
+    const CountedStatus counted = countedStatus(status);
+    item.kind = counted.kind;
+    item.bytes = counted.bytes;
+    item.multiplyLinked = counted.multiplyLinked;
     item.spectrum = classifyEntry(name, item.kind, m_memo);
     return true;
 }

@@ -1,9 +1,8 @@
 #include "FtsWalk.h"
 
-#include "AllocatedSize.h"
 #include "ClassifyEntry.h"
+#include "CountedStatus.h"
 #include "DiskScanBuilder.h"
-#include "HardLinkRegistry.h"
 #include "InnerMountPoints.h"
 #include "Utf8.h"
 #include "WalkReporter.h"
@@ -64,7 +63,7 @@ public:
         , m_stop(std::move(stop))
         , m_rewriteStatus(rewriteStatus)
         , m_builder(m_rootPath)
-        , m_reporter(QFile::decodeName(QByteArray::fromStdString(m_rootPath)), progress, clock)
+        , m_reporter(QFile::decodeName(QByteArray::fromStdString(m_rootPath)), m_builder, progress, clock)
     {
     }
 
@@ -92,7 +91,6 @@ private:
     DiskScanBuilder m_builder;
     WalkReporter m_reporter;
     ExtensionMemo m_memo;
-    HardLinkRegistry m_hardLinks;
     std::optional<dev_t> m_rootDevice;
     InnerMountPoints m_innerMounts; // volume tops on the root's device, which the walker's check misses
     ScanFailure m_failure;
@@ -109,8 +107,8 @@ ScanResult FtsWalk::run()
     m_reporter.begin();
     if (!walk(fts))
         return m_failure;
-    m_hardLinks = HardLinkRegistry(); // not needed to organise the table
-    return m_reporter.finish(m_builder, m_stop);
+    m_builder.forgetHardLinks();
+    return m_reporter.finish(m_stop);
 }
 
 bool FtsWalk::walk(FtsHandle &fts)
@@ -186,46 +184,13 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
         m_innerMounts = InnerMountPoints(m_rootPath, status->st_dev, readMountTable());
     }
 
-    EntryKind kind;
-    std::int64_t bytes = 0;
-    if (!status || !m_rootDevice || status->st_dev != *m_rootDevice
-        || (!isRoot && m_innerMounts.contains(*status, std::string_view(node->fts_path, node->fts_pathlen)))) {
-        // No status, or the top of another volume: one on another device, or
-        // a mount of the root's own file system that only the table tells apart.
-        kind = EntryKind::unavailable;
-    } else {
-        switch (node->fts_info) {
-        case FTS_SL:
-        case FTS_SLNONE:
-            kind = EntryKind::link;
-            break;
-        case FTS_D:
-            kind = EntryKind::directory;
-            break;
-        case FTS_F:
-            kind = EntryKind::file;
-            break;
-        default:
-            kind = EntryKind::other;
-            break;
-        }
-        // A broken or hostile file system can report sizes no disk holds;
-        // such an item is trouble, and the totals can never overflow.
-        const std::optional<std::int64_t> allocated = allocatedBytesOf(status->st_blocks);
-        std::int64_t total;
-        if (!allocated || __builtin_add_overflow(m_reporter.runningTotal(), *allocated, &total)) {
-            kind = EntryKind::unavailable;
-        } else {
-            bytes = *allocated;
-            if (kind == EntryKind::file && status->st_nlink >= 2 && !m_hardLinks.insert(status->st_dev, status->st_ino))
-                bytes = 0;
-        }
-    }
-
-    // A folder that is trouble or another volume's is recorded, never entered:
-    // the table has no folder for its contents to go in.
-    if (kind == EntryKind::unavailable && node->fts_info == FTS_D)
-        ::fts_set(fts, node, FTS_SKIP);
+    CountedStatus counted;
+    if (status && m_rootDevice && status->st_dev == *m_rootDevice
+        && (isRoot || !m_innerMounts.contains(*status, std::string_view(node->fts_path, node->fts_pathlen))))
+        counted = countedStatus(*status);
+    // Otherwise no status, or the top of another volume: one on another
+    // device, or a mount of the root's own file system that only the table
+    // tells apart. Unavailable, as the counted status is by default.
 
     FileIdentity identity;
     if (status)
@@ -233,12 +198,16 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
 
     if (m_builder.isFull())
         return fail(ScanFailure::posix(EOVERFLOW));
-    const EntryId id = m_builder.append({name, parent, kind, bytes, status ? &identity : nullptr,
-                                         classifyEntry(name, kind, m_memo)});
-    node->fts_number = static_cast<long>(id + 1);
-    m_reporter.appended(id, bytes); // cannot overflow: checked with the status above
+    const DiskScanBuilder::Appended row = m_builder.appendCounted(
+        {name, parent, counted.kind, counted.bytes, status ? &identity : nullptr, classifyEntry(name, counted.kind, m_memo)},
+        DiskScanBuilder::HardLink::of(identity, counted.multiplyLinked));
+    node->fts_number = static_cast<long>(row.id + 1);
+    // A folder that is trouble or another volume's is recorded, never entered:
+    // the table has no folder for its contents to go in.
+    if (row.kind == EntryKind::unavailable && node->fts_info == FTS_D)
+        ::fts_set(fts, node, FTS_SKIP);
 
-    m_reporter.reportIfDue(id);
+    m_reporter.reportIfDue(row.id);
     return true;
 }
 

@@ -26,6 +26,18 @@ bool HardLinkRegistry::insert(std::uint64_t device, std::uint64_t inode)
     return true;
 }
 
+bool HardLinkRegistry::contains(std::uint64_t device, std::uint64_t inode) const
+{
+    if (m_slots.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = slotFor(device, inode, mask); m_slots[slot].used; slot = (slot + 1) & mask) {
+        if (m_slots[slot].inode == inode && m_slots[slot].device == device)
+            return true;
+    }
+    return false;
+}
+
 void HardLinkRegistry::grow()
 {
     std::vector<Slot> old = std::move(m_slots);

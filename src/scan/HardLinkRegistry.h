@@ -11,6 +11,7 @@ class HardLinkRegistry
 public:
     // Adds the pair; false when it was there already.
     bool insert(std::uint64_t device, std::uint64_t inode);
+    bool contains(std::uint64_t device, std::uint64_t inode) const;
     std::size_t size() const { return m_count; }
 
 private:

@@ -1,12 +1,11 @@
 #include "ParallelWalk.h"
 
-#include "AllocatedSize.h"
 #include "ClassifyEntry.h"
+#include "CountedStatus.h"
 #include "DiskScanBuilder.h"
 #include "DiskWaitGauge.h"
 #include "FolderOpener.h"
 #include "FolderReader.h"
-#include "HardLinkRegistry.h"
 #include "WalkReporter.h"
 
 #include <QFile>
@@ -162,7 +161,6 @@ private:
     // The table and what only the builder's thread touches.
     DiskScanBuilder m_builder;
     WalkReporter m_reporter;
-    HardLinkRegistry m_hardLinks;
     FolderTask m_root;
     std::vector<Frame> m_frames;
     std::optional<FolderReading> m_builderReading; // for the folders the builder reads rather than wait
@@ -199,7 +197,7 @@ ParallelWalk::ParallelWalk(std::string rootPath, std::stop_token stop, const Sca
     , m_readerCount(readers)
     , m_descriptorBudget(descriptorBudget())
     , m_builder(m_rootPath)
-    , m_reporter(QFile::decodeName(QByteArray::fromStdString(m_rootPath)), progress, clock)
+    , m_reporter(QFile::decodeName(QByteArray::fromStdString(m_rootPath)), m_builder, progress, clock)
     , m_diskWait(std::thread::hardware_concurrency())
 {
     m_context.rootPath = m_rootPath;
@@ -233,12 +231,12 @@ ScanResult ParallelWalk::run()
     // The root's row: a folder unless its size is impossible, which leaves
     // it a row of trouble that is never entered.
     const std::string_view name = rootEntryName(m_rootPath);
-    const std::optional<std::int64_t> allocated = allocatedBytesOf(status.st_blocks);
-    const EntryKind kind = allocated ? EntryKind::directory : EntryKind::unavailable;
+    const CountedStatus counted = countedStatus(status);
     const FileIdentity identity = fileIdentityOf(status);
     ExtensionMemo memo;
-    m_builder.append({name, std::nullopt, kind, allocated.value_or(0), &identity, classifyEntry(name, kind, memo)});
-    m_reporter.appended(0, allocated.value_or(0));
+    const EntryKind kind = m_builder
+        .appendCounted({name, std::nullopt, counted.kind, counted.bytes, &identity, classifyEntry(name, counted.kind, memo)})
+        .kind;
 
     if (kind == EntryKind::directory) {
         const int descriptor = ::open(m_rootPath.c_str(), FolderOpener::folderOpenFlags);
@@ -263,10 +261,10 @@ ScanResult ParallelWalk::run()
     // What only the walk needed goes before organising the table adds its
     // last columns, which is when a walk takes the most memory: the hard
     // links met, and the memory the readers' listings took.
-    m_hardLinks = HardLinkRegistry();
+    m_builder.forgetHardLinks();
     std::vector<Frame>().swap(m_frames);
     ::malloc_trim(0);
-    return m_reporter.finish(m_builder, m_stop);
+    return m_reporter.finish(m_stop);
 }
 
 // Readers.
@@ -561,24 +559,11 @@ bool ParallelWalk::stitch()
             continue;
         }
 
-        EntryKind kind = item.kind;
-        std::int64_t bytes = item.bytes;
-        FileSpectrum spectrum = item.spectrum;
-        std::int64_t total;
-        if (kind != EntryKind::unavailable && __builtin_add_overflow(m_reporter.runningTotal(), bytes, &total)) {
-            // The totals could not hold it: trouble, and a folder is not entered.
-            kind = EntryKind::unavailable;
-            bytes = 0;
-            spectrum = FileSpectrum::unknown; // as for every unavailable item
-        } else if (item.multiplyLinked && !m_hardLinks.insert(item.identity.device, item.identity.inode)) {
-            bytes = 0; // counted at the first path the table holds
-        }
-
         if (m_builder.isFull())
             return fail(ScanFailure::posix(EOVERFLOW));
-        const EntryId id = m_builder.append(
-            {folder.nameOf(item), parent, kind, bytes, item.hasStatus ? &item.identity : nullptr, spectrum});
-        m_reporter.appended(id, bytes);
+        const auto [id, kind] = m_builder.appendCounted(
+            {folder.nameOf(item), parent, item.kind, item.bytes, item.hasStatus ? &item.identity : nullptr, item.spectrum},
+            DiskScanBuilder::HardLink::of(item.identity, item.multiplyLinked));
 
         if (kind == EntryKind::directory) {
             // Its listing must be there before its items are stitched.

@@ -11,8 +11,10 @@ std::string_view rootEntryName(std::string_view rootPath)
     return name.empty() ? std::string_view("/") : name;
 }
 
-WalkReporter::WalkReporter(QString rootURL, const ScanProgressHandler &progress, const ScanClock &clock)
+WalkReporter::WalkReporter(QString rootURL, DiskScanBuilder &builder, const ScanProgressHandler &progress,
+                           const ScanClock &clock)
     : m_rootURL(std::move(rootURL))
+    , m_builder(builder)
     , m_progress(progress)
     , m_clock(clock)
 {
@@ -33,7 +35,7 @@ void WalkReporter::reportWalkIfDue()
 {
     const Clock::time_point now = m_clock();
     if (reportIsDue(now)) {
-        report(m_estimate->walkFraction(m_runningTotal), false);
+        report(m_estimate->walkFraction(m_builder.runningTotal()), false);
         m_lastReport = now;
     }
 }
@@ -52,21 +54,21 @@ void WalkReporter::reportReadingIfDue(double fractionRead)
 void WalkReporter::report(double fraction, bool organizing)
 {
     const bool known = !m_estimate || m_estimate->hasBasis();
-    m_progress(ScanProgress{std::max<std::int64_t>(m_entryCount - 1, 0), m_runningTotal, fraction, organizing, m_volume,
-                            known});
+    m_progress(ScanProgress{std::max<std::int64_t>(m_builder.entryCount() - 1, 0), m_builder.runningTotal(), fraction,
+                            organizing, m_volume, known});
 }
 
-ScanResult WalkReporter::finish(DiskScanBuilder &builder, const std::stop_token &stop)
+ScanResult WalkReporter::finish(const std::stop_token &stop)
 {
     constexpr double walkShare = ScanEstimate::walkShare;
     if (stop.stop_requested())
         return ScanFailure::cancellation();
-    const std::int64_t entries = m_entryCount;
+    const std::int64_t entries = m_builder.entryCount();
     if (m_progress) {
         m_lastReport = m_clock();
         report(walkShare, true);
     }
-    std::optional<DiskScan> scan = builder.organize([&](EntryId id) {
+    std::optional<DiskScan> scan = m_builder.organize([&](EntryId id) {
         if (stop.stop_requested())
             return false;
         if (m_progress) {

@@ -19,7 +19,9 @@ std::string_view rootEntryName(std::string_view rootPath);
 class WalkReporter
 {
 public:
-    WalkReporter(QString rootURL, const ScanProgressHandler &progress, const ScanClock &clock);
+    // Reports what `builder` holds so far.
+    WalkReporter(QString rootURL, DiskScanBuilder &builder, const ScanProgressHandler &progress,
+                 const ScanClock &clock);
 
     // Reads the volume figures and, with a handler, starts the estimate and
     // reports them first when there are any.
@@ -27,16 +29,8 @@ public:
     // Begins a reading that measures its own progress (a scan file, by the
     // share of it read): no volume figures, no estimate.
     void beginWithoutVolume() { m_lastReport = m_clock(); }
-    std::int64_t runningTotal() const { return m_runningTotal; }
 
-    // The entry `id` holding `bytes` of its own was appended; the total
-    // cannot overflow, the walk checked it before.
-    void appended(EntryId id, std::int64_t bytes)
-    {
-        m_entryCount = id + 1;
-        m_runningTotal += bytes;
-    }
-    // After the estimate took the entry: a report at every 256th entry when one is due.
+    // After the entry `id` was appended: a report at every 256th entry when one is due.
     void reportIfDue(EntryId id)
     {
         if (id % 256 == 0 && m_estimate)
@@ -55,9 +49,9 @@ public:
     // text without any: a report when one is due, whatever the id.
     void reportReadingIfDue(double fractionRead);
 
-    // Organises the walked table, reporting as it goes, and reads the volume
-    // figures again; a cancellation failure when `stop` was requested.
-    ScanResult finish(DiskScanBuilder &builder, const std::stop_token &stop);
+    // Organises the builder's table, reporting as it goes, and reads the
+    // volume figures again; a cancellation failure when `stop` was requested.
+    ScanResult finish(const std::stop_token &stop);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -71,11 +65,10 @@ private:
     }
 
     QString m_rootURL;
+    DiskScanBuilder &m_builder;
     const ScanProgressHandler &m_progress;
     const ScanClock &m_clock;
     std::optional<ScanVolumeUsage> m_volume;
     std::optional<ScanEstimate> m_estimate;
-    std::int64_t m_entryCount = 0; // the builder's, kept for reports once it has handed the table over
-    std::int64_t m_runningTotal = 0;
     Clock::time_point m_lastReport;
 };
