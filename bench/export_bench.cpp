@@ -70,7 +70,7 @@ int timeReading(const char *path, int repeat)
 {
     // What any reading loads once (the type database, ICU's data) is the
     // program's baseline, not the table's: one small file first.
-    if (failed(readScanExport(std::string_view(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")), "warm-up"))
+    if (failed(readScanExport(ScanFileSource::inMemory(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")), "warm-up"))
         return 1;
 
     std::vector<double> seconds;

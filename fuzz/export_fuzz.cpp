@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    ScanResult result = readScanExport(bytes);
+    ScanResult result = readScanExport(ScanFileSource::inMemory(bytes));
     const auto *scan = std::get_if<DiskScan>(&result);
     if (!scan)
         return 0;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         written.append(piece);
         return true;
     });
-    const ScanResult again = readScanExport(written);
+    const ScanResult again = readScanExport(ScanFileSource::inMemory(written));
     const auto *reread = std::get_if<DiskScan>(&again);
     if (!reread || reread->entryCount() != scan->entryCount()) {
         std::fprintf(stderr, "export_fuzz: %zu entries read, written as:\n%s\nread back as %s\n",

@@ -425,20 +425,18 @@ std::int64_t scanFileMemoryBudget()
     return static_cast<std::int64_t>(pages) * pageSize / 2;
 }
 
-ScanResult readScanExport(std::string_view bytes, std::stop_token stop, const ScanProgressHandler &progress,
-                          std::int64_t memoryBudget)
+ScanResult readScanExport(const ScanFileSource &source, std::stop_token stop, const ScanProgressHandler &progress,
+                          const ScanFileOptions &options)
 {
-    try {
-        ExportInput input(bytes);
-        return ExportReading(input, std::move(stop), progress, memoryBudget).read();
-    } catch (const std::bad_alloc &) {
-        return ScanFailure::posix(ENOMEM);
+    if (const std::optional<std::string_view> &bytes = source.bytes()) {
+        try {
+            ExportInput input(*bytes);
+            return ExportReading(input, std::move(stop), progress, options.memoryBudget).read();
+        } catch (const std::bad_alloc &) {
+            return ScanFailure::posix(ENOMEM);
+        }
     }
-}
-
-ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanProgressHandler &progress)
-{
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(source.path());
     if (encoded.isEmpty())
         return ScanFailure::posix(ENOENT);
     // Not blocking, so that a named pipe given by mistake cannot hold the
@@ -455,7 +453,7 @@ ScanResult readScanExport(const QString &path, std::stop_token stop, const ScanP
         return ScanFailure::unreadableExport({Kind::notAnExport, 0, false});
     try {
         ExportInput input(std::move(file), status.st_size);
-        return ExportReading(input, std::move(stop), progress, scanFileMemoryBudget()).read();
+        return ExportReading(input, std::move(stop), progress, options.memoryBudget).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
     }

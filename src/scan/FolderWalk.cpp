@@ -31,26 +31,10 @@ unsigned mostWalkThreads()
     return std::min(2 * defaultWalkThreads(), 16u);
 }
 
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)
-{
-    return scanFolder(location, std::move(stop), progress, WalkOptions{}, ScanTestSeams{});
-}
-
 ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const ScanClock &clock)
+                      const WalkOptions &options)
 {
-    return scanFolder(location, std::move(stop), progress, WalkOptions{}, ScanTestSeams{clock, {}});
-}
-
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const ScanTestSeams &seams)
-{
-    return scanFolder(location, std::move(stop), progress, WalkOptions{}, seams);
-}
-
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const WalkOptions &options, const ScanTestSeams &seams)
-{
+    const ScanTestSeams &seams = options.seams;
     try {
         // The root made absolute and standard, with every symbolic link on the way resolved.
         const QByteArray requested = QFile::encodeName(location);

@@ -17,25 +17,10 @@ struct stat;
 using ScanProgressHandler = std::function<void(const ScanProgress &)>;
 using ScanResult = std::variant<DiskScan, ScanFailure>;
 
-// Walks the folder at `location` into a DiskScan. Builds the table on the
-// calling thread (the folders may be read by a few threads of the walk's own),
-// never follows symbolic links and never leaves the root's volume: every
-// mount point inside it, a bind mount of its own file system too, is recorded
-// as unavailable and not entered. The handler, when given, is called on the
-// calling thread with progress values. A stop request ends the walk at its
-// next check with a cancellation failure; every thread of the walk has ended
-// when it returns.
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress = {});
-
-// The same, timing the progress reports by `clock` instead of the steady
-// clock, so that a test decides when a report is due.
-using ScanClock = std::function<std::chrono::steady_clock::time_point()>;
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const ScanClock &clock);
-
 // For tests only: what the walk takes from the system, replaced so that a
 // test reaches cases a healthy system never produces. Empty members leave the
 // walk as it is in the application.
+using ScanClock = std::function<std::chrono::steady_clock::time_point()>;
 struct ScanTestSeams {
     ScanClock clock; // times the progress reports; the steady clock when empty
     // Rewrites the status record the walker read for the item at `path` (as
@@ -45,8 +30,6 @@ struct ScanTestSeams {
     using StatusRewrite = std::function<void(std::string_view path, struct stat &status)>;
     StatusRewrite rewriteStatus;
 };
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const ScanTestSeams &seams);
 
 // How the folders are read. Both engines build the same table from every
 // tree the fts engine reads completely.
@@ -63,9 +46,19 @@ struct WalkOptions {
     // Folder readers, as many throughout; 0 starts with defaultWalkThreads()
     // and goes up to mostWalkThreads() once the walk waits on the disk.
     unsigned threads = 0;
+    ScanTestSeams seams = {};
 };
 // The folder readers of the parallel engine when the options leave it open.
 unsigned defaultWalkThreads();
 unsigned mostWalkThreads();
-ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress,
-                      const WalkOptions &options, const ScanTestSeams &seams = {});
+
+// Walks the folder at `location` into a DiskScan. Builds the table on the
+// calling thread (the folders may be read by a few threads of the walk's own),
+// never follows symbolic links and never leaves the root's volume: every
+// mount point inside it, a bind mount of its own file system too, is recorded
+// as unavailable and not entered. The handler, when given, is called on the
+// calling thread with progress values. A stop request ends the walk at its
+// next check with a cancellation failure; every thread of the walk has ended
+// when it returns.
+ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanProgressHandler &progress = {},
+                      const WalkOptions &options = {});

@@ -61,15 +61,9 @@ private:
 } // namespace
 
 std::optional<SearchMatches> searchNames(const DiskScan &scan, const QString &query, std::int64_t limit,
-                                         std::stop_token stop)
+                                         std::stop_token stop, const NameSearchOptions &options)
 {
-    return searchNames(scan, query, limit, QLocale::system(), std::move(stop));
-}
-
-std::optional<SearchMatches> searchNames(const DiskScan &scan, const QString &query, std::int64_t limit,
-                                         const QLocale &locale, std::stop_token stop)
-{
-    NameMatcher matcher(query, locale);
+    NameMatcher matcher(query, options.locale ? *options.locale : QLocale::system());
     KeptMatches kept(std::min(scan.entryCount() - 1, limit));
     SearchMatches result;
     bool stopped = false;

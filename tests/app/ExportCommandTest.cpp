@@ -268,14 +268,14 @@ TEST(ExportCommand, WritesIntoAPipeOrStandardOutputAndNeverReplacesThem)
         const std::string text = reader.finish();
         EXPECT_EQ(run.status, 0) << said(run);
         ASSERT_TRUE(isFifo(tree.path("pipe"))) << "the pipe was replaced by a file";
-        EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(text))), "");
+        EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(ScanFileSource::inMemory(text)))), "");
     }
 
     // "-" is standard output, not a file of that name.
     ::unlink("-");
     const ProgramRun toOutput = orvella({"--export", "-", tree.path("folder")});
     EXPECT_EQ(toOutput.status, 0) << said(toOutput);
-    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(toOutput.output))), "");
+    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(ScanFileSource::inMemory(toOutput.output)))), "");
     EXPECT_NE(::access("-", F_OK), 0) << "a file named - was written";
     ::unlink("-");
 

@@ -238,7 +238,7 @@ TEST(ScanExportPeers, NcduReadsOurExportAndWritesItAgainAsItWas)
             // on its errors tells.
             const ProgramRun run = runPeer({ncdu, "--ignore-config", "-0", "-f", file, "-o", "-"});
             checks.check(run.status == 0 && run.errors.empty(), "ncdu -f: " + describe(run));
-            ScanResult again = readScanExport(run.output);
+            ScanResult again = readScanExport(ScanFileSource::inMemory(run.output));
             if (const DiskScan *rewritten = scanIn(again, checks, "reading ncdu's re-export")) {
                 checks.check(rewritten->bytes(0) == walked.bytes(0),
                              "ncdu's total " + std::to_string(rewritten->bytes(0)) + " is not "

@@ -52,7 +52,7 @@ TEST(ScanExportRegressions, EveryFoundInputEndsAsItsNameSays)
         SCOPED_TRACE(name.toStdString());
         const QByteArray bytes = contentsOf(folder.filePath(name));
         const QString outcome = name.left(name.lastIndexOf(QLatin1Char('-')));
-        const ScanResult result = readScanExport(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const ScanResult result = readScanExport(ScanFileSource::inMemory(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
         if (outcome != QLatin1String("reads")) {
             ASSERT_TRUE(faultOfName.contains(outcome)) << "no outcome named " << qPrintable(outcome);
             const auto *failure = std::get_if<ScanFailure>(&result);
@@ -64,7 +64,7 @@ TEST(ScanExportRegressions, EveryFoundInputEndsAsItsNameSays)
         ASSERT_TRUE(std::holds_alternative<DiskScan>(result))
             << qPrintable(std::get<ScanFailure>(result).localizedDescription());
         const DiskScan &scan = std::get<DiskScan>(result);
-        const ScanResult again = readScanExport(exported(scan));
+        const ScanResult again = readScanExport(ScanFileSource::inMemory(exported(scan)));
         ASSERT_TRUE(std::holds_alternative<DiskScan>(again));
         EXPECT_EQ(std::get<DiskScan>(again).entryCount(), scan.entryCount());
     }

@@ -37,7 +37,7 @@ DiskScan scanOf(ScanResult result)
 
 DiskScan read(std::string_view text)
 {
-    return scanOf(readScanExport(text));
+    return scanOf(readScanExport(ScanFileSource::inMemory(text)));
 }
 
 std::string exported(const DiskScan &scan, const ExportLeaveOut &leaveOut = {})
@@ -265,7 +265,7 @@ TEST(ScanExport, BrokenFilesSayWhatAndWhere)
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.what);
-        const ExportFault fault = faultOf(readScanExport(test.text));
+        const ExportFault fault = faultOf(readScanExport(ScanFileSource::inMemory(test.text)));
         EXPECT_EQ(fault.kind, test.kind);
         EXPECT_EQ(fault.offset, test.offset);
         EXPECT_FALSE(fault.compressed);
@@ -288,11 +288,11 @@ TEST(ScanExport, CompressedFilesAreToldByTheirFirstBytes)
     std::string damaged = compressed;
     for (std::size_t i = 12; i < damaged.size() - 8; ++i)
         damaged[i] = static_cast<char>(~damaged[i]);
-    EXPECT_EQ(faultOf(readScanExport(damaged)).kind, Kind::corruptCompression);
-    const ExportFault cut = faultOf(readScanExport(std::string_view(compressed).substr(0, compressed.size() / 2)));
+    EXPECT_EQ(faultOf(readScanExport(ScanFileSource::inMemory(damaged))).kind, Kind::corruptCompression);
+    const ExportFault cut = faultOf(readScanExport(ScanFileSource::inMemory(std::string_view(compressed).substr(0, compressed.size() / 2))));
     EXPECT_EQ(cut.kind, Kind::corruptCompression);
     // A fault in the text inside counts the decompressed bytes.
-    const ExportFault inside = faultOf(readScanExport(gzipped(R"([1,2,{},[{"name":"/r"},{"name":"a","dsize":-1}]])")));
+    const ExportFault inside = faultOf(readScanExport(ScanFileSource::inMemory(gzipped(R"([1,2,{},[{"name":"/r"},{"name":"a","dsize":-1}]])"))));
     EXPECT_EQ(inside.kind, Kind::impossibleSize);
     EXPECT_EQ(inside.offset, 43);
     EXPECT_TRUE(inside.compressed);
@@ -306,7 +306,7 @@ TEST(ScanExport, ReportsProgressAndStopsWhenAsked)
     text += "]]";
 
     std::vector<ScanProgress> reports;
-    const DiskScan scan = scanOf(readScanExport(text, {}, [&](const ScanProgress &report) { reports.push_back(report); }));
+    const DiskScan scan = scanOf(readScanExport(ScanFileSource::inMemory(text), {}, [&](const ScanProgress &report) { reports.push_back(report); }));
     EXPECT_EQ(scan.entryCount(), 5001);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().items, 5000);
@@ -315,7 +315,7 @@ TEST(ScanExport, ReportsProgressAndStopsWhenAsked)
 
     std::stop_source stop;
     stop.request_stop();
-    const auto result = readScanExport(text, stop.get_token());
+    const auto result = readScanExport(ScanFileSource::inMemory(text), stop.get_token());
     ASSERT_TRUE(std::holds_alternative<ScanFailure>(result));
     EXPECT_TRUE(std::get<ScanFailure>(result).cancelled);
 }
@@ -405,7 +405,7 @@ TEST(ScanExport, AStopEndsTheReadingWhateverTheTextHolds)
         std::vector<ScanProgress> reports;
         const auto started = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point stopAsked;
-        const ScanResult result = readScanExport(file, stop.get_token(), [&](const ScanProgress &report) {
+        const ScanResult result = readScanExport(ScanFileSource::inMemory(file), stop.get_token(), [&](const ScanProgress &report) {
             reports.push_back(report);
             if (!stop.stop_requested()) {
                 stopAsked = std::chrono::steady_clock::now();
@@ -444,7 +444,7 @@ TEST(ScanExport, LongNamesCountAgainstTheMemoryATableMayTake)
         if (nameLength > 100) {
             EXPECT_LT(file.size(), 2000000u) << "a small file";
         }
-        const ScanResult result = readScanExport(file, {}, {}, budget);
+        const ScanResult result = readScanExport(ScanFileSource::inMemory(file), {}, {}, {budget});
         if (nameLength < 100) {
             ASSERT_TRUE(std::holds_alternative<DiskScan>(result));
             EXPECT_EQ(std::get<DiskScan>(result).entryCount(), count + 1);
