@@ -327,12 +327,21 @@ void DiskScanBuilder::setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> v
 
 std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &checkpoint)
 {
-    DiskScan &scan = *m_scan;
-    const std::size_t count = scan.m_parent.size();
-    if (count == 0)
+    if (m_scan->m_parent.size() == 0)
         misuse("a scan needs its root");
-    const std::uint32_t folders = m_folderCount;
+    placeChildRanges();
+    if (!rollUp(checkpoint))
+        return std::nullopt;
+    shrinkColumns();
+    DiskScan result = std::move(*m_scan);
+    m_scan.reset();
+    return result;
+}
 
+void DiskScanBuilder::placeChildRanges()
+{
+    DiskScan &scan = *m_scan;
+    const std::uint32_t folders = m_folderCount;
     // Turn the child counts into the ends of each folder's range; placing the
     // children from the last id down then leaves m_childBegin at the starts.
     std::uint32_t running = 0;
@@ -341,26 +350,31 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
         scan.m_childBegin[folder] = running;
     }
     scan.m_childBegin.push_back(running);
-    scan.m_children.resize(count - 1);
+    scan.m_children.resize(scan.m_parent.size() - 1);
     scan.m_usageLanes.resize(folders);
     scan.m_usageSamples.resize((std::size_t(folders) + (1u << DiskScan::usageSampleShift) - 1) >> DiskScan::usageSampleShift);
+}
 
-    // Pre-order keeps every subtree in one run of ids, so walking the table
-    // backwards finishes a folder's subtree right before the folder itself.
-    // The folders still collecting usage are then always a chain of
-    // ancestors: a stack, as deep as the tree.
-    struct OpenFolder {
-        std::uint32_t id;
-        std::int64_t bytes; // of its children so far
-        FileSpectrumUsage usage;
-    };
+// Pre-order keeps every subtree in one run of ids, so walking the table
+// backwards finishes a folder's subtree right before the folder itself.
+// The folders still collecting usage are then always a chain of
+// ancestors: a stack, as deep as the tree.
+struct DiskScanBuilder::OpenFolder {
+    std::uint32_t id;
+    std::int64_t bytes; // of its children so far
+    FileSpectrumUsage usage;
+};
+
+bool DiskScanBuilder::rollUp(const OrganizeCheckpoint &checkpoint)
+{
+    DiskScan &scan = *m_scan;
     std::vector<OpenFolder> open;
     SortScratch sortScratch;
 
-    for (std::size_t at = count; at-- > 0;) {
+    for (std::size_t at = scan.m_parent.size(); at-- > 0;) {
         const auto id = static_cast<std::uint32_t>(at);
         if ((id & 1023) == 0 && checkpoint && !checkpoint(id))
-            return std::nullopt;
+            return false;
 
         const std::uint32_t meta = scan.m_meta[id];
         const auto kind = static_cast<EntryKind>(meta & DiskScan::kindMask);
@@ -368,38 +382,9 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
         std::int64_t bytes = bytesOf(id); // a folder's own, to which its children's are added below
         std::int64_t skipped = kind == EntryKind::unavailable ? 1 : 0;
         FileSpectrumUsage usage;
-
         if (kind == EntryKind::directory) {
-            const std::uint32_t folder = folderIndex(id);
-            const std::uint32_t begin = scan.m_childBegin[folder];
-            const std::uint32_t end = scan.m_childBegin[folder + 1];
-            skipped = scan.m_folderSkipped[folder];
-
-            FileSpectrumUsage childUsage;
-            if (end > begin) {
-                bytes = checkedAdd(bytes, open.back().bytes); // the top is this folder: see above
-                childUsage = open.back().usage;
-                open.pop_back();
-            }
-            storeFolderTotal(id, bytes);
-            if (end - begin >= 2)
-                sortChildren(begin, end, sortScratch);
-            std::uint8_t lanes = 0;
-            // The last folder of its block, or of all, is the first of it to come here.
-            if (((folder + 1) & ((1u << DiskScan::usageSampleShift) - 1)) == 0 || folder + 1 == folders)
-                scan.m_usageSamples[folder >> DiskScan::usageSampleShift] = static_cast<std::uint32_t>(scan.m_usageValues.size());
-            for (int lane = 0; lane < fileSpectrumCount; ++lane) {
-                if (childUsage.values[lane] != 0) {
-                    lanes |= std::uint8_t(1u << lane);
-                    storeUsageValue(childUsage.values[lane]);
-                }
-            }
-            scan.m_usageLanes[folder] = lanes;
-
-            if (spectrum == FileSpectrum::unknown)
-                usage = FileSpectrumUsage::ofPlainFolder(childUsage, bytes);
-            else
-                usage[spectrum] = bytes;
+            skipped = scan.m_folderSkipped[folderIndex(id)];
+            usage = finishFolder(id, spectrum, bytes, open, sortScratch);
         } else {
             usage[spectrum] = bytes;
         }
@@ -417,7 +402,51 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
             open.push_back({parent, bytes, usage});
         }
     }
+    return true;
+}
 
+// A folder whose subtree is complete: its total (into `bytes`), its sorted
+// children, its children's usage stored, and its own usage for its parent.
+FileSpectrumUsage DiskScanBuilder::finishFolder(std::uint32_t id, FileSpectrum spectrum, std::int64_t &bytes,
+                                                std::vector<OpenFolder> &open, SortScratch &sortScratch)
+{
+    DiskScan &scan = *m_scan;
+    const std::uint32_t folder = folderIndex(id);
+    const std::uint32_t begin = scan.m_childBegin[folder];
+    const std::uint32_t end = scan.m_childBegin[folder + 1];
+
+    FileSpectrumUsage childUsage;
+    if (end > begin) {
+        bytes = checkedAdd(bytes, open.back().bytes); // the top is this folder: see OpenFolder
+        childUsage = open.back().usage;
+        open.pop_back();
+    }
+    storeFolderTotal(id, bytes);
+    if (end - begin >= 2)
+        sortChildren(begin, end, sortScratch);
+    std::uint8_t lanes = 0;
+    // The last folder of its block, or of all, is the first of it to come here.
+    if (((folder + 1) & ((1u << DiskScan::usageSampleShift) - 1)) == 0 || folder + 1 == m_folderCount)
+        scan.m_usageSamples[folder >> DiskScan::usageSampleShift] = static_cast<std::uint32_t>(scan.m_usageValues.size());
+    for (int lane = 0; lane < fileSpectrumCount; ++lane) {
+        if (childUsage.values[lane] != 0) {
+            lanes |= std::uint8_t(1u << lane);
+            storeUsageValue(childUsage.values[lane]);
+        }
+    }
+    scan.m_usageLanes[folder] = lanes;
+
+    if (spectrum == FileSpectrum::unknown)
+        return FileSpectrumUsage::ofPlainFolder(childUsage, bytes);
+    FileSpectrumUsage usage;
+    usage[spectrum] = bytes;
+    return usage;
+}
+
+// Gives back what the columns grew beyond their rows.
+void DiskScanBuilder::shrinkColumns()
+{
+    DiskScan &scan = *m_scan;
     scan.m_parent.shrinkToFit();
     scan.m_meta.shrinkToFit();
     scan.m_childBegin.shrinkToFit();
@@ -448,8 +477,4 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     scan.m_devices.shrink_to_fit();
     scan.m_farInodes.shrink_to_fit();
     scan.m_farUsageValues.shrink_to_fit();
-
-    DiskScan result = std::move(scan);
-    m_scan.reset();
-    return result;
 }

@@ -93,6 +93,14 @@ public:
 
 private:
     struct SortScratch;
+    struct OpenFolder;
+    // The phases of organizing.
+    void placeChildRanges();
+    bool rollUp(const OrganizeCheckpoint &checkpoint);
+    FileSpectrumUsage finishFolder(std::uint32_t id, FileSpectrum spectrum, std::int64_t &bytes,
+                                   std::vector<OpenFolder> &open, SortScratch &sortScratch);
+    void shrinkColumns();
+
     void sortChildren(std::uint32_t begin, std::uint32_t end, SortScratch &scratch);
     // An entry's bytes: a folder's own until organising stores its total.
     std::int64_t bytesOf(std::uint32_t id) const;
