@@ -5,8 +5,8 @@
 //
 //   name_search_bench [--benchmark_filter=…]
 
-#include "scan/DiskScanBuilder.h"
-#include "scan/NameSearch.h"
+#include "scan/table/DiskScanBuilder.h"
+#include "scan/search/NameSearch.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ImpossibleSizes.h"
 
-#include "scan/AllocatedSize.h"
-#include "scan/FolderWalk.h"
-#include "scan/VolumeUsage.h"
+#include "scan/walk/AllocatedSize.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/walk/VolumeQueries.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"

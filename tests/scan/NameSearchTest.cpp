@@ -1,8 +1,8 @@
-#include "scan/AsciiCaseSearch.h"
-#include "scan/DiskScanBuilder.h"
-#include "scan/FolderWalk.h"
-#include "scan/NameMatcher.h"
-#include "scan/NameSearch.h"
+#include "scan/table/AsciiCaseSearch.h"
+#include "scan/table/DiskScanBuilder.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/search/NameMatcher.h"
+#include "scan/search/NameSearch.h"
 
 #include "support/TemporaryTree.h"
 

@@ -1,6 +1,6 @@
 // Cancelling a parallel walk: every reader has ended when the walk returns.
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"

@@ -5,7 +5,7 @@
 #include "RandomTree.h"
 #include "ScanComparison.h"
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"

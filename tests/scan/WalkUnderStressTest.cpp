@@ -4,7 +4,7 @@
 
 #include "ScanComparison.h"
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"

@@ -2,7 +2,7 @@
 
 #include "platform/FreedesktopTrash.h"
 #include "platform/PinnedFolder.h"
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include <QFile>
 #include <QRegularExpression>
