@@ -1,4 +1,4 @@
-// Reads a scan file with readScanExport and prints one JSON line with the
+// Reads a scan file with readScanFile and prints one JSON line with the
 // table's size, the median reading time and the memory it took; or walks a
 // folder with scanFolder and writes it as scan files, to make the inputs.
 //
@@ -7,9 +7,9 @@
 
 #include "BenchMeasures.h"
 
-#include "scan/ExportReader.h"
-#include "scan/ExportWriter.h"
-#include "scan/FolderWalk.h"
+#include "scan/scanfile/ScanFileReader.h"
+#include "scan/scanfile/ScanFileWriter.h"
+#include "scan/walk/FolderWalk.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -70,7 +70,7 @@ int timeReading(const char *path, int repeat)
 {
     // What any reading loads once (the type database, ICU's data) is the
     // program's baseline, not the table's: one small file first.
-    if (failed(readScanExport(std::string_view(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")), "warm-up"))
+    if (failed(readScanFile(ScanFileSource::inMemory(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")), "warm-up"))
         return 1;
 
     std::vector<double> seconds;
@@ -80,7 +80,7 @@ int timeReading(const char *path, int repeat)
         kept = ScanFailure::posix(0); // the previous table is gone before the next reading
         const std::int64_t residentBefore = residentBytes();
         const auto start = std::chrono::steady_clock::now();
-        ScanResult result = readScanExport(location(path), {});
+        ScanResult result = readScanFile(location(path), {});
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (failed(result, path))
             return 1;
@@ -110,7 +110,7 @@ int writeExports(const char *folder, char **files, int count)
     std::string written;
     for (int index = 0; index < count; ++index) {
         const auto began = std::chrono::steady_clock::now();
-        if (const auto error = saveScanExport(scan, location(files[index]))) {
+        if (const auto error = saveScanFile(scan, location(files[index]))) {
             std::fprintf(stderr, "export_bench: %s: %s\n", files[index], qPrintable(*error));
             return 1;
         }

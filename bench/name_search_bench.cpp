@@ -5,8 +5,8 @@
 //
 //   name_search_bench [--benchmark_filter=…]
 
-#include "scan/DiskScanBuilder.h"
-#include "scan/NameSearch.h"
+#include "scan/table/DiskScanBuilder.h"
+#include "scan/search/NameSearch.h"
 
 #include <QLocale>
 #include <QString>
@@ -88,7 +88,7 @@ void searchMillionNames(benchmark::State &state, const char16_t *query, QLocale:
     const QLocale locale(language);
     std::int64_t total = 0;
     for (auto _ : state) {
-        const auto matches = searchNames(scan, text, 300, locale);
+        const auto matches = searchNames(scan, text, 300, {}, {locale});
         total = matches->total;
         benchmark::DoNotOptimize(total);
     }

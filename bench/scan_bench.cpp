@@ -11,8 +11,8 @@
 
 #include "BenchMeasures.h"
 
-#include "scan/FolderWalk.h"
-#include "scan/NameSearch.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/search/NameSearch.h"
 
 #include <QByteArray>
 #include <QFile>

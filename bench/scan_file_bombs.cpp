@@ -16,7 +16,7 @@
 
 #include "BenchMeasures.h"
 
-#include "scan/ExportReader.h"
+#include "scan/scanfile/ScanFileReader.h"
 
 #include <zstd.h>
 
@@ -120,10 +120,10 @@ int nameBomb(std::int64_t nameBytes)
         });
     }
     const auto start = Clock::now();
-    ScanResult result = readScanExport(QString::fromStdString(bomb.path), {});
+    ScanResult result = readScanFile(QString::fromStdString(bomb.path), {});
     const double seconds = secondsSince(start);
     const auto *failure = std::get_if<ScanFailure>(&result);
-    const bool refused = failure && failure->fault && failure->fault->kind == ExportFault::Kind::tooManyEntries;
+    const bool refused = failure && failure->fault && failure->fault->kind == ScanFileFault::Kind::tooManyEntries;
     const std::int64_t peak = peakResidentBytes();
     std::printf("{\"bomb\":\"names\",\"name_bytes\":%lld,\"entries_offered\":%lld,\"refused\":%s,"
                 "\"refused_at_text_byte\":%lld,\"notice\":\"%s\",\"seconds\":%.2f,"
@@ -162,7 +162,7 @@ int spaceBomb(std::int64_t gigabytes)
         stopAsked = Clock::now();
         stop.request_stop();
     });
-    const ScanResult result = readScanExport(QString::fromStdString(bomb.path), stop.get_token(),
+    const ScanResult result = readScanFile(QString::fromStdString(bomb.path), stop.get_token(),
                                              [&](const ScanProgress &) { ++reports; });
     const auto returned = Clock::now();
     stopper.join();

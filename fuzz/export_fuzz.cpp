@@ -3,8 +3,8 @@
 // memory. Whatever reads as a scan must also write and read back to a scan of
 // as many entries.
 
-#include "scan/ExportReader.h"
-#include "scan/ExportWriter.h"
+#include "scan/scanfile/ScanFileReader.h"
+#include "scan/scanfile/ScanFileWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,17 +16,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    ScanResult result = readScanExport(bytes);
+    ScanResult result = readScanFile(ScanFileSource::inMemory(bytes));
     const auto *scan = std::get_if<DiskScan>(&result);
     if (!scan)
         return 0;
 
     std::string written;
-    writeScanExport(*scan, [&written](std::string_view piece) {
+    writeScanFile(*scan, [&written](std::string_view piece) {
         written.append(piece);
         return true;
     });
-    const ScanResult again = readScanExport(written);
+    const ScanResult again = readScanFile(ScanFileSource::inMemory(written));
     const auto *reread = std::get_if<DiskScan>(&again);
     if (!reread || reread->entryCount() != scan->entryCount()) {
         std::fprintf(stderr, "export_fuzz: %zu entries read, written as:\n%s\nread back as %s\n",

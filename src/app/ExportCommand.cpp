@@ -1,9 +1,9 @@
 #include "ExportCommand.h"
 
-#include "FolderArgument.h"
-#include "scan/ExportReader.h"
-#include "scan/ExportWriter.h"
-#include "scan/FolderWalk.h"
+#include "LaunchArgument.h"
+#include "scan/scanfile/ScanFileReader.h"
+#include "scan/scanfile/ScanFileWriter.h"
+#include "scan/walk/FolderWalk.h"
 
 #include <cstdio>
 
@@ -36,13 +36,13 @@ int exportScan(const QString &source, const QString &target)
             return 1;
         }
     }
-    const ScanResult result = kind == LaunchPathKind::scanFile ? readScanExport(source, {}) : scanFolder(source, {});
+    const ScanResult result = kind == LaunchPathKind::scanFile ? readScanFile(source, {}) : scanFolder(source, {});
     if (const auto *failure = std::get_if<ScanFailure>(&result)) {
         complain("cannot read", source, failure->localizedDescription());
         return 1;
     }
     const DiskScan &scan = std::get<DiskScan>(result);
-    if (const std::optional<QString> error = toOutput ? streamScanExport(scan, STDOUT_FILENO) : saveScanExport(scan, target)) {
+    if (const std::optional<QString> error = toOutput ? streamScanFile(scan, STDOUT_FILENO) : saveScanFile(scan, target)) {
         complain("cannot write", target, *error);
         return 1;
     }

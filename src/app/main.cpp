@@ -5,7 +5,7 @@
 // file, opens it. With --export, writes a scan file instead and shows nothing.
 
 #include "ExportCommand.h"
-#include "FolderArgument.h"
+#include "LaunchArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
 #include "ui/common/Accessibility.h"
@@ -111,7 +111,7 @@ LaunchRequest readCommandLine(int argc, char **argv)
             refuse("--export needs a folder or a scan file to read");
         return request;
     }
-    const std::optional<QString> path = folderFromArgument(paths.first());
+    const std::optional<QString> path = launchPathFromArgument(paths.first());
     if (!path)
         refuse("only folders and scan files on this computer can be opened");
     // The export reads its source itself and says why one cannot be read.

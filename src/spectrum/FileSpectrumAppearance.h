@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/FileSpectrum.h"
+#include "scan/table/FileSpectrum.h"
 
 #include <QColor>
 #include <QString>

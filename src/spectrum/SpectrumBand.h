@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scan/EntryKind.h"
-#include "scan/FileSpectrum.h"
+#include "scan/table/EntryKind.h"
+#include "scan/table/FileSpectrum.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "SpectrumLayout.h"
 
 #include "SpectrumSector.h"
-#include "scan/CheckedArithmetic.h"
+#include "scan/table/CheckedArithmetic.h"
 
 SpectrumLayout SpectrumLayout::build(const QList<SpectrumBand> &bands, QSizeF canvas)
 {

@@ -6,7 +6,7 @@
 #include "platform/MountTable.h"
 #include "platform/RunningExecutable.h"
 #include "platform/UserHome.h"
-#include "scan/VolumeUsage.h"
+#include "scan/walk/VolumeQueries.h"
 
 #include <QDir>
 #include <QFileInfo>

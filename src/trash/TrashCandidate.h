@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FreedesktopTrash.h"
-#include "scan/DiskScan.h"
+#include "scan/table/DiskScan.h"
 
 #include <QString>
 

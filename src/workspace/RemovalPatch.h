@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scan/DiskScan.h"
-#include "scan/FileSpectrum.h"
+#include "scan/table/DiskScan.h"
+#include "scan/table/FileSpectrum.h"
 
 #include <cstdint>
 #include <map>

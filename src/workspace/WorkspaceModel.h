@@ -7,11 +7,11 @@
 #include "TrashState.h"
 #include "WorkspaceNotice.h"
 #include "WorkspaceServices.h"
-#include "scan/DiskScan.h"
-#include "scan/FileSpectrum.h"
-#include "scan/NameSearch.h"
-#include "scan/ScanFailure.h"
-#include "scan/ScanProgress.h"
+#include "scan/table/DiskScan.h"
+#include "scan/table/FileSpectrum.h"
+#include "scan/search/NameSearch.h"
+#include "scan/table/ScanFailure.h"
+#include "scan/table/ScanProgress.h"
 #include "trash/TrashCandidate.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #include "SearchPause.h"
 
 #include "platform/FileManager.h"
-#include "scan/ExportReader.h"
+#include "scan/scanfile/ScanFileReader.h"
 
 WorkspaceServices defaultWorkspaceServices()
 {
@@ -14,10 +14,10 @@ WorkspaceServices defaultWorkspaceServices()
     };
     services.readScanFile = [](const QString &path, std::stop_token stop,
                                const ScanProgressHandler &progress) {
-        return readScanExport(path, std::move(stop), progress);
+        return readScanFile(path, std::move(stop), progress);
     };
-    services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {
-        return saveScanExport(scan, path, leaveOut);
+    services.exportScan = [](const DiskScan &scan, const QString &path, const ScanFileLeaveOut &leaveOut) {
+        return saveScanFile(scan, path, leaveOut);
     };
     services.searchPause = [](std::stop_token stop) { return pauseUnlessStopped(searchPauseDuration, std::move(stop)); };
     services.search = [](const DiskScan &scan, const QString &query, std::int64_t limit, std::stop_token stop) {

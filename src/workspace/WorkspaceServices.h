@@ -2,9 +2,9 @@
 
 #include "ScanSource.h"
 #include "trash/TrashRestore.h"
-#include "scan/ExportWriter.h"
-#include "scan/FolderWalk.h"
-#include "scan/NameSearch.h"
+#include "scan/scanfile/ScanFileWriter.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/search/NameSearch.h"
 #include "trash/TrashCandidate.h"
 
 #include <QList>
@@ -26,7 +26,7 @@ struct WorkspaceServices {
     using ReadScanFile = std::function<ScanResult(const QString &path, std::stop_token stop,
                                                   const ScanProgressHandler &progress)>;
     using ExportScan = std::function<std::optional<QString>(const DiskScan &scan, const QString &path,
-                                                           const ExportLeaveOut &leaveOut)>;
+                                                           const ScanFileLeaveOut &leaveOut)>;
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;

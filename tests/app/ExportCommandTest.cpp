@@ -3,8 +3,8 @@
 
 #include "scan/ScanByPath.h"
 
-#include "scan/ExportReader.h"
-#include "scan/FolderWalk.h"
+#include "scan/scanfile/ScanFileReader.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
@@ -158,7 +158,7 @@ TEST(ExportCommand, WritesTheScanOfAFolderOrAScanFileWithoutADisplay)
     const ProgramRun fromFolder = orvella({"--export", plain, tree.root()});
     EXPECT_EQ(fromFolder.status, 0) << said(fromFolder);
     EXPECT_EQ(fromFolder.output + fromFolder.errors, "") << "success is quiet";
-    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(location(plain), {}))), "");
+    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanFile(location(plain), {}))), "");
 
     // A scan file, whatever its name, is read and written again, here
     // compressed as the target's suffix asks.
@@ -168,8 +168,8 @@ TEST(ExportCommand, WritesTheScanOfAFolderOrAScanFileWithoutADisplay)
     const ProgramRun fromFile = orvella({"--export", compressed, renamed});
     EXPECT_EQ(fromFile.status, 0) << said(fromFile);
     EXPECT_EQ(fromFile.output + fromFile.errors, "");
-    EXPECT_TRUE(looksLikeScanExport(location(compressed)));
-    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(location(compressed), {}))), "");
+    EXPECT_TRUE(looksLikeScanFile(location(compressed)));
+    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanFile(location(compressed), {}))), "");
 }
 
 TEST(ExportCommand, RefusesWhatItCannotReadOrWriteInPlainWords)
@@ -268,14 +268,14 @@ TEST(ExportCommand, WritesIntoAPipeOrStandardOutputAndNeverReplacesThem)
         const std::string text = reader.finish();
         EXPECT_EQ(run.status, 0) << said(run);
         ASSERT_TRUE(isFifo(tree.path("pipe"))) << "the pipe was replaced by a file";
-        EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(text))), "");
+        EXPECT_EQ(differencesByPath(walked, summaryOf(readScanFile(ScanFileSource::inMemory(text)))), "");
     }
 
     // "-" is standard output, not a file of that name.
     ::unlink("-");
     const ProgramRun toOutput = orvella({"--export", "-", tree.path("folder")});
     EXPECT_EQ(toOutput.status, 0) << said(toOutput);
-    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanExport(toOutput.output))), "");
+    EXPECT_EQ(differencesByPath(walked, summaryOf(readScanFile(ScanFileSource::inMemory(toOutput.output)))), "");
     EXPECT_NE(::access("-", F_OK), 0) << "a file named - was written";
     ::unlink("-");
 

@@ -3,7 +3,7 @@
 
 #include "ScanComparison.h"
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/ProcessCounts.h"

@@ -1,5 +1,5 @@
-#include "scan/DiskScanBuilder.h"
-#include "scan/NameOrder.h"
+#include "scan/table/DiskScanBuilder.h"
+#include "scan/table/NameOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Whether a walk waits on its disk, told from the processor time it uses.
 
-#include "scan/DiskWaitGauge.h"
+#include "scan/walk/DiskWaitGauge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scan/FileSpectrum.h"
+#include "scan/table/FileSpectrum.h"
 
 #include <gtest/gtest.h>
 

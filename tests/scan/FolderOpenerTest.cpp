@@ -2,7 +2,7 @@
 // at a time: deeper than a path may reach, and never a folder other than
 // the one that was listed.
 
-#include "scan/FolderOpener.h"
+#include "scan/walk/FolderOpener.h"
 
 #include "support/ChildProcess.h"
 #include "support/ProcessCounts.h"

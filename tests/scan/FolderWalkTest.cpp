@@ -1,8 +1,8 @@
 #include "ImpossibleSizes.h"
 
-#include "scan/AllocatedSize.h"
-#include "scan/FolderWalk.h"
-#include "scan/VolumeUsage.h"
+#include "scan/walk/AllocatedSize.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/walk/VolumeQueries.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
@@ -436,7 +436,7 @@ TEST(FolderWalk, ReportsAtEveryDueCheckpoint)
     const ScanClock everyCheckIsLate = [&now] { return now += std::chrono::seconds(1); };
     std::vector<ScanProgress> reports;
     const ScanResult result = scanFolder(location(tree.root()), {}, [&](const ScanProgress &report) { reports.push_back(report); },
-                                         everyCheckIsLate);
+                                         {.seams = {everyCheckIsLate, {}}});
     ASSERT_TRUE(std::holds_alternative<DiskScan>(result));
     const std::int64_t entries = std::get<DiskScan>(result).entryCount();
     ASSERT_EQ(entries, 2302);
@@ -484,7 +484,7 @@ TEST(FolderWalk, AFolderOfImpossibleSizeIsTroubleAndNotDescended)
             if (withProgress)
                 progress = [&](const ScanProgress &report) { reports.push_back(report); };
 
-            const ScanResult result = scanFolder(location(tree.root()), {}, progress, seams);
+            const ScanResult result = scanFolder(location(tree.root()), {}, progress, {.seams = seams});
             ASSERT_TRUE(std::holds_alternative<DiskScan>(result))
                 << failureOf(result).localizedDescription().toStdString();
             const DiskScan &scan = std::get<DiskScan>(result);

@@ -3,7 +3,7 @@
 // Block counts a broken file system may report, for the tests of the walk:
 // counts no disk holds, and counts whose sum no byte count can hold.
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 #include "support/TemporaryTree.h"
 
 #include <cstdint>

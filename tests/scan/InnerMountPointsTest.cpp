@@ -1,4 +1,4 @@
-#include "scan/InnerMountPoints.h"
+#include "scan/walk/InnerMountPoints.h"
 
 #include "support/TemporaryTree.h"
 

@@ -1,8 +1,8 @@
-#include "scan/AsciiCaseSearch.h"
-#include "scan/DiskScanBuilder.h"
-#include "scan/FolderWalk.h"
-#include "scan/NameMatcher.h"
-#include "scan/NameSearch.h"
+#include "scan/table/AsciiCaseSearch.h"
+#include "scan/table/DiskScanBuilder.h"
+#include "scan/walk/FolderWalk.h"
+#include "scan/search/NameMatcher.h"
+#include "scan/search/NameSearch.h"
 
 #include "support/TemporaryTree.h"
 
@@ -294,7 +294,7 @@ TEST(NameSearch, KeepsTheLargestMatchesAndCountsThemAll)
     }
     const DiskScan scan = fixture.done();
 
-    const auto found = searchNames(scan, u"img"_s, 300, english);
+    const auto found = searchNames(scan, u"img"_s, 300, {}, {english});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->total, 1000);
     ASSERT_EQ(found->ids.size(), 300u);
@@ -303,7 +303,7 @@ TEST(NameSearch, KeepsTheLargestMatchesAndCountsThemAll)
     EXPECT_EQ(found, expectedMatches(scan, u"img"_s, 300, english));
 
     // The same through the collation.
-    EXPECT_EQ(searchNames(scan, u"img"_s, 300, german), found);
+    EXPECT_EQ(searchNames(scan, u"img"_s, 300, {}, {german}), found);
 }
 
 TEST(NameSearch, EqualSizesKeepTheSmallerIds)
@@ -332,7 +332,7 @@ TEST(NameSearch, EqualSizesKeepTheSmallerIds)
         {-1, {}},
     };
     for (const Case &c : cases) {
-        const auto found = searchNames(scan, u"report"_s, c.limit, english);
+        const auto found = searchNames(scan, u"report"_s, c.limit, {}, {english});
         ASSERT_TRUE(found);
         EXPECT_EQ(found->ids, c.ids) << "limit " << c.limit;
         EXPECT_EQ(found->total, 6) << "limit " << c.limit;
@@ -343,8 +343,8 @@ TEST(NameSearch, NeverMatchesTheRoot)
 {
     FlatScan onlyRoot("photos");
     const DiskScan rootScan = onlyRoot.done();
-    EXPECT_EQ(searchNames(rootScan, u"photos"_s, 300, english), (SearchMatches{{}, 0}));
-    EXPECT_EQ(searchNames(rootScan, u"photos"_s, 300, german), (SearchMatches{{}, 0}));
+    EXPECT_EQ(searchNames(rootScan, u"photos"_s, 300, {}, {english}), (SearchMatches{{}, 0}));
+    EXPECT_EQ(searchNames(rootScan, u"photos"_s, 300, {}, {german}), (SearchMatches{{}, 0}));
 
     // The root is the largest entry and matches, yet only its contents count.
     DiskScanBuilder builder("/home/user/Photos");
@@ -354,7 +354,7 @@ TEST(NameSearch, NeverMatchesTheRoot)
     builder.append({"IMG_0001.JPG", holiday, EntryKind::file, 2 << 20});
     const EntryId link = builder.append({"photos", EntryId(0), EntryKind::link, 512});
     const DiskScan scan = *builder.organize();
-    const auto found = searchNames(scan, u"PHOTOS"_s, 300, english);
+    const auto found = searchNames(scan, u"PHOTOS"_s, 300, {}, {english});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->ids, (std::vector<EntryId>{holiday, beach, link})); // a folder counts its whole subtree
     EXPECT_EQ(found->total, 3);
@@ -376,7 +376,7 @@ TEST(NameSearch, MixedTreeAgreesWithAFullSort)
     for (const QString &query : {u"report"_s, u"resume"_s, u"照片"_s, u"café"_s, u"o"_s, u"nothing"_s}) {
         for (const QLocale &locale : {english, german}) {
             for (const std::int64_t limit : {1, 300, 5000}) {
-                const auto found = searchNames(scan, query, limit, locale);
+                const auto found = searchNames(scan, query, limit, {}, {locale});
                 ASSERT_TRUE(found);
                 EXPECT_EQ(*found, expectedMatches(scan, query, limit, locale))
                     << query.toStdString() << " " << locale.name().toStdString() << " " << limit;
@@ -400,7 +400,7 @@ TEST(NameSearch, FindsNamesInAWalkedFolder)
     const DiskScan &scan = std::get<DiskScan>(walked);
 
     const auto namesFound = [&](const QString &query) {
-        const auto found = searchNames(scan, query, 300, english);
+        const auto found = searchNames(scan, query, 300, {}, {english});
         std::vector<std::string> names;
         if (!found)
             return names;
@@ -434,9 +434,9 @@ TEST(NameSearch, StoppedSearchGivesNothing)
     stopped.request_stop();
     // The small scan is caught by the check after the pass, the large one in the pass.
     for (const DiskScan *scan : {&smallScan, &largeScan}) {
-        EXPECT_FALSE(searchNames(*scan, u"report"_s, 300, english, stopped.get_token()).has_value());
-        EXPECT_FALSE(searchNames(*scan, u"résumé"_s, 300, english, stopped.get_token()).has_value());
-        EXPECT_TRUE(searchNames(*scan, u"report"_s, 300, english, std::stop_source().get_token()));
+        EXPECT_FALSE(searchNames(*scan, u"report"_s, 300, stopped.get_token(), {english}).has_value());
+        EXPECT_FALSE(searchNames(*scan, u"résumé"_s, 300, stopped.get_token(), {english}).has_value());
+        EXPECT_TRUE(searchNames(*scan, u"report"_s, 300, std::stop_source().get_token(), {english}));
     }
 }
 
@@ -451,12 +451,12 @@ TEST(NameSearch, RunsOnSeveralThreadsOverOneScan)
     std::vector<std::optional<SearchMatches>> results(std::size(locales));
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
-        threads.emplace_back([&, i] { results[i] = searchNames(scan, u"café"_s, 300, locales[i]); });
+        threads.emplace_back([&, i] { results[i] = searchNames(scan, u"café"_s, 300, {}, {locales[i]}); });
     for (std::thread &thread : threads)
         thread.join();
     for (std::size_t i = 0; i < results.size(); ++i) {
         ASSERT_TRUE(results[i]) << i;
         EXPECT_EQ(results[i]->total, 4000) << i;
-        EXPECT_EQ(results[i], searchNames(scan, u"café"_s, 300, locales[i])) << i;
+        EXPECT_EQ(results[i], searchNames(scan, u"café"_s, 300, {}, {locales[i]})) << i;
     }
 }

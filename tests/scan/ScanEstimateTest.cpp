@@ -1,4 +1,4 @@
-#include "scan/ScanEstimate.h"
+#include "scan/table/ScanEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cancelling a parallel walk: every reader has ended when the walk returns.
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"
@@ -69,7 +69,7 @@ TEST(WalkCancellation, EndsEveryReaderOfAWalkHeldMidway)
             walkReturned.wait(false); // so that it is counted while the walk's threads are not
         });
         const ScanResult result = scanFolder(location(tree.root()), stop.get_token(), [](const ScanProgress &) {},
-                                             WalkOptions{WalkEngine::parallel, threads}, seams);
+                                             WalkOptions{WalkEngine::parallel, threads, seams});
         EXPECT_EQ(threadsOfThisProcess(), threadsBefore + 1); // the canceller alone is left
         walkReturned = true;
         walkReturned.notify_all();
@@ -100,7 +100,7 @@ TEST(WalkCancellation, StopsFromTheProgressHandlerWhileWalking)
                 if (report.items >= 256)
                     stop.request_stop();
             },
-            WalkOptions{WalkEngine::parallel, threads}, seams);
+            WalkOptions{WalkEngine::parallel, threads, seams});
         ASSERT_TRUE(std::holds_alternative<ScanFailure>(result));
         EXPECT_EQ(std::get<ScanFailure>(result), ScanFailure::cancellation());
         EXPECT_EQ(reportsAfterStop, 0);

@@ -5,7 +5,7 @@
 #include "RandomTree.h"
 #include "ScanComparison.h"
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
@@ -47,9 +47,10 @@ Walked walkReporting(const std::string &root, const WalkOptions &options, const 
 {
     Walked walked;
     std::chrono::steady_clock::time_point now;
-    ScanTestSeams seams{[&now] { return now += std::chrono::seconds(1); }, rewrite};
+    WalkOptions reporting = options;
+    reporting.seams = {[&now] { return now += std::chrono::seconds(1); }, rewrite};
     walked.result = scanFolder(location(root), {}, [&](const ScanProgress &report) { walked.reports.push_back(report); },
-                               options, seams);
+                               reporting);
     return walked;
 }
 
@@ -81,15 +82,15 @@ std::string reportDifference(const std::vector<ScanProgress> &expected, const st
 // difference of each run, empty when there is none.
 std::string engineDifferences(const std::string &root, const ScanTestSeams::StatusRewrite &rewrite = {})
 {
-    const WalkOptions fts{WalkEngine::fts, 0};
-    const ScanResult expected = scanFolder(location(root), {}, {}, fts, ScanTestSeams{{}, rewrite});
+    const WalkOptions fts{WalkEngine::fts, 0, {{}, rewrite}};
+    const ScanResult expected = scanFolder(location(root), {}, {}, fts);
     const Walked expectedReporting = walkReporting(root, fts, rewrite);
 
     std::string differences;
     for (const unsigned threads : {1u, 2u, 8u}) {
-        const WalkOptions parallel{WalkEngine::parallel, threads};
+        const WalkOptions parallel{WalkEngine::parallel, threads, {{}, rewrite}};
         const std::string run = "with " + std::to_string(threads) + " readers: ";
-        const ScanResult actual = scanFolder(location(root), {}, {}, parallel, ScanTestSeams{{}, rewrite});
+        const ScanResult actual = scanFolder(location(root), {}, {}, parallel);
         const Walked actualReporting = walkReporting(root, parallel, rewrite);
 
         for (const auto &[a, b, how] : {std::tuple{&expected, &actual, ""},

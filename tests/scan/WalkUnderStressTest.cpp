@@ -4,7 +4,7 @@
 
 #include "ScanComparison.h"
 
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
@@ -31,9 +31,10 @@
 
 namespace {
 
-ScanResult walk(const std::string &root, const WalkOptions &options, const ScanTestSeams &seams = {})
+ScanResult walk(const std::string &root, WalkOptions options, const ScanTestSeams &seams = {})
 {
-    return scanFolder(QFile::decodeName(QByteArray::fromStdString(root)), {}, {}, options, seams);
+    options.seams = seams;
+    return scanFolder(QFile::decodeName(QByteArray::fromStdString(root)), {}, {}, options);
 }
 
 std::string describe(const ScanResult &result)

@@ -1,4 +1,4 @@
-#include "scan/DiskScanBuilder.h"
+#include "scan/table/DiskScanBuilder.h"
 #include "trash/TrashCandidate.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "trash/FreedesktopTrash.h"
 #include "platform/PinnedFolder.h"
-#include "scan/FolderWalk.h"
+#include "scan/walk/FolderWalk.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "scan/ExportWriter.h"
+#include "scan/scanfile/ScanFileWriter.h"
 #include "workspace/SearchPause.h"
 
 #include <QCoreApplication>
@@ -299,8 +299,8 @@ HeldModel::HeldModel(ScanSource startup)
     const WorkspaceServices desktop = defaultWorkspaceServices();
     services.openItem = desktop.openItem;
     services.showItem = desktop.showItem;
-    services.exportScan = [](const DiskScan &scan, const QString &path, const ExportLeaveOut &leaveOut) {
-        return saveScanExport(scan, path, leaveOut);
+    services.exportScan = [](const DiskScan &scan, const QString &path, const ScanFileLeaveOut &leaveOut) {
+        return saveScanFile(scan, path, leaveOut);
     };
     services.searchPause = [switches = switches, pauses = pauses](std::stop_token stop) {
         if (!switches->holdPauses)

@@ -4,7 +4,7 @@
 // stand-ins for its background services that hold every call until the test
 // answers it, so that each intermediate state can be looked at without races.
 
-#include "scan/DiskScanBuilder.h"
+#include "scan/table/DiskScanBuilder.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"
 #include "workspace/WorkspaceServices.h"

@@ -2,7 +2,7 @@
 
 #include "ModelTestSupport.h"
 
-#include "scan/ExportReader.h"
+#include "scan/scanfile/ScanFileReader.h"
 #include "workspace/EntryLookup.h"
 
 #include <QFile>
@@ -212,7 +212,7 @@ TEST(ScanFileOnDisk, AnExportReadsBackWithItsTotalsLessWhatWentToTheTrash)
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) || held->notice(); }));
         ASSERT_FALSE(held->notice()) << held->notice()->message.toStdString();
 
-        ScanResult readBack = readScanExport(path, {});
+        ScanResult readBack = readScanFile(path, {});
         const auto *scan = std::get_if<DiskScan>(&readBack);
         ASSERT_TRUE(scan) << std::get<ScanFailure>(readBack).localizedDescription().toStdString();
         EXPECT_EQ(scan->bytes(0), before - oldBytes);

@@ -2,7 +2,7 @@
 
 #include "ui/common/Accessibility.h"
 
-#include "scan/FileSpectrum.h"
+#include "scan/table/FileSpectrum.h"
 
 #include <QAbstractButton>
 #include <QString>

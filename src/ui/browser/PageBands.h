@@ -2,7 +2,7 @@
 
 #include "spectrum/SpectrumBand.h"
 
-#include "scan/DiskScan.h"
+#include "scan/table/DiskScan.h"
 
 #include <QList>
 #include <QLocale>

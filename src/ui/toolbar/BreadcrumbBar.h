@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/DiskScan.h"
+#include "scan/table/DiskScan.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 
-#include "scan/DiskScanBuilder.h"
+#include "scan/table/DiskScanBuilder.h"
 #include "spectrum/SpectrumHover.h"
 #include "workspace/ModelTestSupport.h"
 #include "spectrum/TrashDrag.h"
