@@ -94,8 +94,8 @@ const TenMillionEntries &tenMillionEntries()
                          EntryKind::directory, 4096});
                     for (int file = 0; file < filesPerFolder; ++file) {
                         const ClassShare &share = pickClass();
-                        name.assign(words[random() % words.size()]).append("_").append(std::to_string(++serial % 10000));
-                        name.append(".").append(share.extension);
+                        name.assign(words[random() % words.size()]).append("_");
+                        name.append(std::to_string(++serial % 10000)).append(".").append(share.extension);
                         builder.append({name, leaf, EntryKind::file, drawBytes(), nullptr, share.spectrum});
                     }
                 }

@@ -257,7 +257,7 @@ TEST(TopFiles, OnlyRegularFilesCountAndEqualSizesKeepTheSmallerIds)
     const EntryId third = add("third.mp4", EntryId(0), EntryKind::file, 8192);
     const DiskScan scan = *builder.organize();
 
-    for (const std::optional<FileSpectrum> spectrum : {std::optional<FileSpectrum>(), std::optional(FileSpectrum::video)}) {
+    for (const auto spectrum : {std::optional<FileSpectrum>(), std::optional(FileSpectrum::video)}) {
         TopFilesQuery query{.spectrum = spectrum};
         EXPECT_EQ(findTopFiles(scan, query, english), (SearchMatches{{first, second, third}, 3}));
         query.limit = 2;
