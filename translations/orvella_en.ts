@@ -510,6 +510,33 @@
     </message>
 </context>
 <context>
+    <name>TopCommand</name>
+    <message>
+        <source>--top 需要一个不小于 1 的整数，而不是“%1”</source>
+        <translation>--top needs a whole number of at least 1, not “%1”</translation>
+    </message>
+    <message>
+        <source>未知的文件类型“%1”：可用 %2，或窗口中显示的类型名称</source>
+        <translation>unknown file type “%1”: use %2, or a type’s name as the window shows it</translation>
+    </message>
+    <message>
+        <source>--top 需要一个要读取的文件夹或扫描文件</source>
+        <translation>--top needs a folder or a scan file to read</translation>
+    </message>
+    <message>
+        <source>%1 既不是文件夹也不是扫描文件</source>
+        <translation>%1 is neither a folder nor a scan file</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写出列表：%1</source>
+        <translation>cannot write the list: %1</translation>
+    </message>
+</context>
+<context>
     <name>TrashError</name>
     <message>
         <source>此位置受保护，不能移到回收站。</source>

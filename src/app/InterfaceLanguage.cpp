@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Built into the program with it, see translations/.
+const QString englishTranslation = u":/i18n/orvella_en"_s;
+
 // The translators installed by installInterfaceLanguage, owned by the application.
 QPointer<QTranslator> &ourTranslator()
 {
@@ -85,10 +88,14 @@ bool installInterfaceLanguage(InterfaceLanguage language)
     case InterfaceLanguage::english:
         break;
     }
-    // Built into the program with it, see translations/.
-    if (!installTranslator(ourTranslator(), u":/i18n/orvella_en"_s)) {
+    if (!installTranslator(ourTranslator(), englishTranslation)) {
         qWarning("orvella: the English translation is missing; the window shows its texts in Chinese");
         return false;
     }
     return true;
+}
+
+bool loadEnglishTranslation(QTranslator &translator)
+{
+    return translator.load(englishTranslation);
 }

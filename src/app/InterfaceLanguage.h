@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QTranslator;
+
 // The languages the window's texts come in. The sources write every text in
 // Chinese; English is a translation built with the program. Qt's own texts
 // (standard dialogs and buttons) follow the same choice.
@@ -21,3 +23,8 @@ InterfaceLanguage interfaceLanguageFor(const QStringList &uiLanguages);
 // it. Returns false, with a warning, when our English translation cannot be
 // loaded; a missing Qt translation only leaves Qt's texts in English.
 bool installInterfaceLanguage(InterfaceLanguage language);
+
+// Loads our English translation into `translator` without installing it, to
+// read the English of a text whatever language the application shows. False
+// when the translation is missing.
+bool loadEnglishTranslation(QTranslator &translator);

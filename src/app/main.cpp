@@ -2,12 +2,14 @@
 //
 // Builds the one workspace model of the process and the main window around
 // it. Given a folder on the command line, scans it at once; given a scan
-// file, opens it. With --export, writes a scan file instead and shows nothing.
+// file, opens it. With --export, writes a scan file instead and shows nothing;
+// with --top, prints the largest files and shows nothing.
 
 #include "ExportCommand.h"
 #include "LaunchArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
+#include "TopCommand.h"
 #include "ui/common/Accessibility.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
@@ -52,6 +54,11 @@ struct LaunchRequest {
     QString screenshot; // where to save the settled window before quitting, when given
     QString exportTo;   // with --export: where the scan of exportFrom is written, showing no window
     QString exportFrom; // with --export: the folder or scan file read
+    // With --top: how many files to print, of which type (every type when
+    // absent), from which folder or scan file (none given when empty).
+    std::optional<QString> topCount;
+    std::optional<QString> topType;
+    QString topFrom;
 };
 
 // Whether a window can be shown: a display to show it on, or a platform
@@ -94,6 +101,17 @@ LaunchRequest readCommandLine(int argc, char **argv)
                                       "showing no window."_s,
                                       u"file"_s);
     parser.addOption(exportTo);
+    const QCommandLineOption top(u"top"_s,
+                                 u"Print the <count> largest files below FOLDER, or in FILE, largest first, and quit, "
+                                 "showing no window. One file a line: its allocated size in bytes, a tab, its path. "
+                                 "A file with several hard links is listed once."_s,
+                                 u"count"_s);
+    parser.addOption(top);
+    const QCommandLineOption type(u"type"_s,
+                                  u"With --top, only files of the type <type>: video, image, audio, document, source, "
+                                  "application, archive or unknown, or a type's name as the window shows it."_s,
+                                  u"type"_s);
+    parser.addOption(type);
     parser.process(terminal);
 
     LaunchRequest request;
@@ -103,6 +121,15 @@ LaunchRequest readCommandLine(int argc, char **argv)
         refuse("--export needs the name of the file to write");
     if (!request.exportTo.isEmpty() && !request.screenshot.isEmpty())
         refuse("--export shows no window, so it takes no --screenshot");
+    if (parser.isSet(top)) {
+        if (parser.isSet(exportTo) || parser.isSet(screenshot))
+            refuse("--top shows no window and writes no scan file: it takes no --export or --screenshot");
+        request.topCount = parser.value(top);
+        if (parser.isSet(type))
+            request.topType = parser.value(type);
+    } else if (parser.isSet(type)) {
+        refuse("--type chooses the files of --top");
+    }
     const QStringList paths = parser.positionalArguments();
     if (paths.size() > 1)
         refuse("give at most one folder or scan file");
@@ -114,6 +141,11 @@ LaunchRequest readCommandLine(int argc, char **argv)
     const std::optional<QString> path = launchPathFromArgument(paths.first());
     if (!path)
         refuse("only folders and scan files on this computer can be opened");
+    // The list reads its source itself, as the export does.
+    if (request.topCount) {
+        request.topFrom = *path;
+        return request;
+    }
     // The export reads its source itself and says why one cannot be read.
     if (!request.exportTo.isEmpty()) {
         request.exportFrom = *path;
@@ -146,6 +178,16 @@ int runExport(int &argc, char **argv, const LaunchRequest &request)
     // A scan file that cannot be read is described in the desktop's language.
     installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
     return exportScan(request.exportFrom, request.exportTo);
+}
+
+// orvella --top: the largest files printed, with no display at all.
+int runTop(int &argc, char **argv, const LaunchRequest &request)
+{
+    const QCoreApplication terminal(argc, argv);
+    nameApplication();
+    // Its messages in the desktop's language; it takes the types' names in either.
+    installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
+    return printTopFiles(*request.topCount, request.topType, request.topFrom);
 }
 
 int runApplication(int &argc, char **argv, const LaunchRequest &request)
@@ -186,6 +228,8 @@ int main(int argc, char **argv)
     const LaunchRequest request = readCommandLine(argc, argv);
     if (!request.exportTo.isEmpty())
         return runExport(argc, argv, request);
+    if (request.topCount)
+        return runTop(argc, argv, request);
     const int status = runApplication(argc, argv, request);
     // A walk stuck in the kernel (a dead network share) may still be running:
     // the exit-time destructors would pull the type database and the rest

@@ -11,29 +11,28 @@ constexpr std::array<QRgb, fileSpectrumCount> colors = {
     0xFF526D, 0xFFAC60, 0xF3D563, 0x59D7A0, 0x4CCFE9, 0x6E91FF, 0x9071F8, 0xC989F6,
 };
 
+// Indexed by raw value too; translated where they are shown.
+constexpr std::array<const char *, fileSpectrumCount> names = {
+    QT_TRANSLATE_NOOP("FileSpectrum", "视频"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "图片与设计"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "音频"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "文稿与数据"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "源码与开发"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "应用与安装"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "压缩与备份"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "未知类型"),
+};
+
 } // namespace
 
 QString displayName(FileSpectrum spectrum)
 {
-    switch (spectrum) {
-    case FileSpectrum::video:
-        return QCoreApplication::translate("FileSpectrum", "视频");
-    case FileSpectrum::image:
-        return QCoreApplication::translate("FileSpectrum", "图片与设计");
-    case FileSpectrum::audio:
-        return QCoreApplication::translate("FileSpectrum", "音频");
-    case FileSpectrum::document:
-        return QCoreApplication::translate("FileSpectrum", "文稿与数据");
-    case FileSpectrum::source:
-        return QCoreApplication::translate("FileSpectrum", "源码与开发");
-    case FileSpectrum::application:
-        return QCoreApplication::translate("FileSpectrum", "应用与安装");
-    case FileSpectrum::archive:
-        return QCoreApplication::translate("FileSpectrum", "压缩与备份");
-    case FileSpectrum::unknown:
-        break;
-    }
-    return QCoreApplication::translate("FileSpectrum", "未知类型");
+    return QCoreApplication::translate("FileSpectrum", displayNameSource(spectrum));
+}
+
+const char *displayNameSource(FileSpectrum spectrum)
+{
+    return names[rawValue(spectrum)];
 }
 
 QColor spectrumColor(FileSpectrum spectrum)

@@ -10,6 +10,8 @@
 
 // The class's name as the user reads it, e.g. "视频".
 QString displayName(FileSpectrum spectrum);
+// The same before translation: the Chinese name, in the context "FileSpectrum".
+const char *displayNameSource(FileSpectrum spectrum);
 
 // The class's opaque sRGB colour.
 QColor spectrumColor(FileSpectrum spectrum);

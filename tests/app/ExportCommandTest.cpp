@@ -1,6 +1,8 @@
 // The built program run from a terminal with no display: orvella --export
 // writes scan files, and paths it cannot open are refused in plain words.
 
+#include "TerminalProgram.h"
+
 #include "scan/ScanByPath.h"
 
 #include "scan/scanfile/ScanFileReader.h"
@@ -31,20 +33,10 @@ QString location(const std::string &path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// The program as a terminal starts it: this process's environment without
-// any display, so that a window or a platform plugin would fail to start.
+// The program as a terminal starts it, with no display.
 ProgramRun orvella(const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> environment;
-    for (char **variable = environ; *variable; ++variable) {
-        const std::string_view text(*variable);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")
-            && !text.starts_with("QT_QPA_PLATFORM="))
-            environment.emplace_back(text);
-    }
-    std::vector<std::string> command = {ORVELLA_APP_PATH};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return runProgram(command, environment);
+    return orvellaOnTerminal(arguments);
 }
 
 // The program as a desktop starts it: with a display, here the offscreen one.
@@ -60,12 +52,6 @@ ProgramRun orvellaOnADisplay(const std::vector<std::string> &arguments)
     std::vector<std::string> command = {ORVELLA_APP_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return runProgram(command, environment);
-}
-
-std::string said(const ProgramRun &run)
-{
-    return "exit status " + std::to_string(run.status) + ", output \"" + run.output + "\", errors \"" + run.errors
-            + "\"";
 }
 
 ScanByPath summaryOf(ScanResult result)
@@ -175,10 +161,7 @@ TEST(ExportCommand, WritesTheScanOfAFolderOrAScanFileWithoutADisplay)
 TEST(ExportCommand, RefusesWhatItCannotReadOrWriteInPlainWords)
 {
     TemporaryTree tree;
-    tree.folder("folder");
-    tree.file("folder/a.txt", 100);
-    writeText(tree.path("plain.txt"), "not a scan\n");
-    writeText(tree.path("broken.json"), R"([1,2,{},[{"name":"/x"},{"name":"a","dsize":)");
+    makeSourcesToRefuse(tree);
     tree.fifo("pipe");
 
     struct Case {
@@ -203,11 +186,7 @@ TEST(ExportCommand, RefusesWhatItCannotReadOrWriteInPlainWords)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const ProgramRun run = orvella(c.arguments);
-        EXPECT_EQ(run.status, c.status) << said(run);
-        EXPECT_NE(run.errors.find(c.message), std::string::npos) << said(run);
-        EXPECT_TRUE(run.errors.starts_with("orvella: ")) << said(run);
-        EXPECT_EQ(run.output, "");
+        expectRefusal(orvella(c.arguments), c.status, c.message);
         EXPECT_NE(::access(target.c_str(), F_OK), 0) << "nothing is written when the export fails";
     }
 }
