@@ -67,6 +67,10 @@
         <source>扫描文件中的项目不能在文件管理器中显示。</source>
         <translation>Items of a scan file cannot be shown in the file manager.</translation>
     </message>
+    <message>
+        <source>显示其中最大的文件(&amp;L)</source>
+        <translation>Show the &amp;Largest Files in It</translation>
+    </message>
 </context>
 <context>
     <name>ExportWriter</name>
@@ -400,6 +404,10 @@
         <comment>a class&apos;s size and share</comment>
         <translation>%1 · %2</translation>
     </message>
+    <message>
+        <source>最大的文件</source>
+        <translation>Largest files</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumList</name>
@@ -507,6 +515,10 @@
             <numerusform>Largest %1 of %2 item</numerusform>
             <numerusform>Largest %1 of %2 items</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>最大的文件</source>
+        <translation>Largest files</translation>
     </message>
 </context>
 <context>
@@ -744,6 +756,10 @@
         <source>未计入的路径(&amp;N)…</source>
         <translation>Paths &amp;not counted…</translation>
     </message>
+    <message>
+        <source>最大的文件(&amp;L)</source>
+        <translation>&amp;Largest Files</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>
@@ -856,6 +872,14 @@
     <message>
         <source>搜索</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>最大的文件</source>
+        <translation>Largest files</translation>
+    </message>
+    <message>
+        <source>移除筛选“%1”</source>
+        <translation>Remove the filter “%1”</translation>
     </message>
 </context>
 <context>

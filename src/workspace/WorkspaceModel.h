@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundThreads.h"
+#include "FileFilter.h"
 #include "FolderHistory.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
@@ -87,6 +88,7 @@ public:
         TrashBytes = 1u << 19,
         LastExport = 1u << 20,
         Busy = 1u << 21,
+        Filter = 1u << 22,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -127,6 +129,22 @@ public:
     const std::optional<SearchMatches> &matches() const { return m_matches; }
     // The query is not blank.
     bool hasQuery() const;
+
+    // --- The largest files: what the list shows instead of the current
+    // folder's items while a filter is set, narrowed by the query too.
+    const std::optional<FileFilter> &fileFilter() const { return m_fileFilter; }
+    // Lists the largest files under the current folder, of one class or of
+    // all; a query typed meanwhile narrows them by name. Nothing while busy
+    // or without a scan.
+    void showLargestFiles(std::optional<FileSpectrum> spectrum);
+    // Opens the folder and lists the largest files of every class under it.
+    void showLargestFilesIn(EntryId folder);
+    // Drops the filter: a query left goes on as a plain search.
+    void clearFileFilter();
+    // Leaves the results, of a search or of a filter, for the current folder.
+    void leaveResults();
+    // The list shows results (of a search or a filter), not a folder's items.
+    bool showsResults() const { return hasQuery() || m_fileFilter.has_value(); }
 
     // --- The scan in flight.
     const std::optional<ScanSource> &pendingSource() const { return m_pendingSource; }
@@ -346,6 +364,8 @@ private:
     void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
     void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
+    // What the task of the filter shown asks for; nothing without a filter.
+    std::optional<TopFilesQuery> largestFilesQuery(const QString &name) const;
     void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
                     const std::shared_ptr<const DiskScan> &scan, EntryId id, const MoveOffer &before);
     void startUndo(TrashRestoreCheck check);
@@ -393,6 +413,7 @@ private:
     QUuid m_revision;
     QString m_query;
     std::optional<SearchMatches> m_matches;
+    std::optional<FileFilter> m_fileFilter;
     std::optional<ScanSource> m_pendingSource;
     bool m_refreshingAfterMove = false;
     ScanProgress m_progress;

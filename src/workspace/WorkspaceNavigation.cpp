@@ -9,7 +9,7 @@ std::vector<EntryId> WorkspaceModel::visibleIDs() const
     std::vector<EntryId> ids;
     if (!m_scan)
         return ids;
-    if (hasQuery()) {
+    if (showsResults()) {
         if (m_matches)
             ids = m_matches->ids;
     } else {
@@ -61,7 +61,7 @@ void WorkspaceModel::openFolder(EntryId id)
 void WorkspaceModel::showFolder(EntryId id)
 {
     const ChangeBatch batch(*this);
-    setQuery(QString());
+    leaveResults();
     setSelection(std::nullopt);
     setFolderID(id);
     setPage(0);
@@ -90,8 +90,8 @@ void WorkspaceModel::goUp()
     if (isBusy())
         return;
     const ChangeBatch batch(*this);
-    if (hasQuery()) {
-        setQuery(QString());
+    if (showsResults()) {
+        leaveResults();
         return;
     }
     if (!m_scan)
@@ -126,7 +126,7 @@ void WorkspaceModel::clampPage()
 {
     // While a search is still running the list is about to change; its
     // publication clamps then.
-    if (hasQuery() && !m_matches)
+    if (showsResults() && !m_matches)
         return;
     const ChangeBatch batch(*this);
     setPage(std::min(m_page, lastPage()));
@@ -141,7 +141,7 @@ std::int64_t WorkspaceModel::lastPage() const
         return std::count_if(ids.begin(), ids.end(), [this](EntryId id) { return !isRemoved(id); });
     };
     std::int64_t count = 0;
-    if (m_scan && hasQuery())
+    if (m_scan && showsResults())
         count = m_matches ? visibleCount(m_matches->ids) : 0;
     else if (m_scan)
         count = visibleCount(m_scan->children(m_folderID));

@@ -143,7 +143,7 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         if (m_selection)
             selectedLocation = m_scan->entryURL(*m_selection);
     } else if (m_source) {
-        setQuery(QString());
+        leaveResults();
         clearHistory();
     }
 

@@ -30,16 +30,21 @@ void WorkspaceModel::restartSearch()
         m_searchTask->request_stop();
     assign(m_matches, std::optional<SearchMatches>(), Change::Matches);
     const QString trimmed = m_query.trimmed();
-    if (trimmed.isEmpty() || !m_scan)
+    if (!showsResults() || !m_scan)
         return;
 
-    // The task reads its own copies: the scan as it is now and the query.
+    // The task reads its own copies: the scan as it is now, the query and
+    // the filter with the folder it looks under.
     m_searchTask = m_threads.start(
         "orvella-search", TaskPriority::userInitiated,
         [this, poster = m_mainThread.poster(), pause = m_services.searchPause, search = m_services.search,
-         scan = m_scan, trimmed](std::stop_token stop) {
+         largestFiles = m_services.largestFiles, scan = m_scan, trimmed,
+         largest = largestFilesQuery(trimmed)](std::stop_token stop) {
             std::optional<SearchMatches> result;
-            if (pause(stop))
+            // A keystroke waits for the next; a filter chosen starts at once.
+            if (largest)
+                result = largestFiles(*scan, *largest, stop);
+            else if (pause(stop))
                 result = search(*scan, trimmed, searchLimit, stop);
             // The step gets this task's own stop state, to see on the main
             // thread whether this very search was cancelled meanwhile.
@@ -49,6 +54,14 @@ void WorkspaceModel::restartSearch()
         });
 }
 
+std::optional<TopFilesQuery> WorkspaceModel::largestFilesQuery(const QString &name) const
+{
+    if (!m_fileFilter)
+        return std::nullopt;
+    // The removed entries as they are now: the task keeps its own copy.
+    return TopFilesQuery{m_folderID, m_fileFilter->spectrum, name, searchLimit, removed()};
+}
+
 void WorkspaceModel::publishMatches(const std::stop_token &task, std::optional<SearchMatches> result)
 {
     if (task.stop_requested() || !result)
@@ -56,4 +69,48 @@ void WorkspaceModel::publishMatches(const std::stop_token &task, std::optional<S
     const ChangeBatch batch(*this);
     assign(m_matches, std::move(result), Change::Matches);
     clampPage();
+}
+
+void WorkspaceModel::showLargestFiles(std::optional<FileSpectrum> spectrum)
+{
+    if (isBusy() || !m_scan)
+        return;
+    const ChangeBatch batch(*this);
+    assign(m_fileFilter, std::optional(FileFilter{spectrum}), Change::Filter);
+    setPage(0);
+    setSelection(std::nullopt);
+    restartSearch();
+}
+
+void WorkspaceModel::showLargestFilesIn(EntryId folder)
+{
+    if (isBusy() || !m_scan || !m_scan->contains(folder) || m_scan->kind(folder) != EntryKind::directory
+        || isRemoved(folder))
+        return;
+    const ChangeBatch batch(*this);
+    openFolder(folder);
+    showLargestFiles(std::nullopt);
+}
+
+void WorkspaceModel::clearFileFilter()
+{
+    if (!m_fileFilter)
+        return;
+    const ChangeBatch batch(*this);
+    assign(m_fileFilter, std::optional<FileFilter>(), Change::Filter);
+    setPage(0);
+    setSelection(std::nullopt);
+    restartSearch();
+}
+
+void WorkspaceModel::leaveResults()
+{
+    const ChangeBatch batch(*this);
+    const bool filtered = m_fileFilter.has_value();
+    assign(m_fileFilter, std::optional<FileFilter>(), Change::Filter);
+    // Clearing the query searches again, now without the filter.
+    if (!m_query.isEmpty())
+        setQuery(QString());
+    else if (filtered)
+        restartSearch();
 }

@@ -23,6 +23,9 @@ WorkspaceServices defaultWorkspaceServices()
     services.search = [](const DiskScan &scan, const QString &query, std::int64_t limit, std::stop_token stop) {
         return searchNames(scan, query, limit, std::move(stop));
     };
+    services.largestFiles = [](const DiskScan &scan, const TopFilesQuery &query, std::stop_token stop) {
+        return findTopFiles(scan, query, std::move(stop));
+    };
     services.move = [](const TrashCandidate &candidate) { return moveToTrash(candidate); };
     services.restore = [](const TrashedItem &item, TrashRestoreCheck check) { return restoreFromTrash(item, check); };
     services.measureTrash = [](const QString &trashFolder, std::stop_token stop) -> std::optional<std::int64_t> {

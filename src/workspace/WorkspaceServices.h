@@ -5,6 +5,7 @@
 #include "scan/scanfile/ScanFileWriter.h"
 #include "scan/walk/FolderWalk.h"
 #include "scan/search/NameSearch.h"
+#include "scan/search/TopFiles.h"
 #include "trash/TrashCandidate.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ struct WorkspaceServices {
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
+    using LargestFiles =
+        std::function<std::optional<SearchMatches>(const DiskScan &scan, const TopFilesQuery &query, std::stop_token stop)>;
     using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
     using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item, TrashRestoreCheck check)>;
     using MeasureTrash = std::function<std::optional<std::int64_t>(const QString &trashFolder, std::stop_token stop)>;
@@ -49,6 +52,9 @@ struct WorkspaceServices {
     SearchPause searchPause;
     // Finds the entries whose name contains the query; nothing when stopped.
     Search search;
+    // Finds the largest files below a folder, of a class or all, whose
+    // names hold the query's text (when not empty); nothing when stopped.
+    LargestFiles largestFiles;
     // Checks a candidate again on disk and moves it to the user's Trash.
     Move move;
     // Puts an item the move took back where it came from; nothing when it did.

@@ -311,6 +311,11 @@ HeldModel::HeldModel(ScanSource startup)
                                             std::stop_token stop) {
         return searches->hold({&scan, query, limit}, stop).value_or(std::nullopt);
     };
+    services.largestFiles = [searches = searches](const DiskScan &scan, const TopFilesQuery &query,
+                                                  std::stop_token stop) {
+        const SearchRequest request{&scan, query.name, query.limit, FileFilter{query.spectrum}, query.folder};
+        return searches->hold(request, stop).value_or(std::nullopt);
+    };
     services.move = [moves = moves](const TrashCandidate &candidate) {
         return moves->hold(candidate).value_or(
             MoveOutcome(MoveToTrashFailure{std::nullopt, QStringLiteral("abandoned")}));

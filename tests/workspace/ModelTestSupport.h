@@ -229,10 +229,14 @@ private:
     std::thread m_thread;
 };
 
+// A search by name, or with a filter a listing of the largest files under
+// a folder; both are held by the same calls.
 struct SearchRequest {
     const DiskScan *scan = nullptr;
     QString query;
     std::int64_t limit = 0;
+    std::optional<FileFilter> filter = {};
+    EntryId folder = 0;
 };
 
 using MoveOutcome = TrashMoveOutcome;

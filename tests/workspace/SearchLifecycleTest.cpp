@@ -191,3 +191,114 @@ TEST(SearchBeforeAnyScan, TypingOnlyStoresTheQuery)
     EXPECT_TRUE(held.settle());
     EXPECT_EQ(held.searches->count(), 0);
 }
+
+// The largest files: a filter lists them in place of the folder's items, a
+// query narrows them, and leaving the results in any way drops the filter.
+class LargestFilesLifecycle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        held.publish(place, [] {
+            ScanMaker scan;
+            const EntryId media = scan.folder(0, "media");
+            scan.file(media, "film.mov", 900, FileSpectrum::video);
+            scan.file(0, "clip.mov", 500, FileSpectrum::video);
+            scan.file(0, "notes.txt", 100, FileSpectrum::document);
+            return scan.take();
+        });
+    }
+    // Answers the latest held call with the ids given.
+    void answerLatest(std::vector<EntryId> ids)
+    {
+        const auto total = static_cast<std::int64_t>(ids.size());
+        held.searches->answer(held.searches->count() - 1, SearchMatches{std::move(ids), total});
+        ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    }
+
+    HeldModel held;
+};
+
+TEST_F(LargestFilesLifecycle, AFilterListsTheLargestFilesUnderTheFolderAndAQueryNarrowsThem)
+{
+    held->showLargestFiles(FileSpectrum::video);
+    EXPECT_TRUE(held->showsResults());
+    EXPECT_FALSE(held->hasQuery());
+    EXPECT_EQ(held->fileFilter(), FileFilter{FileSpectrum::video});
+    ASSERT_TRUE(held.searches->waitForCalls(1)) << "a filter waits for no pause";
+    SearchRequest request = held.searches->request(0);
+    EXPECT_EQ(request.filter, FileFilter{FileSpectrum::video});
+    EXPECT_EQ(request.folder, 0);
+    EXPECT_EQ(request.query, QString());
+    EXPECT_EQ(request.limit, WorkspaceModel::searchLimit);
+    answerLatest({2, 3});
+    EXPECT_EQ(held->visibleIDs(), (std::vector<EntryId>{2, 3}));
+
+    // A query typed narrows the class's files by name.
+    held->setQuery(u" film "_s);
+    ASSERT_TRUE(held.searches->waitForCalls(2));
+    request = held.searches->request(1);
+    EXPECT_EQ(request.filter, FileFilter{FileSpectrum::video});
+    EXPECT_EQ(request.query, u"film"_s);
+    answerLatest({2});
+
+    // The token removed: the query goes on as a plain search.
+    held->clearFileFilter();
+    EXPECT_FALSE(held->fileFilter());
+    EXPECT_TRUE(held->showsResults());
+    ASSERT_TRUE(held.searches->waitForCalls(3));
+    EXPECT_EQ(held.searches->request(2).filter, std::nullopt);
+    EXPECT_EQ(held.searches->request(2).query, u"film"_s);
+}
+
+TEST_F(LargestFilesLifecycle, LeavingTheResultsInAnyWayShowsTheFolderAgain)
+{
+    const auto leaveBy = [&](const char *how, const std::function<void()> &leave) {
+        const int calls = held.searches->count();
+        held->showLargestFiles(std::nullopt);
+        ASSERT_TRUE(held.searches->waitForCalls(calls + 1));
+        answerLatest({2, 3, 4});
+        leave();
+        EXPECT_FALSE(held->fileFilter()) << how;
+        EXPECT_FALSE(held->showsResults()) << how;
+        EXPECT_FALSE(held->matches()) << how;
+        EXPECT_EQ(held->visibleIDs().size(), 3u) << how << ": the root's items";
+    };
+    leaveBy("up", [&] { held->goUp(); });
+    leaveBy("leaving", [&] { held->leaveResults(); });
+    leaveBy("a crumb", [&] { held->openFolder(0); });
+    leaveBy("a scan of another place", [&] {
+        held.publish(makeFolderSource(u"/data/other"_s), [] {
+            ScanMaker scan("/data/other");
+            for (const char *name : {"a", "b", "c"})
+                scan.file(0, name, 10);
+            return scan.take();
+        });
+    });
+}
+
+TEST_F(LargestFilesLifecycle, AFoldersLargestFilesOpenTheFolderAndARescanKeepsTheFilter)
+{
+    const EntryId media = 1;
+    ASSERT_EQ(held->scan()->entry(media).nameString(), u"media"_s);
+    held->showLargestFilesIn(media);
+    EXPECT_EQ(held->folderID(), media);
+    EXPECT_EQ(held->fileFilter(), FileFilter{});
+    ASSERT_TRUE(held.searches->waitForCalls(1));
+    EXPECT_EQ(held.searches->request(0).folder, media);
+    // A file is no folder to look under.
+    held->showLargestFilesIn(3);
+    EXPECT_EQ(held->folderID(), media);
+
+    // The same place scanned again: the filter stays and lists anew.
+    const int before = held.searches->count();
+    held.publish(place, [] {
+        ScanMaker scan;
+        const EntryId folder = scan.folder(0, "media");
+        scan.file(folder, "film.mov", 950, FileSpectrum::video);
+        return scan.take();
+    });
+    EXPECT_EQ(held->fileFilter(), FileFilter{});
+    ASSERT_TRUE(held.searches->waitForCalls(before + 1));
+    EXPECT_EQ(held.searches->request(before).folder, held->folderID());
+}

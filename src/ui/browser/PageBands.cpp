@@ -22,7 +22,7 @@ QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<Ent
 
     if (range->remainingCount > 0) {
         FileSpectrumUsage remaining;
-        if (model.hasQuery()) {
+        if (model.showsResults()) {
             // Matches come from all over the scan: add up those after the page.
             for (std::size_t position = static_cast<std::size_t>(range->end); position < visibleIDs.size(); ++position)
                 remaining.add(model.displayUsage(visibleIDs[position]));

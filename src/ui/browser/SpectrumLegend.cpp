@@ -2,6 +2,8 @@
 
 #include "LegendChip.h"
 
+#include "ui/common/LinkButton.h"
+
 #include "platform/ByteCountFormatter.h"
 #include "workspace/WorkspaceModel.h"
 
@@ -55,12 +57,16 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_grid(new QGridLayout(this))
+    , m_allFiles(new LinkButton(QCoreApplication::translate("SpectrumLegend", "最大的文件"), this))
 {
     setObjectName(u"spectrum-legend"_s);
     setAccessibleName(QCoreApplication::translate("SpectrumLegend", "文件类型"));
     m_grid->setContentsMargins(12, 0, 12, 0);
     m_grid->setHorizontalSpacing(horizontalSpacing);
     m_grid->setVerticalSpacing(2);
+    // The largest files of every class, after the chips.
+    m_allFiles->setObjectName(u"legend-largest-files"_s);
+    connect(m_allFiles, &QAbstractButton::clicked, this, [this] { Q_EMIT activated(std::nullopt); });
     for (const FileSpectrum spectrum : allFileSpectra) {
         auto *chip = new LegendChip(spectrum, this);
         chip->hide();
@@ -70,7 +76,7 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Matches, Change::Removed,
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches, Change::Removed,
                                Change::RemovedUsage, Change::Busy}))
             refresh();
     });
@@ -97,6 +103,7 @@ void SpectrumLegend::refresh()
                              .arg(formatShownSize(lane.bytes, locale), shareText(lane.share, locale)));
         chip->setEnabled(!m_model.isBusy());
     }
+    m_allFiles->setEnabled(!m_model.isBusy());
     m_columns = 0;
     layOut();
     setVisible(!m_lanes.empty());
@@ -122,6 +129,7 @@ void SpectrumLegend::layOut()
         m_grid->removeWidget(chip);
         chip->hide();
     }
+    m_grid->removeWidget(m_allFiles);
     for (int column = 0; column < mostColumns; ++column)
         m_grid->setColumnStretch(column, column < columns ? 1 : 0);
     QWidget *previous = nullptr;
@@ -134,6 +142,11 @@ void SpectrumLegend::layOut()
             setTabOrder(previous, chip);
         previous = chip;
     }
+    // Below the chips, at the start of its own row.
+    const int rows = (static_cast<int>(m_lanes.size()) + columns - 1) / columns;
+    m_grid->addWidget(m_allFiles, rows, 0, 1, columns, Qt::AlignLeft);
+    if (previous)
+        setTabOrder(previous, m_allFiles);
 }
 
 void SpectrumLegend::resizeEvent(QResizeEvent *event)

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class LegendChip;
+class LinkButton;
 class QGridLayout;
 class WorkspaceModel;
 
@@ -28,7 +30,8 @@ struct LegendLane {
 std::vector<LegendLane> legendLanes(const WorkspaceModel &model);
 
 // The legend under the plot: each class's colour, name, total and share of
-// what is shown, largest first, as buttons the keyboard reaches.
+// what is shown, largest first, as buttons the keyboard reaches, then a link
+// to the largest files of every class.
 class SpectrumLegend : public QWidget
 {
     Q_OBJECT
@@ -40,7 +43,8 @@ public:
     QList<LegendChip *> chips() const;
 
 Q_SIGNALS:
-    void activated(FileSpectrum spectrum);
+    // A class's chip, or (nothing) the largest files of every class.
+    void activated(std::optional<FileSpectrum> spectrum);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -53,6 +57,7 @@ private:
 
     WorkspaceModel &m_model;
     QGridLayout *m_grid;
+    LinkButton *m_allFiles;
     QList<LegendChip *> m_chips; // one per class, in spectrum order
     std::vector<LegendLane> m_lanes;
     int m_columns = 0; // as laid out; 0 when the chips must be laid out again

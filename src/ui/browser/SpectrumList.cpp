@@ -176,7 +176,7 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter, Change::Matches,
                                Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
                                Change::UndoableMove, Change::LastExport}))
             refresh();
@@ -460,11 +460,11 @@ void SpectrumList::updateEmptyMessage(bool empty)
     m_emptyMessage->setVisible(empty);
     if (!empty)
         return;
-    if (!m_model.hasQuery() && m_model.isUnreadFolder(m_model.folderID())) {
+    if (!m_model.showsResults() && m_model.isUnreadFolder(m_model.folderID())) {
         // Not empty as far as anyone knows: its contents were never read.
         const std::optional<QString> reason = m_model.unreadReason(m_model.folderID());
         m_emptyMessage->setText(reason ? tr("无法读取这个文件夹：%1").arg(*reason) : tr("无法读取这个文件夹"));
-    } else if (!m_model.hasQuery())
+    } else if (!m_model.showsResults())
         m_emptyMessage->setText(tr("这个文件夹是空的"));
     else if (m_model.matches())
         m_emptyMessage->setText(tr("没有匹配的项目"));
@@ -490,7 +490,7 @@ void SpectrumList::updateStatusLine()
     const std::optional<QString> &done = lastMove ? lastMove : m_model.lastExport();
     const std::shared_ptr<const DiskScan> &scan = m_model.scan();
     const std::int64_t skipped =
-        !done && scan && !m_model.hasQuery() ? scan->skipped(m_model.folderID()) : 0;
+        !done && scan && !m_model.showsResults() ? scan->skipped(m_model.folderID()) : 0;
 
     m_moveResult->setVisible(done.has_value());
     m_freedNote->setVisible(lastMove.has_value());

@@ -95,9 +95,10 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
     connect(&m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
     // In search results the line under the name names the holding folder.
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testFlag(WorkspaceModel::Change::Query))
+        if (what.testAnyFlags({WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter}))
             updateTexts();
-        if (what.testAnyFlags({WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query}))
+        if (what.testAnyFlags(
+                {WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter}))
             update();
     });
 }
@@ -129,7 +130,7 @@ void SpectrumRow::updateTexts()
 
 QString SpectrumRow::searchFolder() const
 {
-    return m_model.hasQuery() ? holdingFolder(m_band) : QString();
+    return m_model.showsResults() ? holdingFolder(m_band) : QString();
 }
 
 double SpectrumRow::outlineOpacity() const

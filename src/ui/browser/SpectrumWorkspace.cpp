@@ -5,6 +5,7 @@
 
 #include "platform/ByteCountFormatter.h"
 #include "platform/PluralCount.h"
+#include "spectrum/FileSpectrumAppearance.h"
 #include "PageBands.h"
 #include "ui/common/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
@@ -35,6 +36,8 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     connect(m_plot, &VitrelPlot::upRequested, &m_model, &WorkspaceModel::goUp);
     m_plot->dragPayload = [this](std::int64_t id) { return m_model.dragPayload(id); };
     connect(m_list, &SpectrumList::activated, this, &SpectrumWorkspace::activate);
+    connect(m_legend, &SpectrumLegend::activated, this,
+            [this](std::optional<FileSpectrum> spectrum) { m_model.showLargestFiles(spectrum); });
     // A band with the keyboard focus is the selected item, as a focused row
     // is; the remainder band stands for no item.
     connect(m_plot, &VitrelPlot::bandFocused, this,
@@ -60,12 +63,12 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Selection, Change::Page,
-                               Change::Revision, Change::Query, Change::Matches, Change::Removed,
+                               Change::Revision, Change::Query, Change::Filter, Change::Matches, Change::Removed,
                                Change::RemovedUsage, Change::Busy}))
             refresh();
         // The selection alone does not count: it follows the focus, in the
         // plot as in the list.
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Matches,
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter, Change::Matches,
                                Change::Removed, Change::Busy}))
             keepFocusOnSelection();
     });
@@ -87,8 +90,13 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
     const std::shared_ptr<const DiskScan> &scan = model.scan();
     if (!scan)
         return texts;
-    if (model.hasQuery()) {
-        texts.title = tr("搜索结果");
+    if (model.showsResults()) {
+        // The largest files say which class they are of; a search says what it is.
+        const std::optional<FileFilter> &filter = model.fileFilter();
+        if (filter)
+            texts.title = filter->spectrum ? displayName(*filter->spectrum) : tr("最大的文件");
+        else
+            texts.title = tr("搜索结果");
         if (const std::optional<SearchMatches> &matches = model.matches()) {
             const std::int64_t total = matches->total;
             const auto listed = static_cast<std::int64_t>(matches->ids.size());
@@ -130,7 +138,7 @@ void SpectrumWorkspace::refresh()
         content.bands = pageBands(m_model, m_model.visibleIDs());
         content.scope = m_model.folderID();
         content.selected = m_model.selection();
-        content.canGoUp = m_model.folderID() != 0 || m_model.hasQuery();
+        content.canGoUp = m_model.folderID() != 0 || m_model.showsResults();
     }
     content.revision = m_model.revision();
     const PlotTexts texts = plotTexts(m_model);

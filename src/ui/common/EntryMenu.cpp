@@ -55,6 +55,7 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
     m_open = makeAction(*this, tr("打开(&O)"), u"open"_s);
     m_show = makeAction(*this, tr("在文件管理器中显示(&S)"), u"show-in-file-manager"_s);
     m_copyPath = makeAction(*this, tr("复制路径(&C)"), u"copy-path"_s);
+    m_largestFiles = makeAction(*this, tr("显示其中最大的文件(&L)"), u"show-largest-files"_s);
     addSeparator();
     m_moveToTrash = makeAction(*this, tr("移到回收站(&T)"), u"move-to-trash"_s);
     if (m_entry && model.scan() && model.scan()->contains(*m_entry))
@@ -66,6 +67,10 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
     connect(m_show, &QAction::triggered, this, &EntryMenu::showInFileManager);
     connect(m_copyPath, &QAction::triggered, this, &EntryMenu::copyPath);
     connect(m_moveToTrash, &QAction::triggered, this, &EntryMenu::moveToTrash);
+    connect(m_largestFiles, &QAction::triggered, this, [this] {
+        if (m_entry)
+            m_model.showLargestFilesIn(*m_entry);
+    });
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
@@ -95,8 +100,12 @@ void EntryMenu::refresh()
         const QString refusal = tr("这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。");
         for (QAction *action : {m_open, m_show, m_copyPath, m_moveToTrash})
             allowOrRefuse(*action, refusal);
+        m_largestFiles->setVisible(false);
         return;
     }
+    // A folder's files, wherever they lie below it.
+    m_largestFiles->setVisible(m_model.scan()->kind(*m_entry) == EntryKind::directory);
+    m_largestFiles->setEnabled(!m_model.isBusy());
     // The path of an item of a scan file is as the file records it: copying
     // it is all that makes sense, for the item is not on this computer.
     if (m_model.isReadOnly()) {

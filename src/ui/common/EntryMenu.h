@@ -58,5 +58,6 @@ private:
     QAction *m_open = nullptr;
     QAction *m_show = nullptr;
     QAction *m_copyPath = nullptr;
+    QAction *m_largestFiles = nullptr;
     QAction *m_moveToTrash = nullptr;
 };

@@ -253,7 +253,7 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Query, Change::Busy}))
+        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Query, Change::Filter, Change::Busy}))
             refresh();
     });
     connect(&m_window, &WindowState::windowWidthChanged, this, &BreadcrumbBar::refresh);
@@ -331,7 +331,7 @@ QWidget *BreadcrumbBar::makeCrumb(EntryId id)
 {
     const QString name = crumbName(id);
     const bool current = id == m_model.folderID();
-    if (current && !m_model.hasQuery()) {
+    if (current && !m_model.showsResults()) {
         auto *label = new CurrentFolderLabel(name, this);
         label->setObjectName(u"spectrum-current-folder"_s);
         offerEntryMenu(*label, id);
@@ -393,7 +393,7 @@ void BreadcrumbBar::goTo(EntryId id)
         return;
     // The current folder's parent outside a search: the same as going up,
     // which highlights the folder just left.
-    if (!m_model.hasQuery() && m_model.scan()->parent(m_model.folderID()) == id)
+    if (!m_model.showsResults() && m_model.scan()->parent(m_model.folderID()) == id)
         m_model.goUp();
     else
         m_model.openFolder(id);

@@ -66,6 +66,12 @@ void SearchField::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool isEscape = key == Qt::Key_Escape;
+    // Backspace with nothing left to erase takes the filter's token away.
+    if (key == Qt::Key_Backspace && text().isEmpty() && m_model.fileFilter() && !m_composing) {
+        event->accept();
+        m_model.clearFileFilter();
+        return;
+    }
     if (!isReturn && !isEscape) {
         QLineEdit::keyPressEvent(event);
         return;

@@ -6,6 +6,7 @@
 #include "ui/common/SymbolIcon.h"
 #include "ui/window/WindowState.h"
 
+#include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"
 #include "workspace/PlaceSources.h"
 #include "workspace/WorkspaceModel.h"
@@ -26,6 +27,7 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     , m_searchToggle(new QAction(this))
     , m_searchButton(new QToolButton(this))
     , m_searchField(new SearchField(model, this))
+    , m_filterToken(new QToolButton(this))
 {
     setObjectName(u"workspace-toolbar"_s);
     setMovable(false);
@@ -47,6 +49,17 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     m_searchButton->setAutoRaise(true);
     addWidget(m_searchButton);
 
+    // The class the results are filtered by, as a token before the field;
+    // clicking it, or Backspace in an empty field, removes it.
+    m_filterToken->setObjectName(u"filter-token"_s);
+    m_filterToken->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filterToken->setIconSize(QSize(10, 10));
+    m_filterToken->setAutoRaise(true);
+    m_filterToken->setFocusPolicy(Qt::TabFocus);
+    setTextStyle(m_filterToken, TextStyle::label);
+    connect(m_filterToken, &QToolButton::clicked, &m_model, &WorkspaceModel::clearFileFilter);
+    m_filterTokenItem = addWidget(m_filterToken);
+
     connect(m_searchField, &SearchField::submitted, this, &WorkspaceToolbar::submitSearch);
     connect(m_searchField, &SearchField::closeRequested, this, [this] { m_window.setShowSearch(false); });
     m_searchFieldItem = addWidget(m_searchField);
@@ -66,9 +79,10 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
         // list instead.
         if (!shown && m_searchField->hasFocus())
             m_searchField->clearFocus();
-        // A closed search leaves nothing behind: reopening starts empty.
+        // A closed search leaves nothing behind, not even its filter:
+        // reopening starts empty.
         if (!shown)
-            m_model.setQuery(QString());
+            m_model.leaveResults();
         showSearchState();
     });
     showSearchState();
@@ -79,8 +93,26 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
             refresh();
         if (what.testAnyFlags({Change::PendingSource, Change::RefreshingAfterMove}))
             refreshCloseSearch();
+        if (what.testFlag(Change::Filter))
+            refreshFilter();
     });
     refresh();
+    refreshFilter();
+}
+
+void WorkspaceToolbar::refreshFilter()
+{
+    const std::optional<FileFilter> &filter = m_model.fileFilter();
+    if (filter) {
+        const QString name = filter->spectrum ? displayName(*filter->spectrum) : tr("最大的文件");
+        m_filterToken->setText(name);
+        m_filterToken->setIcon(symbolIcon(u"xmark"_s, inkColor()));
+        m_filterToken->setAccessibleName(tr("移除筛选“%1”").arg(name));
+        m_filterToken->setToolTip(m_filterToken->accessibleName());
+        // The results show in the search's place: its field opens with them.
+        m_window.setShowSearch(true);
+    }
+    m_filterTokenItem->setVisible(filter.has_value() && m_window.showSearch());
 }
 
 void WorkspaceToolbar::showSearchState()
@@ -91,6 +123,7 @@ void WorkspaceToolbar::showSearchState()
     m_searchToggle->setIcon(symbolIcon(shown ? u"xmark"_s : u"magnifyingglass"_s, inkColor()));
     m_searchButton->setAccessibleName(name);
     m_searchFieldItem->setVisible(shown);
+    m_filterTokenItem->setVisible(shown && m_model.fileFilter().has_value());
     refreshCloseSearch();
 }
 

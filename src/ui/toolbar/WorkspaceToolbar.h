@@ -10,7 +10,8 @@ class WindowState;
 class WorkspaceModel;
 
 // The window's fixed toolbar, in order: the scan menu, the search toggle, the
-// search field while it is shown, and `breadcrumbs`.
+// search field while it is shown (after the token of the class the results
+// are filtered by, if any), and `breadcrumbs`.
 class WorkspaceToolbar : public QToolBar
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ private:
     // Return in the search field: a query typed before anything was scanned
     // scans the startup disk first; the search itself follows the query.
     void submitSearch();
+    // What follows the model's filter: the field opens for it, and its token
+    // names the class.
+    void refreshFilter();
 
     WorkspaceModel &m_model;
     WindowState &m_window;
@@ -34,6 +38,8 @@ private:
     QAction *m_searchToggle;
     QToolButton *m_searchButton;
     SearchField *m_searchField;
+    QToolButton *m_filterToken;
+    QAction *m_filterTokenItem;
     QAction *m_searchFieldItem;
     QAction *m_breadcrumbsItem;
     QShortcut *m_closeSearch = nullptr;

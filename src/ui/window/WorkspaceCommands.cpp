@@ -66,6 +66,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_undoMove(makeAction(this, tr("撤销移到回收站(&U)"), u"undo-move-to-trash"_s,
                             QKeySequence::keyBindings(QKeySequence::Undo)))
     , m_showSkippedPaths(makeAction(this, tr("未计入的路径(&N)…"), u"show-skipped-paths"_s, {}))
+    , m_showLargestFiles(makeAction(this, tr("最大的文件(&L)"), u"show-largest-files"_s,
+                                    {QKeySequence(Qt::CTRL | Qt::Key_L)}))
 {
     m_quit->setMenuRole(QAction::QuitRole);
     // Until the window shows a plot to zoom.
@@ -141,6 +143,12 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     view->setObjectName(u"view-menu"_s);
     view->addActions({m_zoomIn, m_zoomOut, m_actualSize});
     view->addSeparator();
+    // The largest files anywhere below the folder shown, of every class.
+    view->addAction(m_showLargestFiles);
+    connect(m_showLargestFiles, &QAction::triggered, this, [this] {
+        if (canShowLargestFiles(m_model))
+            m_model.showLargestFiles(std::nullopt);
+    });
     // The status line's "paths not counted" link, from the keyboard too.
     view->addAction(m_showSkippedPaths);
     connect(m_showSkippedPaths, &QAction::triggered, this, [this] {
@@ -150,12 +158,13 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     // The keys work even while the menus are closed.
     // A focused text field takes its own copy key first.
     m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit,
-                         m_copy, m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize});
+                         m_copy, m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize,
+                         m_showLargestFiles});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
-                               Change::Query, Change::Selection, Change::Removed, Change::PendingSource,
+                               Change::Query, Change::Filter, Change::Selection, Change::Removed, Change::PendingSource,
                                Change::RefreshingAfterMove, Change::History, Change::UndoableMove}))
             refresh();
     });
@@ -171,7 +180,12 @@ bool WorkspaceCommands::canShowSkippedPaths(const WorkspaceModel &model)
 {
     // As the status line: the folder shown, not the results of a search.
     const std::shared_ptr<const DiskScan> &scan = model.scan();
-    return scan && !model.hasQuery() && scan->skipped(model.folderID()) > 0;
+    return scan && !model.showsResults() && scan->skipped(model.folderID()) > 0;
+}
+
+bool WorkspaceCommands::canShowLargestFiles(const WorkspaceModel &model)
+{
+    return model.scan() && !model.isBusy();
 }
 
 bool WorkspaceCommands::canChooseFolder(const WorkspaceModel &model)
@@ -181,7 +195,7 @@ bool WorkspaceCommands::canChooseFolder(const WorkspaceModel &model)
 
 bool WorkspaceCommands::canGoUp(const WorkspaceModel &model)
 {
-    return !model.isBusy() && (model.folderID() != 0 || model.hasQuery());
+    return !model.isBusy() && (model.folderID() != 0 || model.showsResults());
 }
 
 bool WorkspaceCommands::canGoBack(const WorkspaceModel &model)
@@ -239,6 +253,7 @@ void WorkspaceCommands::refresh()
     m_moveToTrash->setToolTip(m_model.readOnlyRefusal().value_or(QString()));
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
     m_showSkippedPaths->setEnabled(canShowSkippedPaths(m_model));
+    m_showLargestFiles->setEnabled(canShowLargestFiles(m_model));
     refreshCopy();
 }
 

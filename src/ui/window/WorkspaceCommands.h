@@ -42,6 +42,7 @@ public:
     QAction *zoomOut() const { return m_zoomOut; }
     QAction *actualSize() const { return m_actualSize; }
     QAction *showSkippedPaths() const { return m_showSkippedPaths; }
+    QAction *showLargestFiles() const { return m_showLargestFiles; }
     QAction *undoMove() const { return m_undoMove; }
 
     // When each command may run, by the model as it is now.
@@ -55,6 +56,7 @@ public:
     static bool canMoveSelectionToTrash(const WorkspaceModel &model);
     // Whether the folder shown leaves paths out of its size.
     static bool canShowSkippedPaths(const WorkspaceModel &model);
+    static bool canShowLargestFiles(const WorkspaceModel &model);
     // The path Copy puts on the clipboard when no text field has the focus:
     // the selected item's, as the scan records it.
     static std::optional<QString> selectedPath(const WorkspaceModel &model);
@@ -86,6 +88,7 @@ private:
     QAction *m_actualSize;
     QAction *m_undoMove;
     QAction *m_showSkippedPaths;
+    QAction *m_showLargestFiles;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

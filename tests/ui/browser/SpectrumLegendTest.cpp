@@ -134,8 +134,17 @@ TEST(SpectrumLegend, ChipsSayTheirFiguresAndAnswerThePointerAndTheKeyboard)
     QTest::keyClick(chips[1], Qt::Key_Space);
     QTest::mouseClick(chips[2], Qt::LeftButton);
     ASSERT_EQ(activated.size(), 2);
-    EXPECT_EQ(activated[0][0].value<FileSpectrum>(), FileSpectrum::document);
-    EXPECT_EQ(activated[1][0].value<FileSpectrum>(), FileSpectrum::audio);
+    EXPECT_EQ(activated[0][0].value<std::optional<FileSpectrum>>(), FileSpectrum::document);
+    EXPECT_EQ(activated[1][0].value<std::optional<FileSpectrum>>(), FileSpectrum::audio);
+    // After the chips, the largest files of every class.
+    QTest::keyClick(chips[1], Qt::Key_Tab);
+    QTest::keyClick(chips[2], Qt::Key_Tab);
+    QTest::keyClick(chips[3], Qt::Key_Tab);
+    QWidget *allFiles = legend->findChild<QWidget *>(u"legend-largest-files"_s);
+    ASSERT_TRUE(allFiles && allFiles->hasFocus());
+    QTest::keyClick(allFiles, Qt::Key_Space);
+    ASSERT_EQ(activated.size(), 3);
+    EXPECT_EQ(activated[2][0].value<std::optional<FileSpectrum>>(), std::nullopt);
 
     // In a folder of one class, one chip.
     held->openFolder(idOf(*held, u"Media"_s));

@@ -161,11 +161,13 @@ TEST_F(ToolbarTest, ItemsStandInOrderAndTheToolbarStaysPut)
     EXPECT_FALSE(toolbar->isMovable());
     EXPECT_FALSE(toolbar->isFloatable());
     const QList<QAction *> items = toolbar->actions();
-    ASSERT_EQ(items.size(), 4);
+    ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(toolbar->widgetForAction(items[0]), scanMenu());
     EXPECT_EQ(toolbar->widgetForAction(items[1]), searchToggle());
-    EXPECT_EQ(toolbar->widgetForAction(items[2]), field());
-    EXPECT_EQ(toolbar->widgetForAction(items[3]), breadcrumbs);
+    EXPECT_EQ(toolbar->widgetForAction(items[2])->objectName(), u"filter-token"_s);
+    EXPECT_FALSE(items[2]->isVisible()) << "no filter, no token";
+    EXPECT_EQ(toolbar->widgetForAction(items[3]), field());
+    EXPECT_EQ(toolbar->widgetForAction(items[4]), breadcrumbs);
 }
 
 TEST_F(ToolbarTest, ScanMenuListsPlacesVolumesAndRescan)
@@ -323,6 +325,60 @@ TEST_F(ToolbarTest, ToggleShowsAndFocusesTheFieldAndClosingClearsTheQuery)
     QTest::mouseClick(searchToggle(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(field()->isVisible());
+}
+
+// The largest files of a class open the field with the class as a token
+// before it: typing narrows them, the token's click or Backspace in the
+// empty field drops the class, closing the search leaves it all.
+TEST_F(ToolbarTest, AFilterOpensTheFieldWithItsClassAsARemovableToken)
+{
+    held.publish(makeFolderSource(u"/data/root"_s), [] {
+        ScanMaker scan;
+        scan.file(0, "film.mov", 900, FileSpectrum::video);
+        return scan.take();
+    });
+    const auto token = [&] { return toolbar->findChild<QToolButton *>(u"filter-token"_s); };
+    ASSERT_TRUE(token());
+    EXPECT_FALSE(token()->isVisible());
+
+    held->showLargestFiles(FileSpectrum::video);
+    settle();
+    EXPECT_TRUE(state.showSearch());
+    EXPECT_TRUE(field()->isVisible());
+    EXPECT_TRUE(token()->isVisible());
+    EXPECT_EQ(token()->text(), u"视频"_s);
+    EXPECT_EQ(token()->accessibleName(), u"移除筛选“视频”"_s);
+    ASSERT_TRUE(waitUntil([&] { return field()->hasFocus(); })) << "typing narrows the class's files at once";
+    QTest::keyClicks(field(), u"fi"_s);
+    EXPECT_EQ(held->query(), u"fi"_s);
+    EXPECT_EQ(held->fileFilter(), FileFilter{FileSpectrum::video});
+
+    // Backspace erases the typing first, then takes the token away.
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(held->fileFilter(), FileFilter{FileSpectrum::video});
+    press(Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(held->fileFilter());
+    EXPECT_FALSE(token()->isVisible());
+    EXPECT_TRUE(field()->isVisible()) << "the search stays open";
+
+    // Every class: the token says so; a click on it drops it.
+    held->showLargestFiles(std::nullopt);
+    settle();
+    EXPECT_EQ(token()->text(), u"最大的文件"_s);
+    QTest::mouseClick(token(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(held->fileFilter());
+
+    // Closing the search leaves the filter behind too.
+    held->showLargestFiles(FileSpectrum::video);
+    settle();
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(state.showSearch());
+    EXPECT_FALSE(held->showsResults());
+    EXPECT_FALSE(token()->isVisible());
 }
 
 TEST_F(ToolbarTest, EveryKeystrokeBecomesTheQuery)

@@ -107,13 +107,14 @@ TEST_F(EntryMenuTest, EachActionSaysWhyItCannotAct)
         const char *item; // an entry's name, or nothing for the remainder band
         bool open, show, copy, move;
         QString openReason, moveReason;
+        bool largestFiles = false; // offered: the item is a folder
     };
     const Case cases[] = {
         {"report.pdf", true, true, true, true, {}, {}},
-        {"A", true, true, true, true, {}, {}},
+        {"A", true, true, true, true, {}, {}, true},
         {"tty0", false, true, true, false, u"设备、套接字和管道不能用应用程序打开。"_s,
          u"此位置受保护，不能移到回收站。"_s},
-        {"root", true, true, true, false, {}, u"不能将扫描的文件夹本身移到回收站。"_s},
+        {"root", true, true, true, false, {}, u"不能将扫描的文件夹本身移到回收站。"_s, true},
         {nullptr, false, false, false, false, remainderReason, remainderReason},
     };
     for (const Case &c : cases) {
@@ -125,7 +126,9 @@ TEST_F(EntryMenuTest, EachActionSaysWhyItCannotAct)
         QStringList texts;
         for (const QAction *action : actions)
             texts << action->text();
-        EXPECT_EQ(texts, (QStringList{u"打开(&O)"_s, u"在文件管理器中显示(&S)"_s, u"复制路径(&C)"_s, QString(), u"移到回收站(&T)"_s}));
+        EXPECT_EQ(texts, (QStringList{u"打开(&O)"_s, u"在文件管理器中显示(&S)"_s, u"复制路径(&C)"_s,
+                                      u"显示其中最大的文件(&L)"_s, QString(), u"移到回收站(&T)"_s}));
+        EXPECT_EQ(actions[3]->isVisible(), c.largestFiles);
         EXPECT_EQ(menu.openAction()->isEnabled(), c.open);
         EXPECT_EQ(menu.showAction()->isEnabled(), c.show);
         EXPECT_EQ(menu.copyPathAction()->isEnabled(), c.copy);

@@ -151,11 +151,14 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_TRUE(edit[3]->isSeparator());
     EXPECT_EQ(edit[4]->text(), u"移到回收站(&T)"_s);
     const QList<QAction *> view = menus[2]->menu()->actions();
-    ASSERT_EQ(view.size(), 5);
+    ASSERT_EQ(view.size(), 6);
     EXPECT_EQ(view.mid(0, 3), (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
     EXPECT_TRUE(view[3]->isSeparator());
-    EXPECT_EQ(view[4], commands.showSkippedPaths());
-    EXPECT_EQ(view[4]->text(), u"未计入的路径(&N)…"_s);
+    EXPECT_EQ(view[4], commands.showLargestFiles());
+    EXPECT_EQ(view[4]->text(), u"最大的文件(&L)"_s);
+    EXPECT_EQ(view[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(view[5], commands.showSkippedPaths());
+    EXPECT_EQ(view[5]->text(), u"未计入的路径(&N)…"_s);
     EXPECT_EQ(commands.zoomIn()->text(), u"放大(&I)"_s);
     EXPECT_EQ(commands.zoomOut()->text(), u"缩小(&O)"_s);
     EXPECT_EQ(commands.actualSize()->text(), u"实际大小(&A)"_s);
