@@ -5,7 +5,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "platform/PluralCount.h"
 #include "PageBands.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include <QMainWindow>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 
 #include "ui/toolbar/BreadcrumbBar.h"
 #include "ui/toolbar/BreadcrumbRow.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "workspace/ModelTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "ui/toolbar/ScanMenuButton.h"
 #include "ui/toolbar/SearchField.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 #include "ui/toolbar/WorkspaceToolbar.h"
 
 #include "support/MenuText.h"

@@ -6,7 +6,7 @@
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
 #include "ui/window/WorkspaceWindow.h"
 

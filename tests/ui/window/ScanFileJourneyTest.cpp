@@ -5,7 +5,7 @@
 
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
 #include "ui/progress/ScanLayer.h"
 #include "ui/progress/ScanProgressPanel.h"

@@ -11,7 +11,7 @@
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/window/WorkspaceCommands.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"

@@ -6,7 +6,7 @@
 
 #include "ui/progress/ScanLayer.h"
 #include "ui/progress/ScanProgressPanel.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/window/FolderChooser.h"
 #include "ui/window/WorkspaceWindow.h"
 
