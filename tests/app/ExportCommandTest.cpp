@@ -8,8 +8,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +24,6 @@
 extern char **environ;
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // The program as a terminal starts it: this process's environment without
 // any display, so that a window or a platform plugin would fail to start.

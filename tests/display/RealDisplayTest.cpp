@@ -4,8 +4,8 @@
 
 #include "VirtualDisplay.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -215,9 +215,7 @@ protected:
     }
     void savePicture(const QImage &picture, const QString &name) const
     {
-        const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-        QDir().mkpath(folder);
-        picture.save(folder + u'/' + name);
+        picture.save(outputPath(name));
     }
     void click(QPoint inWindow, int button = 1) const
     {

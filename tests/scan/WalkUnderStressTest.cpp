@@ -8,8 +8,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,7 @@ namespace {
 
 ScanResult walk(const std::string &root, const WalkOptions &options, const ScanTestSeams &seams = {})
 {
-    return scanFolder(QFile::decodeName(QByteArray::fromStdString(root)), {}, {}, options, seams);
+    return scanFolder(location(root), {}, {}, options, seams);
 }
 
 std::string describe(const ScanResult &result)

@@ -31,6 +31,9 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds time
 // posted to the main thread meanwhile stay queued; false after `timeout`.
 bool waitWithoutEvents(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s);
 
+// The entry of the model's published scan with this name (see entryNamed).
+EntryId idOf(const WorkspaceModel &model, const QString &name);
+
 // Builds a scan row by row in pre-order; every item gets an identity of its own.
 class ScanMaker
 {

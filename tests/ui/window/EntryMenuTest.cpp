@@ -68,11 +68,6 @@ public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-EntryMenu *openMenu()
-{
-    return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
-}
-
 void closeMenu()
 {
     if (EntryMenu *menu = openMenu())

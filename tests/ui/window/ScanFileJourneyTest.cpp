@@ -54,11 +54,6 @@ DiskScan webScan()
     return scan.take();
 }
 
-EntryMenu *openMenu()
-{
-    return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
-}
-
 QAction *actionNamed(const QList<QAction *> &actions, const QString &name)
 {
     for (QAction *action : actions) {
