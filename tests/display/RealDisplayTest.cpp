@@ -405,7 +405,8 @@ TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225},
 [{"name":"/srv/www","asize":4096,"dsize":4096,"dev":65024},
-[{"name":"media","asize":4096,"dsize":4096},{"name":"intro.mp4","dsize":52428800},{"name":"poster.png","dsize":3145728}],
+[{"name":"media","asize":4096,"dsize":4096},{"name":"intro.mp4","dsize":52428800},
+{"name":"poster.png","dsize":3145728}],
 {"name":"access.log","dsize":7340032},
 {"name":"backup.tar","dsize":18874368}]])");
     }
