@@ -10,8 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +27,8 @@ extern char **environ;
 
 namespace {
 
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The program as a terminal starts it, with no display.
+// The program as a terminal starts it: this process's environment without
+// any display, so that a window or a platform plugin would fail to start.
 ProgramRun orvella(const std::vector<std::string> &arguments)
 {
     return orvellaOnTerminal(arguments);

@@ -4,8 +4,8 @@
 
 #include "VirtualDisplay.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -215,9 +215,7 @@ protected:
     }
     void savePicture(const QImage &picture, const QString &name) const
     {
-        const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-        QDir().mkpath(folder);
-        picture.save(folder + u'/' + name);
+        picture.save(outputPath(name));
     }
     void click(QPoint inWindow, int button = 1) const
     {
@@ -416,7 +414,8 @@ TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225},
 [{"name":"/srv/www","asize":4096,"dsize":4096,"dev":65024},
-[{"name":"media","asize":4096,"dsize":4096},{"name":"intro.mp4","dsize":52428800},{"name":"poster.png","dsize":3145728}],
+[{"name":"media","asize":4096,"dsize":4096},{"name":"intro.mp4","dsize":52428800},
+{"name":"poster.png","dsize":3145728}],
 {"name":"access.log","dsize":7340032},
 {"name":"backup.tar","dsize":18874368}]])");
     }

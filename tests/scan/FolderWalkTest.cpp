@@ -5,7 +5,9 @@
 #include "scan/walk/VolumeQueries.h"
 
 #include "support/ChildProcess.h"
+#include "support/ScanLookup.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 
@@ -17,11 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 DiskScan walk(const std::string &path, const ScanProgressHandler &progress = {})
 {
@@ -36,26 +33,6 @@ ScanFailure failureOf(const ScanResult &result)
     if (auto *failure = std::get_if<ScanFailure>(&result))
         return *failure;
     return ScanFailure::posix(-1); // succeeded
-}
-
-// The entry at a path relative to the scan's root, or -1.
-EntryId entryAt(const DiskScan &scan, std::string_view relative)
-{
-    EntryId current = 0;
-    while (!relative.empty()) {
-        const std::size_t slash = relative.find('/');
-        const std::string_view component = relative.substr(0, slash);
-        relative.remove_prefix(slash == std::string_view::npos ? relative.size() : slash + 1);
-        EntryId next = -1;
-        for (std::uint32_t child : scan.children(current)) {
-            if (scan.name(child) == component)
-                next = child;
-        }
-        if (next < 0)
-            return -1;
-        current = next;
-    }
-    return current;
 }
 
 std::int64_t allocatedBytes(const std::string &path)

@@ -5,8 +5,7 @@
 #include "scan/search/NameSearch.h"
 
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -395,7 +394,7 @@ TEST(NameSearch, FindsNamesInAWalkedFolder)
     tree.file("Photos/旅行 照片.jpg", 20000);
     tree.file("Café Menu.txt", 100);
     tree.symlink("Photos", "img link");
-    ScanResult walked = scanFolder(QFile::decodeName(QByteArray::fromStdString(tree.root())), {});
+    ScanResult walked = scanFolder(location(tree.root()), {});
     ASSERT_TRUE(std::holds_alternative<DiskScan>(walked));
     const DiskScan &scan = std::get<DiskScan>(walked);
 

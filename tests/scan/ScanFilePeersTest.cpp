@@ -10,8 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // Where `name` is installed on the search path, or empty.
 std::string installed(const std::string &name)

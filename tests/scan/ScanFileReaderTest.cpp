@@ -6,8 +6,8 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -22,11 +22,6 @@
 using Kind = ScanFileFault::Kind;
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 DiskScan scanOf(ScanResult result)
 {

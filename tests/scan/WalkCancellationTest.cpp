@@ -4,8 +4,7 @@
 
 #include "support/ProcessCounts.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +13,6 @@
 #include <thread>
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 void makeBusyTree(const TemporaryTree &tree)
 {

@@ -9,8 +9,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString location(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 std::string describe(const ScanResult &result)
 {

@@ -8,8 +8,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryTree.h"
-
-#include <QFile>
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,13 @@
 #include "spectrum/SpectrumHitTest.h"
 #include "spectrum/SpectrumSector.h"
 
+#include "support/SampleBands.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QSizeF canvas(1120, 720);
-
-SpectrumBand fileBand(std::int64_t id, FileSpectrum type, std::int64_t bytes)
-{
-    return SpectrumBand{id, QStringLiteral("file"), FileSpectrumUsage::single(type, bytes), EntryKind::file, type};
-}
 
 // A folder holding video, audio and unknown bytes (three rays, the audio one
 // widest), a file of images and the remainder band.

@@ -3,6 +3,8 @@
 #include "spectrum/SpectrumLayout.h"
 #include "spectrum/SpectrumSector.h"
 
+#include "support/SampleBands.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,19 +13,6 @@
 namespace {
 
 const QSizeF canvas(1120, 720);
-
-SpectrumBand fileBand(std::int64_t id, FileSpectrum type, std::int64_t bytes)
-{
-    return SpectrumBand{id, QStringLiteral("file"), FileSpectrumUsage::single(type, bytes), EntryKind::file, type};
-}
-
-SpectrumBand folderBand(std::int64_t id, std::initializer_list<std::pair<FileSpectrum, std::int64_t>> lanes)
-{
-    SpectrumBand band{id, QStringLiteral("folder"), {}, EntryKind::directory, FileSpectrum::unknown};
-    for (const auto &[type, bytes] : lanes)
-        band.usage[type] = bytes;
-    return band;
-}
 
 // Segments per arc of a sector path: n + 1 points out, n + 1 back, one closing line.
 int segmentsPerArc(const QPainterPath &path)

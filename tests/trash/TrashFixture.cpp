@@ -2,6 +2,8 @@
 
 #include "trash/ProtectedLocations.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -23,7 +25,7 @@ void TrashScratch::SetUp()
     if (!home || std::strlen(home) < 2)
         GTEST_SKIP() << "no home folder to make a scratch folder in";
     tree = std::make_unique<TemporaryTree>(home);
-    if (isProtectedLocation(QFile::decodeName(QByteArray::fromStdString(tree->root()))))
+    if (isProtectedLocation(location(tree->root())))
         GTEST_SKIP() << "the scratch folder " << tree->root() << " is in a protected place";
     ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
 }
@@ -42,7 +44,7 @@ TrashCandidate candidateFor(const std::string &path)
     if (::lstat(path.c_str(), &status) != 0)
         throw std::runtime_error("lstat " + path + ": " + std::strerror(errno));
     TrashCandidate candidate;
-    candidate.url = QFile::decodeName(QByteArray::fromStdString(path));
+    candidate.url = location(path);
     candidate.name = candidate.url.section(QLatin1Char('/'), -1);
     candidate.bytes = std::int64_t(status.st_blocks) * 512;
     candidate.kind = S_ISDIR(status.st_mode) ? EntryKind::directory : EntryKind::file;
@@ -93,6 +95,12 @@ mode_t modeOf(const std::string &path)
 {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+ino_t inodeOf(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 std::string readFile(const std::string &path)

@@ -45,6 +45,8 @@ TreeSnapshot snapshotOf(const std::string &root);
 bool exists(const std::string &path);
 // The permission bits of an item, or 0 when it is not there.
 mode_t modeOf(const std::string &path);
+// The inode number of an item, or 0 when it is not there.
+ino_t inodeOf(const std::string &path);
 std::string readFile(const std::string &path);
 
 // Changes an item's status (by `change`, repeated) until its change time

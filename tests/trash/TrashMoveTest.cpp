@@ -4,6 +4,9 @@
 #include "platform/PinnedFolder.h"
 #include "scan/walk/FolderWalk.h"
 
+#include "support/ScanLookup.h"
+#include "support/TestPaths.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -79,23 +82,6 @@ std::set<std::string> namesIn(const std::string &folder)
             names.insert(relative);
     }
     return names;
-}
-
-// The entry whose location is `path`, or -1.
-EntryId entryAt(const DiskScan &scan, const std::string &path)
-{
-    const QString location = QFile::decodeName(QByteArray::fromStdString(path));
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entryURL(id) == location)
-            return id;
-    }
-    return -1;
-}
-
-ino_t inodeOf(const std::string &path)
-{
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // The inode of every item below a folder, by relative path: what each name holds.
@@ -468,13 +454,13 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
             return "skip: the locked folder is still readable to this user";
 
         ChildChecks checks;
-        ScanResult result = scanFolder(QFile::decodeName(QByteArray::fromStdString(tree.path("items"))), {});
+        ScanResult result = scanFolder(location(tree.path("items")), {});
         if (!std::holds_alternative<DiskScan>(result))
             return "the scan failed";
         const DiskScan &scan = std::get<DiskScan>(result);
-        const EntryId box = entryAt(scan, tree.path("items/box"));
-        const EntryId locked = entryAt(scan, tree.path("items/box/locked"));
-        const EntryId notes = entryAt(scan, tree.path("items/box/notes.txt"));
+        const EntryId box = entryAt(scan, "box");
+        const EntryId locked = entryAt(scan, "box/locked");
+        const EntryId notes = entryAt(scan, "box/notes.txt");
         if (box < 0 || locked < 0 || notes < 0)
             return "the scan lacks an entry";
         const auto refusal = [&](EntryId id) {
@@ -489,7 +475,7 @@ TEST(TrashAfterScan, ReadableItemOfAnIncompleteFolderGoesOnItsOwn)
         if (const auto *file = std::get_if<TrashCandidate>(&candidate)) {
             const auto moved = moveToTrash(*file);
             const std::string trashed = tree.path("data/Trash/files/notes.txt");
-            const QString expected = QFile::decodeName(QByteArray::fromStdString(trashed));
+            const QString expected = location(trashed);
             checks.check(std::holds_alternative<std::optional<TrashedItem>>(moved)
                              && std::get<std::optional<TrashedItem>>(moved)
                              && std::get<std::optional<TrashedItem>>(moved)->location == expected,

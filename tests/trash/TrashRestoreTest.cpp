@@ -54,12 +54,6 @@ void write(const std::string &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-ino_t inodeOf(const std::string &path)
-{
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 // Runs `change` between the last check of a restore and its rename, for as
 // long as it lives.
 class RestoreGap

@@ -2,6 +2,8 @@
 
 #include "platform/RunningExecutable.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -154,11 +156,11 @@ TEST_F(TrashValidation, CandidatesThatDoNotSpellTheirItem)
     expectRefusedUntouched(otherName, TrashError::changed);
 
     TrashCandidate dotted = real;
-    dotted.url = QFile::decodeName(QByteArray::fromStdString(path("items/sub/../sub/file.txt")));
+    dotted.url = location(path("items/sub/../sub/file.txt"));
     expectRefusedUntouched(dotted, TrashError::changed);
 
     TrashCandidate parentOfParent = candidateFor(path("items"));
-    parentOfParent.url = QFile::decodeName(QByteArray::fromStdString(path("items/sub/..")));
+    parentOfParent.url = location(path("items/sub/.."));
     parentOfParent.name = QStringLiteral("..");
     expectRefusedUntouched(parentOfParent, TrashError::changed);
 

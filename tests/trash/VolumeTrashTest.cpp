@@ -2,6 +2,8 @@
 
 #include "trash/FreedesktopTrash.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 
 #include <cstdlib>
@@ -190,7 +192,7 @@ TEST_F(VolumeTrash, TheVolumesTopIsProtected)
     EXPECT_CHILD_PASSED(onScratchVolume(volume, [&]() -> std::string {
         ChildChecks checks;
         tree->file("volume/plan.txt", 100);
-        checks.check(isProtectedLocation(QFile::decodeName(QByteArray::fromStdString(volume))),
+        checks.check(isProtectedLocation(location(volume)),
                      "the mount point is not protected");
         const TrashCandidate top = candidateFor(volume);
         const TreeSnapshot before = snapshotOf(tree->root());

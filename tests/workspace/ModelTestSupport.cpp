@@ -3,6 +3,8 @@
 #include "scan/scanfile/ScanFileWriter.h"
 #include "workspace/SearchPause.h"
 
+#include "support/ScanLookup.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,6 +17,11 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+EntryId idOf(const WorkspaceModel &model, const QString &name)
+{
+    return entryNamed(*model.scan(), name);
+}
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {

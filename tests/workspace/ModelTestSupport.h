@@ -59,6 +59,9 @@ QMetaObject::Connection whenChanged(WorkspaceModel *model, WorkspaceModel::Chang
                             });
 }
 
+// The entry of the model's published scan with this name (see entryNamed).
+EntryId idOf(const WorkspaceModel &model, const QString &name);
+
 // Builds a scan row by row in pre-order; every item gets an identity of its own.
 class ScanMaker
 {

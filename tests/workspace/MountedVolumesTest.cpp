@@ -4,8 +4,8 @@
 #include "platform/VolumeProbe.h"
 #include "support/PrivateMountNamespace.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -256,7 +256,7 @@ TEST(MountedVolumes, ListsAFolderMountedOnTheRunningSystem)
     EXPECT_PASSED_IN_NAMESPACE(runInPrivateMountNamespace([&] {
         if (::mount(content.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return NamespaceOutcome::skip(std::string("bind mount: ") + std::strerror(errno));
-        const QString url = QFile::decodeName(QByteArray::fromStdString(point));
+        const QString url = location(point);
         const QList<ScanSource> volumes = listMountedVolumes();
 
         for (const ScanSource &volume : volumes) {

@@ -6,8 +6,10 @@
 #include "platform/MountTable.h"
 #include "support/PrivateMountNamespace.h"
 #include "support/TemporaryTree.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,7 @@ TEST(VolumeRefresh, TheRealListingReachesTheModel)
     EXPECT_PASSED_IN_NAMESPACE(runInPrivateMountNamespace([&] {
         if (::mount(content.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return NamespaceOutcome::skip(std::string("bind mount: ") + std::strerror(errno));
-        const QString url = QFile::decodeName(QByteArray::fromStdString(point));
+        const QString url = location(point);
         for (const MountEntry &mount : readMountTable()) {
             // Temporary folders on a memory or container file system are hidden by design.
             if (mount.mountPointPath() == url && isPseudoFileSystem(mount.fileSystemType))

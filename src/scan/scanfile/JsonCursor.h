@@ -71,7 +71,8 @@ public:
     // Reads a string into `out` (its bytes, escapes resolved, \u escapes as
     // UTF-8, lone surrogates as the bytes CESU would give, which are not
     // valid UTF-8). Only an escaped high surrogate and the escaped low one
-    // right after it make a pair: bytes in the text never join an escape. Longer than `limit` bytes is a fault of `tooLong`.
+    // right after it make a pair: bytes in the text never join an escape.
+    // Longer than `limit` bytes is a fault of `tooLong`.
     bool readString(std::string &out, std::size_t limit, ScanFileFault::Kind tooLong);
     bool readNumber(Number &out);
     // true, false, or null (read as false).

@@ -1,7 +1,7 @@
 #include "SpectrumRow.h"
 
 #include "ui/common/ContextMenuKey.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
 

@@ -7,7 +7,7 @@
 #include "platform/PluralCount.h"
 #include "spectrum/FileSpectrumAppearance.h"
 #include "PageBands.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/plot/VitrelPlot.h"
 #include "workspace/WorkspaceModel.h"

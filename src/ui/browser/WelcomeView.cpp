@@ -1,7 +1,7 @@
 #include "WelcomeView.h"
 
 #include "ui/common/PanelStyle.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumBand.h"

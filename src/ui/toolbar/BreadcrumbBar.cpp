@@ -2,10 +2,10 @@
 
 #include "BreadcrumbRow.h"
 #include "ui/common/ContextMenuKey.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"
 

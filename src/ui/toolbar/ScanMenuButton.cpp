@@ -2,7 +2,7 @@
 
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"

@@ -1,7 +1,7 @@
 #include "SearchField.h"
 
 #include "ui/common/PanelStyle.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "spectrum/SharedColors.h"
 #include "workspace/WorkspaceModel.h"

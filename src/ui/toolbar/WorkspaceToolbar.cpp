@@ -4,7 +4,7 @@
 #include "ScanMenuButton.h"
 #include "SearchField.h"
 #include "ui/common/SymbolIcon.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SharedColors.h"

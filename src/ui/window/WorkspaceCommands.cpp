@@ -3,7 +3,7 @@
 #include "ScanFileChooser.h"
 
 #include "ui/browser/SkippedPathsDialog.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 
 #include "workspace/WorkspaceModel.h"
 

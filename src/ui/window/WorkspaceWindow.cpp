@@ -3,7 +3,7 @@
 #include "ui/toolbar/BreadcrumbBar.h"
 #include "FolderChooser.h"
 #include "ScanFileChooser.h"
-#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/WelcomeView.h"
 #include "WorkspaceCommands.h"
@@ -41,7 +41,7 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
     , m_welcome(new WelcomeView(model, m_state))
     , m_breadcrumbs(new BreadcrumbBar(model, m_state))
     , m_toolbar(new WorkspaceToolbar(model, m_state, m_breadcrumbs))
-    , m_scanLayer(nullptr)
+    , m_scanOverlay(nullptr)
     , m_mountMonitor(new MountMonitor(this))
 {
     setObjectName(u"workspace-window"_s);
@@ -57,7 +57,7 @@ WorkspaceWindow::WorkspaceWindow(WorkspaceModel &model, QWidget *parent)
 
     // Over the content only: the menus and the toolbar stay usable during a
     // scan, so that another source can replace the one being scanned.
-    m_scanLayer = new ScanLayer(model, m_content, this);
+    m_scanOverlay = new ScanOverlay(model, m_content, this);
 
     connectFolderChooser(m_model, this);
     connectScanFileChooser(m_model, this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -12,7 +12,7 @@
 class BreadcrumbBar;
 class MountMonitor;
 class QStackedWidget;
-class ScanLayer;
+class ScanOverlay;
 class SpectrumWorkspace;
 class WelcomeView;
 class WorkspaceCommands;
@@ -21,7 +21,7 @@ class WorkspaceToolbar;
 
 // The one main window: a black surface with the welcome screen before there
 // is a scan and the spectrum workspace once there is one, the toolbar, the
-// menu commands, the dimming layer with the progress panel while a scan the
+// menu commands, the dimming overlay with the progress panel while a scan the
 // user started runs, and the model's notices as alerts. It keeps the list of
 // mounted volumes fresh for as long as it exists.
 class WorkspaceWindow : public QMainWindow
@@ -35,7 +35,7 @@ public:
     WindowState &state() { return m_state; }
     WorkspaceCommands *commands() const { return m_commands; }
     WorkspaceToolbar *toolbar() const { return m_toolbar; }
-    ScanLayer *scanLayer() const { return m_scanLayer; }
+    ScanOverlay *scanOverlay() const { return m_scanOverlay; }
     WelcomeView *welcome() const { return m_welcome; }
     // The workspace of the current scan; null while the welcome screen shows.
     SpectrumWorkspace *workspace() const { return m_workspace; }
@@ -85,7 +85,7 @@ private:
     BreadcrumbBar *m_breadcrumbs;
     WorkspaceToolbar *m_toolbar;
     SpectrumWorkspace *m_workspace = nullptr;
-    ScanLayer *m_scanLayer;
+    ScanOverlay *m_scanOverlay;
     MountMonitor *m_mountMonitor;
     QPointer<QMessageBox> m_noticeAlert;
     QUuid m_shownNoticeId;

@@ -35,17 +35,6 @@ DiskScan mediaScan()
     return scan.take();
 }
 
-EntryId idOf(const WorkspaceModel &model, const QString &name)
-{
-    const DiskScan &scan = *model.scan();
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entry(id).nameString() == name)
-            return id;
-    }
-    ADD_FAILURE() << "no entry " << name.toStdString();
-    return -1;
-}
-
 // The lanes with their shares worked out here, from the bytes alone.
 std::vector<LegendLane> lanesOf(std::initializer_list<std::pair<FileSpectrum, std::int64_t>> bytes)
 {

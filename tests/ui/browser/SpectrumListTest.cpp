@@ -10,10 +10,11 @@
 #include "workspace/ModelTestSupport.h"
 #include "spectrum/TrashDrag.h"
 
+#include "support/TestPaths.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QDrag>
 #include <QEventLoop>
 #include <QLabel>
@@ -96,13 +97,6 @@ DiskScan makeTree(Tree &tree, std::int64_t skipped = 3, int shift = 0, bool repo
     tree.zero = scan.add(0, "zero.txt", EntryKind::file, 0, FileSpectrum::document);
     scan.skip(0, skipped);
     return scan.take();
-}
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
 }
 
 // The list in a black window of its own, on a published scan of the tree.

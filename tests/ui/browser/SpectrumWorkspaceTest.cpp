@@ -10,7 +10,8 @@
 #include "platform/ByteCountFormatter.h"
 #include "workspace/ModelOnDisk.h"
 
-#include <QDir>
+#include "support/TestPaths.h"
+
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
@@ -43,24 +44,6 @@ DiskScan homeScan(std::optional<ScanVolumeUsage> volume = std::nullopt)
     return taken;
 }
 
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
-
-EntryId idOf(const WorkspaceModel &model, std::string_view name)
-{
-    const DiskScan &scan = *model.scan();
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entry(id).nameString() == QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
-            return id;
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return -1;
-}
-
 } // namespace
 
 TEST(SpectrumWorkspace, TheListTakesItsShareOfTheWidth)
@@ -80,11 +63,11 @@ TEST(SpectrumWorkspace, PlotTextsFollowTheSearchTheFolderAndTheVolume)
               (SpectrumWorkspace::PlotTexts{u"Data"_s, u"250 GB"_s, u"卷已用 · 容量 500 GB"_s}));
 
     // A folder: its counted size, no note; an empty one shows "0 KB".
-    held->openFolder(idOf(*held, "Photos"));
+    held->openFolder(idOf(*held, u"Photos"_s));
     EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english),
               (SpectrumWorkspace::PlotTexts{u"Photos"_s, u"78 MB"_s, std::nullopt}));
     held->goUp();
-    held->openFolder(idOf(*held, "empty"));
+    held->openFolder(idOf(*held, u"empty"_s));
     EXPECT_EQ(SpectrumWorkspace::plotTexts(*held, english).caption, u"0 KB"_s);
 
     // A search: no count until the matches arrive, then the count grouped.
@@ -148,14 +131,14 @@ TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
     held->turnPage(-1);
     QCoreApplication::processEvents();
     Q_EMIT plot->activated(plot->content().bands.front());
-    EXPECT_EQ(held->folderID(), idOf(*held, "Photos"));
+    EXPECT_EQ(held->folderID(), idOf(*held, u"Photos"_s));
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->content().scope, held->folderID());
     EXPECT_TRUE(plot->content().canGoUp);
     EXPECT_EQ(plot->content().title, u"Photos"_s);
     Q_EMIT plot->upRequested();
     EXPECT_EQ(held->folderID(), 0);
-    const EntryId doc = idOf(*held, "doc8.pdf");
+    const EntryId doc = idOf(*held, u"doc8.pdf"_s);
     Q_EMIT plot->activated(SpectrumBand{doc, u"doc8.pdf"_s, {}, EntryKind::file, FileSpectrum::document});
     EXPECT_EQ(held->selection(), doc);
     QCoreApplication::processEvents();

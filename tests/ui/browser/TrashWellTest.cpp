@@ -9,6 +9,8 @@
 #include "workspace/ModelOnDisk.h"
 #include "spectrum/TrashDrag.h"
 
+#include "support/TestPaths.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -35,12 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString outputPath(const QString &fileName)
-{
-    QDir().mkpath(QStringLiteral(ORVELLA_TEST_OUTPUT_DIR));
-    return QStringLiteral(ORVELLA_TEST_OUTPUT_DIR) + u'/' + fileName;
-}
 
 // Pixels drawn in `colour` (any opacity), and pixels drawn at all.
 struct InkCount {

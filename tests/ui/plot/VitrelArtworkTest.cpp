@@ -9,7 +9,9 @@
 #include "spectrum/FileSpectrumAppearance.h"
 #include "spectrum/SpectrumSector.h"
 
-#include <QDir>
+#include "support/SampleBands.h"
+#include "support/TestPaths.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -25,35 +27,20 @@ namespace {
 const QSizeF plotSize(760, 560);
 const QSizeF savedSize(1120, 720);
 
-SpectrumBand fileBand(std::int64_t id, const QString &name, FileSpectrum type, std::int64_t bytes)
-{
-    return SpectrumBand{id, name, FileSpectrumUsage::single(type, bytes), EntryKind::file, type};
-}
-
-SpectrumBand folderBand(std::int64_t id, const QString &name,
-                        std::initializer_list<std::pair<FileSpectrum, std::int64_t>> lanes)
-{
-    SpectrumBand band{id, name, {}, EntryKind::directory, FileSpectrum::unknown};
-    for (const auto &[type, bytes] : lanes)
-        band.usage[type] = bytes;
-    return band;
-}
-
 // A page as a home folder shows it: two folders of mixed classes, files of
 // several classes and the remainder band for the pages after it.
 QList<SpectrumBand> folderPage()
 {
     using enum FileSpectrum;
     return {
-        folderBand(10, u"影片"_s, {{video, 41'000'000'000}, {image, 2'600'000'000}, {audio, 700'000'000}}),
-        folderBand(11, u"项目"_s,
-                   {{document, 3'800'000'000}, {source, 5'200'000'000}, {application, 1'400'000'000},
-                    {archive, 900'000'000}, {unknown, 120'000'000}}),
-        fileBand(12, u"备份.zip"_s, archive, 7'300'000'000),
-        fileBand(13, u"照片库"_s, image, 12'500'000'000),
-        fileBand(14, u"安装器.dmg"_s, application, 2'100'000'000),
-        fileBand(15, u"专辑.flac"_s, audio, 1'600'000'000),
-        fileBand(16, u"报表.xlsx"_s, document, 450'000'000),
+        folderBand(10, {{video, 41'000'000'000}, {image, 2'600'000'000}, {audio, 700'000'000}}, u"影片"_s),
+        folderBand(11, {{document, 3'800'000'000}, {source, 5'200'000'000}, {application, 1'400'000'000},
+                    {archive, 900'000'000}, {unknown, 120'000'000}}, u"项目"_s),
+        fileBand(12, archive, 7'300'000'000, u"备份.zip"_s),
+        fileBand(13, image, 12'500'000'000, u"照片库"_s),
+        fileBand(14, application, 2'100'000'000, u"安装器.dmg"_s),
+        fileBand(15, audio, 1'600'000'000, u"专辑.flac"_s),
+        fileBand(16, document, 450'000'000, u"报表.xlsx"_s),
         remainderBand(186, FileSpectrumUsage::single(document, 6'400'000'000)),
     };
 }
@@ -64,8 +51,8 @@ QList<SpectrumBand> oneRayPerClass()
 {
     using enum FileSpectrum;
     return {
-        fileBand(1, u"a"_s, video, 9'000), fileBand(2, u"b"_s, audio, 2'000), fileBand(3, u"c"_s, source, 5'000),
-        fileBand(4, u"d"_s, archive, 1'000), fileBand(5, u"e"_s, unknown, 3'000),
+        fileBand(1, video, 9'000, u"a"_s), fileBand(2, audio, 2'000, u"b"_s), fileBand(3, source, 5'000, u"c"_s),
+        fileBand(4, archive, 1'000, u"d"_s), fileBand(5, unknown, 3'000, u"e"_s),
     };
 }
 
@@ -137,9 +124,7 @@ QImage onBlack(const QImage &image)
 
 void save(const QImage &image, const QString &name)
 {
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(onBlack(image).save(folder + u'/' + name));
+    ASSERT_TRUE(onBlack(image).save(outputPath(name)));
 }
 
 TEST(VitrelArtwork, EveryRayAnchorShowsItsClassColour)
@@ -153,7 +138,7 @@ TEST(VitrelArtwork, EveryRayAnchorShowsItsClassColour)
         {"sample bands", sampleBands(), {}},
         {"one ray per class, unequal", oneRayPerClass(), {}},
         {"one ray per class, zoomed", oneRayPerClass(), zoom({}, 1.6, QPointF(500, 330))},
-        {"a single class", {fileBand(1, u"a"_s, FileSpectrum::document, 10)}, {}},
+        {"a single class", {fileBand(1, FileSpectrum::document, 10, u"a"_s)}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,12 +11,13 @@
 #include "spectrum/SpectrumHover.h"
 #include "workspace/ModelTestSupport.h"
 
+#include "support/TestPaths.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolTip>
@@ -124,13 +125,6 @@ public:
     QList<std::int64_t> activated;
     int wentUp = 0;
 };
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
 
 } // namespace
 

@@ -8,8 +8,9 @@
 #include "spectrum/SharedColors.h"
 #include "spectrum/TrashDrag.h"
 
+#include "support/TestPaths.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -151,12 +152,6 @@ Qt::DropAction deliver(QDrag *drag, DropTarget &target)
     QDropEvent drop(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-}
-
-QString outputPath(const QString &fileName)
-{
-    QDir().mkpath(QStringLiteral(ORVELLA_TEST_OUTPUT_DIR));
-    return QStringLiteral(ORVELLA_TEST_OUTPUT_DIR) + u'/' + fileName;
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 
 #include "workspace/ModelTestSupport.h"
 
+#include "support/TestPaths.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -37,13 +38,6 @@ const ScanSource startupDisk{u"/"_s, u"Macintosh"_s, u"启动磁盘"_s, u"intern
 ScanProgress folderReport(double fraction, std::int64_t items = 0, std::int64_t bytes = 0)
 {
     return {items, bytes, fraction, false, std::nullopt};
-}
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
 }
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)

@@ -4,13 +4,14 @@
 
 #include "ui/toolbar/BreadcrumbBar.h"
 #include "ui/toolbar/BreadcrumbRow.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 
 #include "workspace/ModelTestSupport.h"
 
+#include "support/TestPaths.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
@@ -29,13 +30,6 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
 
 // --- The budget and the variants.
 

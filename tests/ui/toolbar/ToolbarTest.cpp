@@ -5,15 +5,15 @@
 
 #include "ui/toolbar/ScanMenuButton.h"
 #include "ui/toolbar/SearchField.h"
-#include "ui/window/WindowState.h"
+#include "ui/shared/WindowState.h"
 #include "ui/toolbar/WorkspaceToolbar.h"
 
 #include "support/MenuText.h"
+#include "support/TestPaths.h"
 #include "workspace/ModelTestSupport.h"
 #include "workspace/PlaceSources.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QMainWindow>
@@ -48,13 +48,6 @@ DiskScan makeTree(Tree &tree, const std::string &rootPath = "/data/root")
     tree.docs = scan.folder(0, "docs");
     tree.report = scan.file(tree.docs, "report.pdf", 200'000, FileSpectrum::document);
     return scan.take();
-}
-
-QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
 }
 
 // A title as the menu shows it: "&&" is a plain ampersand, a lone "&" marks a mnemonic.

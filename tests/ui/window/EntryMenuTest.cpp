@@ -6,7 +6,7 @@
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
 #include "ui/window/WorkspaceWindow.h"
 
@@ -67,11 +67,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
-
-EntryMenu *openMenu()
-{
-    return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
-}
 
 void closeMenu()
 {

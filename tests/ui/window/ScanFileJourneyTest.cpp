@@ -5,9 +5,9 @@
 
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/plot/VitrelPlot.h"
-#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/progress/ScanProgressPanel.h"
 #include "ui/window/ScanFileChooser.h"
 #include "ui/window/WorkspaceCommands.h"
@@ -54,11 +54,6 @@ DiskScan webScan()
     return scan.take();
 }
 
-EntryMenu *openMenu()
-{
-    return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
-}
-
 QAction *actionNamed(const QList<QAction *> &actions, const QString &name)
 {
     for (QAction *action : actions) {
@@ -81,12 +76,12 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
     held->openScanFile(filePath);
     ASSERT_TRUE(held.walk.waitForCalls(1));
     EXPECT_EQ(held.walk.location(0), filePath);
-    ASSERT_TRUE(waitUntil([&] { return window.scanLayer()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.scanOverlay()->isVisible(); }));
     auto *heading = window.findChild<ScanProgressHeading *>(u"scan-progress-heading"_s);
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->heading(), u"正在读取“web-01.json.gz”"_s);
     held.walk.finish(0, webScan);
-    ASSERT_TRUE(waitUntil([&] { return window.workspace() && !window.scanLayer()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.workspace() && !window.scanOverlay()->isVisible(); }));
     // The new workspace lays itself out before it is looked at.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 

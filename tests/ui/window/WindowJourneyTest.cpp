@@ -5,13 +5,13 @@
 // acts on one item through its menu, on a session bus of the test's own with
 // a stand-in file manager, and takes its move to the Trash back.
 
-#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/progress/ScanProgressPanel.h"
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
 #include "ui/browser/SpectrumWorkspace.h"
 #include "ui/browser/TrashWell.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/window/WorkspaceCommands.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "ui/plot/VitrelPlot.h"
@@ -152,12 +152,12 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
 
     // Answering it starts the scan, which dims the window under the
     // progress panel at once.
-    bool layerShownForTheScan = false;
+    bool overlayShownForTheScan = false;
     const QMetaObject::Connection watchTheStart =
         QObject::connect(&model, &WorkspaceModel::changed, &window, [&] {
             if (!model.pendingSource())
                 return;
-            layerShownForTheScan = window.scanLayer()->isVisible() && window.scanLayer()->panel()->isVisible();
+            overlayShownForTheScan = window.scanOverlay()->isVisible() && window.scanOverlay()->panel()->isVisible();
         });
     chooser->setDirectory(QString::fromStdString(tree->root()));
     auto *nameField = chooser->findChild<QLineEdit *>(u"fileNameEdit"_s);
@@ -173,8 +173,8 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
     QObject::disconnect(watchTheStart);
     ASSERT_TRUE(activateAgain(window));
-    EXPECT_TRUE(layerShownForTheScan);
-    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_TRUE(overlayShownForTheScan);
+    EXPECT_FALSE(window.scanOverlay()->isVisible());
     ASSERT_TRUE(window.workspace());
     EXPECT_EQ(model.source()->name, u"place"_s);
     SpectrumList &list = *window.workspace()->list();
@@ -326,20 +326,20 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     ASSERT_TRUE(waitUntil([&] { return !model.pendingSource(); }));
     ASSERT_TRUE(activateAgain(window));
 
-    // 8. Ctrl+R rescans under the dimming layer; Escape cancels before the
+    // 8. Ctrl+R rescans under the dimming overlay; Escape cancels before the
     // walk can answer, and what was shown stays.
     const QUuid revision = model.revision();
     const QStringList beforeRescan = rowNames(list);
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(model.pendingSource());
     EXPECT_FALSE(model.refreshingAfterMove());
-    EXPECT_TRUE(window.scanLayer()->isVisible());
+    EXPECT_TRUE(window.scanOverlay()->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(model.pendingSource());
     EXPECT_FALSE(model.scanID());
     ASSERT_TRUE(waitUntil([&] { return model.backgroundTaskCount() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_FALSE(window.scanOverlay()->isVisible());
     EXPECT_EQ(model.revision(), revision) << "the cancelled walk published nothing";
     EXPECT_EQ(rowNames(list), beforeRescan);
 }

@@ -4,9 +4,9 @@
 // texts are the ones the sources write. Pictures of each state are saved to
 // be looked at, English texts being longer.
 
-#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/progress/ScanProgressPanel.h"
-#include "ui/common/EntryMenu.h"
+#include "ui/shared/EntryMenu.h"
 #include "ui/window/FolderChooser.h"
 #include "ui/window/WorkspaceWindow.h"
 

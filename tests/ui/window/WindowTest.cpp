@@ -1,9 +1,9 @@
 // The main window as a person uses it: the commands and their keys, the
-// welcome screen, the dimming layer over a scan, the alerts, and a whole
+// welcome screen, the dimming overlay over a scan, the alerts, and a whole
 // scan and move to the Trash on real files.
 
 #include "ui/toolbar/BreadcrumbBar.h"
-#include "ui/progress/ScanLayer.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/progress/ScanProgressPanel.h"
 #include "ui/browser/SpectrumList.h"
 #include "ui/browser/SpectrumRow.h"
@@ -544,7 +544,7 @@ TEST(WorkspaceWindow, ShowsTheWorkspaceOfTheScan)
     EXPECT_FALSE(window.welcome()->isVisible());
     SpectrumWorkspace *first = window.workspace();
 
-    // A rescan keeps the same workspace under the layer, and after it.
+    // A rescan keeps the same workspace under the overlay, and after it.
     held.publish(place, smallTree);
     EXPECT_EQ(window.workspace(), first);
     saveShot(window, u"window-folder.png"_s);
@@ -641,16 +641,16 @@ TEST(WorkspaceWindow, ListsTheVolumesAgainWhenTheMountsChange)
     EXPECT_TRUE(held.listings->waitForCalls(3));
 }
 
-TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
+TEST(ScanOverlay, DimsTheWindowForAUserScanAndTakesThePointer)
 {
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
-    ScanLayer *layer = window.scanLayer();
-    EXPECT_FALSE(layer->isVisible());
+    ScanOverlay *overlay = window.scanOverlay();
+    EXPECT_FALSE(overlay->isVisible());
     held.publish(place, smallTree);
 
-    // Without the layer, a click on a row selects it.
+    // Without the overlay, a click on a row selects it.
     SpectrumRow *notes = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-notes.txt"_s);
     ASSERT_TRUE(notes);
     const QPoint notesCentre = centreIn(window, notes);
@@ -658,40 +658,40 @@ TEST(ScanLayer, DimsTheWindowForAUserScanAndTakesThePointer)
     ASSERT_EQ(held->selection(), idOf(*held, u"notes.txt"_s));
 
     held->startScan(place);
-    ASSERT_TRUE(layer->isVisible());
-    EXPECT_EQ(layer->geometry(), window.centralWidget()->geometry()) << "the menus and the toolbar stay usable";
-    EXPECT_TRUE(layer->panel()->isVisible());
-    EXPECT_LE((centreIn(window, layer->panel()) - layer->geometry().center()).manhattanLength(), 2) << "centred";
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window.centralWidget()->geometry()) << "the menus and the toolbar stay usable";
+    EXPECT_TRUE(overlay->panel()->isVisible());
+    EXPECT_LE((centreIn(window, overlay->panel()) - overlay->geometry().center()).manhattanLength(), 2) << "centred";
     ASSERT_TRUE(held.walk.waitForCalls(2));
     held.walk.report(1, ScanProgress{12345, 987'654'321, 0.42, false, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return held->progress().items == 12345; }));
     saveShot(window, u"window-scanning.png"_s);
 
     // The rows beneath are out of reach.
-    EXPECT_EQ(window.childAt(notesCentre), layer);
+    EXPECT_EQ(window.childAt(notesCentre), overlay);
     const EntryId report = idOf(*held, u"report.pdf"_s);
     SpectrumRow *reportRow = window.workspace()->list()->findChild<SpectrumRow *>(u"spectrum-row-report.pdf"_s);
     clickAt(window, centreIn(window, reportRow));
     EXPECT_NE(held->selection(), report);
     EXPECT_EQ(held->selection(), idOf(*held, u"notes.txt"_s));
 
-    // Escape cancels, and the layer goes with the scan.
+    // Escape cancels, and the overlay goes with the scan.
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(held->pendingSource());
     EXPECT_TRUE(held.walk.wasStopped(1));
-    EXPECT_FALSE(layer->isVisible());
+    EXPECT_FALSE(overlay->isVisible());
 }
 
 // A new source replaces the scan in flight, so the scan menu, the search
 // toggle and the field stay in reach above the dimmed content.
-TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
+TEST(ScanOverlay, TheToolbarStaysUsableDuringAScan)
 {
     HeldModel held;
     ShownWindow shown(*held);
     WorkspaceWindow &window = shown.window;
     held->startScan(place);
     ASSERT_TRUE(held.walk.waitForCalls(1));
-    ASSERT_TRUE(window.scanLayer()->isVisible());
+    ASSERT_TRUE(window.scanOverlay()->isVisible());
 
     auto *scanMenu = window.findChild<QToolButton *>(u"scan-menu"_s);
     auto *searchToggle = window.findChild<QToolButton *>(u"show-search"_s);
@@ -720,7 +720,7 @@ TEST(ScanLayer, TheToolbarStaysUsableDuringAScan)
     EXPECT_EQ(held->pendingSource()->url, held->home().url);
 }
 
-TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
+TEST(ScanOverlay, TheQuietRefreshAfterAMoveShowsNone)
 {
     HeldModel held;
     ShownWindow shown(*held);
@@ -728,7 +728,7 @@ TEST(ScanLayer, TheQuietRefreshAfterAMoveShowsNone)
     ASSERT_NO_FATAL_FAILURE(moveReportToTrash(held));
     ASSERT_TRUE(waitUntil([&] { return held->pendingSource().has_value(); }));
     ASSERT_TRUE(held->refreshingAfterMove());
-    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_FALSE(window.scanOverlay()->isVisible());
     EXPECT_TRUE(window.workspace()->isVisible());
 }
 
@@ -867,10 +867,10 @@ TEST_F(WindowOnDisk, ScanAChosenFolderAndMoveAFileToTheTrash)
     chooser->selectFile(folder);
     static_cast<QDialog *>(chooser)->accept(); // what its confirm button does
     ASSERT_TRUE(model.pendingSource());
-    EXPECT_TRUE(window.scanLayer()->isVisible());
+    EXPECT_TRUE(window.scanOverlay()->isVisible());
 
     ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
-    EXPECT_FALSE(window.scanLayer()->isVisible());
+    EXPECT_FALSE(window.scanOverlay()->isVisible());
     ASSERT_TRUE(window.workspace());
     EXPECT_EQ(model.source()->name, u"place"_s);
 

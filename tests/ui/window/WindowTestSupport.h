@@ -2,14 +2,15 @@
 
 // Helpers shared by the tests that drive the whole main window.
 
+#include "ui/shared/EntryMenu.h"
 #include "ui/window/WorkspaceWindow.h"
 
 #include "workspace/WorkspaceModel.h"
 
 #include "support/MenuText.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -19,26 +20,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-// The entry of the published scan with this name; names are unique in the
-// trees these tests scan.
-inline EntryId idOf(const WorkspaceModel &model, const QString &name)
-{
-    const DiskScan &scan = *model.scan();
-    for (EntryId id = 0; id < scan.entryCount(); ++id) {
-        if (scan.entry(id).nameString() == name)
-            return id;
-    }
-    ADD_FAILURE() << "no entry " << name.toStdString();
-    return -1;
-}
-
-inline QString outputPath(const QString &name)
-{
-    const QString folder = QStringLiteral(ORVELLA_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
 
 // Saves a picture of the widget as it is now, to be looked at.
 inline void saveShot(QWidget &window, const QString &name)
@@ -55,6 +36,12 @@ inline void saveShotWithPopup(QWidget &window, const QString &name)
         painter.drawPixmap(window.mapFromGlobal(popup->pos()), popup->grab());
     }
     EXPECT_TRUE(shot.save(outputPath(name)));
+}
+
+// The menu of an item that is open now, or null.
+inline EntryMenu *openMenu()
+{
+    return qobject_cast<EntryMenu *>(QApplication::activePopupWidget());
 }
 
 // A window shown at its default size.

@@ -5,16 +5,16 @@
 class ScanProgressPanel;
 class WorkspaceModel;
 
-// The layer laid over the window's content while a scan the user started
+// The overlay on the window's content while a scan the user started
 // runs: black at 83 % opacity with the scan progress panel in the middle.
 // It takes every pointer event, so that nothing beneath can be used. The
-// quiet refresh after a move to the Trash shows no layer.
+// quiet refresh after a move to the Trash shows no overlay.
 //
 // It keeps itself over the widget it covers (the window's content, so that
 // the menus and the toolbar stay usable and a new source can replace the scan
 // in flight), and shows and hides itself as the model's scan in flight comes
 // and goes.
-class ScanLayer : public QWidget
+class ScanOverlay : public QWidget
 {
     Q_OBJECT
 
@@ -22,11 +22,11 @@ public:
     static constexpr double dimming = 0.83;
 
     // `covered` is a child of `parent`.
-    ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent);
+    ScanOverlay(WorkspaceModel &model, QWidget *covered, QWidget *parent);
 
     ScanProgressPanel *panel() const { return m_panel; }
 
-    // Whether the layer shows for the model as it is now.
+    // Whether the overlay shows for the model as it is now.
     static bool isWanted(const WorkspaceModel &model);
 
 protected:

@@ -1,4 +1,4 @@
-#include "ScanLayer.h"
+#include "ScanOverlay.h"
 
 #include "ScanProgressPanel.h"
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent)
+ScanOverlay::ScanOverlay(WorkspaceModel &model, QWidget *covered, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_panel(new ScanProgressPanel(model))
@@ -32,12 +32,12 @@ ScanLayer::ScanLayer(WorkspaceModel &model, QWidget *covered, QWidget *parent)
     refresh();
 }
 
-bool ScanLayer::isWanted(const WorkspaceModel &model)
+bool ScanOverlay::isWanted(const WorkspaceModel &model)
 {
     return model.pendingSource() && !model.refreshingAfterMove();
 }
 
-void ScanLayer::refresh()
+void ScanOverlay::refresh()
 {
     const bool wanted = isWanted(m_model);
     if (wanted == !isHidden())
@@ -49,19 +49,19 @@ void ScanLayer::refresh()
     setVisible(wanted);
 }
 
-void ScanLayer::fitCovered()
+void ScanOverlay::fitCovered()
 {
     setGeometry(m_covered->geometry());
 }
 
-bool ScanLayer::eventFilter(QObject *watched, QEvent *event)
+bool ScanOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_covered && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitCovered();
     return QWidget::eventFilter(watched, event);
 }
 
-bool ScanLayer::event(QEvent *event)
+bool ScanOverlay::event(QEvent *event)
 {
     // Every pointer event ends here: the content beneath stays out of reach.
     switch (event->type()) {
@@ -82,7 +82,7 @@ bool ScanLayer::event(QEvent *event)
     }
 }
 
-void ScanLayer::paintEvent(QPaintEvent *)
+void ScanOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QColor dim(Qt::black);
