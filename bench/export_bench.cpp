@@ -70,7 +70,8 @@ int timeReading(const char *path, int repeat)
 {
     // What any reading loads once (the type database, ICU's data) is the
     // program's baseline, not the table's: one small file first.
-    if (failed(readScanFile(ScanFileSource::inMemory(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")), "warm-up"))
+    if (failed(readScanFile(ScanFileSource::inMemory(R"([1,2,{},[{"name":"/w"},{"name":"a.txt","dsize":1}]])")),
+               "warm-up"))
         return 1;
 
     std::vector<double> seconds;
@@ -116,7 +117,7 @@ int writeExports(const char *folder, char **files, int count)
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         written += (written.empty() ? "" : ", ") + std::string("{\"path\": ") + jsonString(files[index])
-            + ", \"seconds\": " + std::to_string(seconds) + "}";
+                 + ", \"seconds\": " + std::to_string(seconds) + "}";
     }
     std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"walkSeconds\": %.6f, \"written\": [%s]}\n",
                 jsonString(scan.rootPath()).c_str(), static_cast<long long>(scan.entryCount()),

@@ -21,16 +21,16 @@
 namespace {
 
 constexpr std::array<std::string_view, 24> words = {
-    "index", "main", "utils", "config", "test", "data", "report", "notes", "draft", "final", "image", "photo",
-    "backup", "build", "core", "api", "model", "view", "server", "client", "parser", "render", "widget", "invoice",
+    "index",  "main",  "utils", "config", "test",  "data", "report", "notes",  "draft",  "final",  "image",  "photo",
+    "backup", "build", "core",  "api",    "model", "view", "server", "client", "parser", "render", "widget", "invoice",
 };
 constexpr std::array<std::string_view, 20> extensions = {
-    "c", "h", "cpp", "py", "js", "ts", "json", "md", "txt", "pdf", "jpg", "png", "mp4", "mp3", "zip", "gz", "so", "log",
-    "pack", "idx",
+    "c",   "h",   "cpp", "py",  "js",  "ts", "json", "md",  "txt",  "pdf",
+    "jpg", "png", "mp4", "mp3", "zip", "gz", "so",   "log", "pack", "idx",
 };
 constexpr std::array<std::string_view, 16> otherScripts = {
-    "照片", "文档", "项目", "新建文件夹", "会议记录", "résumé", "café", "Überweisung", "crème brûlée", "São Paulo",
-    "Łódź", "Москва", "日本語", "한국어", "工作 2023", "Fotos da família",
+    "照片",         "文档",      "项目", "新建文件夹", "会议记录", "résumé", "café",      "Überweisung",
+    "crème brûlée", "São Paulo", "Łódź", "Москва",     "日本語",   "한국어", "工作 2023", "Fotos da família",
 };
 
 std::string makeName(std::mt19937_64 &random, std::int64_t serial)
@@ -93,7 +93,8 @@ void searchMillionNames(benchmark::State &state, const char16_t *query, QLocale:
         benchmark::DoNotOptimize(total);
     }
     state.counters["matches"] = double(total);
-    state.counters["names/s"] = benchmark::Counter(double(scan.entryCount()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["names/s"] = benchmark::Counter(double(scan.entryCount()),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace

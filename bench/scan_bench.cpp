@@ -133,7 +133,8 @@ int main(int argc, char **argv)
         kept = ScanFailure::posix(0); // the previous table is gone before the next walk
         const std::int64_t residentBefore = residentBytes();
         const auto start = std::chrono::steady_clock::now();
-        ScanResult result = scanFolder(options.path, {}, options.progress ? handler : ScanProgressHandler(), options.walk);
+        ScanResult result = scanFolder(options.path, {}, options.progress ? handler : ScanProgressHandler(),
+                                       options.walk);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (const auto *failure = std::get_if<ScanFailure>(&result)) {
             std::fprintf(stderr, "scan_bench: %s\n", qPrintable(failure->localizedDescription()));
@@ -160,13 +161,14 @@ int main(int argc, char **argv)
         std::string names;
         for (std::size_t index = 0; matches && index < std::min<std::size_t>(10, matches->ids.size()); ++index)
             names += (names.empty() ? "" : ", ") + jsonString(scan.name(matches->ids[index]));
-        search = ", \"search\": {\"query\": " + jsonString(options.search->toStdString()) + ", \"total\": "
-            + std::to_string(matches ? matches->total : 0) + ", \"first\": [" + names + "], \"seconds\": "
-            + std::to_string(median(searchSeconds)) + "}";
+        search = ", \"search\": {\"query\": " + jsonString(options.search->toStdString())
+               + ", \"total\": " + std::to_string(matches ? matches->total : 0) + ", \"first\": [" + names
+               + "], \"seconds\": " + std::to_string(median(searchSeconds)) + "}";
     }
 
-    const FileSpectrumUsage lanes =
-        FileSpectrumUsage::ofPlainFolder(scan.directoryUsage(0).value_or(FileSpectrumUsage{}), scan.bytes(0));
+    const FileSpectrumUsage lanes = FileSpectrumUsage::ofPlainFolder(scan.directoryUsage(0).value_or(
+                                                                         FileSpectrumUsage{}),
+                                                                     scan.bytes(0));
 
     std::string laneList;
     for (std::int64_t lane : lanes.values)

@@ -57,7 +57,8 @@ void writeZstd(const std::string &path, const std::function<std::string_view()> 
         ZSTD_inBuffer in{piece.data(), piece.size(), 0};
         for (;;) {
             ZSTD_outBuffer buffer{out.data(), out.size(), 0};
-            const std::size_t remaining = ZSTD_compressStream2(context, &buffer, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+            const std::size_t remaining = ZSTD_compressStream2(context, &buffer, &in,
+                                                               last ? ZSTD_e_end : ZSTD_e_continue);
             if (buffer.pos > 0 && ::write(fd, out.data(), buffer.pos) != static_cast<ssize_t>(buffer.pos)) {
                 std::perror("writing the bomb");
                 std::exit(1);
@@ -163,7 +164,7 @@ int spaceBomb(std::int64_t gigabytes)
         stop.request_stop();
     });
     const ScanResult result = readScanFile(QString::fromStdString(bomb.path), stop.get_token(),
-                                             [&](const ScanProgress &) { ++reports; });
+                                           [&](const ScanProgress &) { ++reports; });
     const auto returned = Clock::now();
     stopper.join();
     const auto *failure = std::get_if<ScanFailure>(&result);
@@ -181,7 +182,8 @@ int spaceBomb(std::int64_t gigabytes)
 int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "names") == 0) {
-        const std::int64_t nameBytes = argc >= 4 && std::strcmp(argv[2], "--name-bytes") == 0 ? std::atoll(argv[3]) : 4000;
+        const std::int64_t nameBytes = argc >= 4 && std::strcmp(argv[2], "--name-bytes") == 0 ? std::atoll(argv[3])
+                                                                                              : 4000;
         return nameBomb(std::max<std::int64_t>(nameBytes, 16));
     }
     if (argc >= 2 && std::strcmp(argv[1], "spaces") == 0) {

@@ -68,7 +68,8 @@ void BM_RayAt10000Points(benchmark::State &state)
     }
     const auto lookups = static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size()));
     state.counters["hit_share"] = static_cast<double>(hits) / lookups;
-    state.counters["per_lookup"] = benchmark::Counter(lookups, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_lookup"] = benchmark::Counter(lookups,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RayAt10000Points)->Unit(benchmark::kMicrosecond);
 

@@ -31,8 +31,8 @@ constexpr int filesPerFolder = 48;
 constexpr int foldersPerGroup = 100;
 
 constexpr std::array<std::string_view, 16> words = {
-    "index", "main", "report", "notes", "draft", "photo", "backup", "build",
-    "core",  "model", "view",  "clip",  "track", "invoice", "setup", "data",
+    "index", "main",  "report", "notes", "draft", "photo",   "backup", "build",
+    "core",  "model", "view",   "clip",  "track", "invoice", "setup",  "data",
 };
 
 struct ClassShare {
@@ -86,8 +86,8 @@ const TenMillionEntries &tenMillionEntries()
                 mid = topFolder;
             const std::int64_t end = builder.entryCount() + std::int64_t(double(entryTarget) * topShares[top]);
             for (int group = 0; builder.entryCount() < end; ++group) {
-                const EntryId groupFolder =
-                    builder.append({"group-" + std::to_string(group), topFolder, EntryKind::directory, 4096});
+                const EntryId groupFolder = builder.append(
+                    {"group-" + std::to_string(group), topFolder, EntryKind::directory, 4096});
                 for (int folder = 0; folder < foldersPerGroup && builder.entryCount() < end; ++folder) {
                     const EntryId leaf = builder.append(
                         {std::string(words[random() % words.size()]) + "-" + std::to_string(folder), groupFolder,

@@ -112,10 +112,12 @@ int main(int argc, char **argv)
     }
     const double elapsed = total.nsecsElapsed() / 1e9;
     std::sort(frameMs.begin(), frameMs.end());
-    const auto percentile = [&](double p) { return frameMs[std::min(frameMs.size() - 1, std::size_t(p * frameMs.size()))]; };
+    const auto percentile = [&](double p) {
+        return frameMs[std::min(frameMs.size() - 1, std::size_t(p * frameMs.size()))];
+    };
     std::printf("{\"frames\": %zu, \"seconds\": %.3f, \"fps\": %.1f, \"median_frame_ms\": %.2f, "
                 "\"p95_frame_ms\": %.2f, \"max_frame_ms\": %.2f, \"entries\": %lld}\n",
-                frameMs.size(), elapsed, frameMs.size() / elapsed, percentile(0.5), percentile(0.95),
-                frameMs.back(), static_cast<long long>(model.scan()->entryCount()));
+                frameMs.size(), elapsed, frameMs.size() / elapsed, percentile(0.5), percentile(0.95), frameMs.back(),
+                static_cast<long long>(model.scan()->entryCount()));
     return 0;
 }

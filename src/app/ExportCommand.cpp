@@ -29,8 +29,8 @@ int exportScan(const QString &source, const QString &target)
     // Told before the reading, which may take long: writing the scan file
     // over itself would leave only what the scan keeps of it.
     if (kind == LaunchPathKind::scanFile) {
-        const std::optional<QString> refusal =
-            toOutput ? exportTargetRefusal(STDOUT_FILENO, source) : exportTargetRefusal(target, source);
+        const std::optional<QString> refusal = toOutput ? exportTargetRefusal(STDOUT_FILENO, source)
+                                                        : exportTargetRefusal(target, source);
         if (refusal) {
             complain("cannot write", target, *refusal);
             return 1;
@@ -42,7 +42,8 @@ int exportScan(const QString &source, const QString &target)
         return 1;
     }
     const DiskScan &scan = std::get<DiskScan>(result);
-    if (const std::optional<QString> error = toOutput ? streamScanFile(scan, STDOUT_FILENO) : saveScanFile(scan, target)) {
+    if (const std::optional<QString> error = toOutput ? streamScanFile(scan, STDOUT_FILENO)
+                                                      : saveScanFile(scan, target)) {
         complain("cannot write", target, *error);
         return 1;
     }

@@ -52,7 +52,8 @@ std::optional<QString> launchPathFromArgument(const QString &argument)
 LaunchPathKind launchPathKind(const QString &path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status {
+    };
     if (::stat(encoded.constData(), &status) != 0)
         return LaunchPathKind::folder;
     if (S_ISDIR(status.st_mode))

@@ -67,7 +67,7 @@ QString BlockDevices::deviceOf(const MountEntry &mount) const
     // disk file systems; btrfs and others give an anonymous number instead.
     if (::major(mount.device) != 0) {
         const QString numbered = m_sysRoot + "/dev/block/"_L1 + QString::number(::major(mount.device)) + u':'
-            + QString::number(::minor(mount.device));
+                               + QString::number(::minor(mount.device));
         const QString name = QFileInfo(QFileInfo(numbered).canonicalFilePath()).fileName();
         if (!deviceDirectory(name).isEmpty())
             return name;
@@ -87,7 +87,8 @@ QString BlockDevices::labelOf(const QString &device) const
     if (!isKernelName(device))
         return {};
     const QDir labels(m_devRoot + "/disk/by-label"_L1);
-    const QFileInfoList links = labels.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList links = labels.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
     for (const QFileInfo &link : links) {
         if (link.isSymLink() && QFileInfo(link.symLinkTarget()).fileName() == device)
             return decodedLinkName(link.fileName());
@@ -108,7 +109,8 @@ bool BlockDevices::isInternal(const QString &device, QStringList &stackedOn) con
     if (directory.isEmpty() || stackedOn.contains(device))
         return false;
 
-    const QStringList parts = QDir(directory + "/slaves"_L1).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList parts = QDir(directory + "/slaves"_L1)
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     if (!parts.isEmpty()) {
         stackedOn.append(device);
         const bool allInternal = std::all_of(parts.begin(), parts.end(),

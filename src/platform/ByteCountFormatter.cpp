@@ -51,7 +51,8 @@ QString bytesText(std::int64_t bytes, const QLocale &locale)
 
 QString formatByteCount(std::int64_t bytes, const QLocale &locale)
 {
-    const std::uint64_t magnitude = bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const std::uint64_t magnitude = bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes)
+                                              : static_cast<std::uint64_t>(bytes);
     if (magnitude < 1000)
         return bytesText(bytes, locale);
 

@@ -62,7 +62,8 @@ std::bitset<256> possibleLastCharacters(const QByteArray &glob)
     if (open < 0)
         return any;
     QByteArray items = glob.mid(open + 1, glob.size() - open - 2);
-    if (items.isEmpty() || items.startsWith('!') || items.startsWith('^') || items.contains('[') || items.contains('\\'))
+    if (items.isEmpty() || items.startsWith('!') || items.startsWith('^') || items.contains('[')
+        || items.contains('\\'))
         return any;
     std::bitset<256> set;
     for (qsizetype at = 0; at < items.size(); ++at) {

@@ -16,7 +16,8 @@ QByteArray unescaped(const QByteArray &field)
     for (qsizetype at = 0; at < field.size(); ++at) {
         const auto isOctal = [&field](qsizetype i) { return field[i] >= '0' && field[i] <= '7'; };
         if (field[at] == '\\' && at + 3 < field.size() && isOctal(at + 1) && isOctal(at + 2) && isOctal(at + 3)) {
-            result.append(static_cast<char>((field[at + 1] - '0') * 64 + (field[at + 2] - '0') * 8 + (field[at + 3] - '0')));
+            result.append(
+                static_cast<char>((field[at + 1] - '0') * 64 + (field[at + 2] - '0') * 8 + (field[at + 3] - '0')));
             at += 3;
             continue;
         }

@@ -11,11 +11,11 @@
 struct MountEntry {
     int mountId = 0;
     int parentId = 0;
-    dev_t device = 0;         // st_dev of files on this mount
-    QByteArray root;          // the part of the file system mounted here
-    QByteArray mountPoint;    // as the file system spells it, escapes decoded
+    dev_t device = 0;      // st_dev of files on this mount
+    QByteArray root;       // the part of the file system mounted here
+    QByteArray mountPoint; // as the file system spells it, escapes decoded
     QByteArray fileSystemType;
-    QByteArray source;        // the device or share, escapes decoded
+    QByteArray source; // the device or share, escapes decoded
     QByteArray superOptions;
 
     QString mountPointPath() const;

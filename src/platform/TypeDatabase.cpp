@@ -30,7 +30,8 @@ struct MimeFacts {
     }
     bool hasPrefix(QLatin1StringView prefix) const
     {
-        return std::any_of(lineage.begin(), lineage.end(), [prefix](const QString &type) { return type.startsWith(prefix); });
+        return std::any_of(lineage.begin(), lineage.end(),
+                           [prefix](const QString &type) { return type.startsWith(prefix); });
     }
 };
 
@@ -56,17 +57,53 @@ bool isSourceCode(const MimeFacts &type)
 {
     if (isScript(type))
         return true;
-    if (type.isAny({"text/x-csrc"_L1, "text/x-chdr"_L1, "text/x-c++src"_L1, "text/x-c++hdr"_L1, "text/x-objcsrc"_L1,
-                    "text/x-objc++src"_L1, "text/x-csharp"_L1, "text/x-java"_L1, "text/x-kotlin"_L1, "text/x-scala"_L1,
-                    "text/x-groovy"_L1, "text/rust"_L1, "text/x-go"_L1, "text/x-dsrc"_L1, "text/x-vala"_L1,
-                    "text/x-dart"_L1, "text/x-python"_L1, "text/x-python3"_L1, "text/x-haskell"_L1,
-                    "text/x-literate-haskell"_L1, "text/x-ocaml"_L1, "text/x-scheme"_L1, "text/x-common-lisp"_L1,
-                    "text/x-emacs-lisp"_L1, "text/x-erlang"_L1, "text/x-elixir"_L1, "text/x-fortran"_L1,
-                    "text/x-cobol"_L1, "text/x-pascal"_L1, "text/x-adasrc"_L1, "text/x-verilog"_L1, "text/x-vhdl"_L1,
-                    "text/x-matlab"_L1, "text/x-tcl"_L1, "text/tcl"_L1, "text/x-lua"_L1, "text/x-swift"_L1,
-                    "text/x-qml"_L1, "text/x-cmake"_L1, "text/x-makefile"_L1, "text/vbscript"_L1,
-                    "application/x-php"_L1, "application/x-asp"_L1, "application/x-m4"_L1, "application/javascript"_L1,
-                    "application/sql"_L1, "text/x-patch"_L1}))
+    if (type.isAny({"text/x-csrc"_L1,
+                    "text/x-chdr"_L1,
+                    "text/x-c++src"_L1,
+                    "text/x-c++hdr"_L1,
+                    "text/x-objcsrc"_L1,
+                    "text/x-objc++src"_L1,
+                    "text/x-csharp"_L1,
+                    "text/x-java"_L1,
+                    "text/x-kotlin"_L1,
+                    "text/x-scala"_L1,
+                    "text/x-groovy"_L1,
+                    "text/rust"_L1,
+                    "text/x-go"_L1,
+                    "text/x-dsrc"_L1,
+                    "text/x-vala"_L1,
+                    "text/x-dart"_L1,
+                    "text/x-python"_L1,
+                    "text/x-python3"_L1,
+                    "text/x-haskell"_L1,
+                    "text/x-literate-haskell"_L1,
+                    "text/x-ocaml"_L1,
+                    "text/x-scheme"_L1,
+                    "text/x-common-lisp"_L1,
+                    "text/x-emacs-lisp"_L1,
+                    "text/x-erlang"_L1,
+                    "text/x-elixir"_L1,
+                    "text/x-fortran"_L1,
+                    "text/x-cobol"_L1,
+                    "text/x-pascal"_L1,
+                    "text/x-adasrc"_L1,
+                    "text/x-verilog"_L1,
+                    "text/x-vhdl"_L1,
+                    "text/x-matlab"_L1,
+                    "text/x-tcl"_L1,
+                    "text/tcl"_L1,
+                    "text/x-lua"_L1,
+                    "text/x-swift"_L1,
+                    "text/x-qml"_L1,
+                    "text/x-cmake"_L1,
+                    "text/x-makefile"_L1,
+                    "text/vbscript"_L1,
+                    "application/x-php"_L1,
+                    "application/x-asp"_L1,
+                    "application/x-m4"_L1,
+                    "application/javascript"_L1,
+                    "application/sql"_L1,
+                    "text/x-patch"_L1}))
         return true;
     return false;
 }
@@ -90,9 +127,9 @@ bool isApplication(const MimeFacts &type)
 
 bool isDiskImage(const MimeFacts &type)
 {
-    return type.isAny({"application/x-raw-disk-image"_L1, "application/x-cd-image"_L1, "application/x-apple-diskimage"_L1,
-                       "application/x-qemu-disk"_L1, "application/x-vhd-disk"_L1, "application/x-vhdx-disk"_L1,
-                       "application/x-vmdk-disk"_L1, "application/x-vdi-disk"_L1});
+    return type.isAny({"application/x-raw-disk-image"_L1, "application/x-cd-image"_L1,
+                       "application/x-apple-diskimage"_L1, "application/x-qemu-disk"_L1, "application/x-vhd-disk"_L1,
+                       "application/x-vhdx-disk"_L1, "application/x-vmdk-disk"_L1, "application/x-vdi-disk"_L1});
 }
 
 bool isArchive(const MimeFacts &type)
@@ -145,7 +182,8 @@ const MimeGlobIndex &globIndex()
 std::optional<DeclaredType> askDatabase(std::string_view lowerCaseExtension)
 {
     const QMimeDatabase database;
-    const QString fileName = u"x."_s + QString::fromUtf8(lowerCaseExtension.data(), qsizetype(lowerCaseExtension.size()));
+    const QString fileName = u"x."_s
+                           + QString::fromUtf8(lowerCaseExtension.data(), qsizetype(lowerCaseExtension.size()));
     const QList<QMimeType> candidates = database.mimeTypesForFileName(fileName);
     if (candidates.isEmpty())
         return std::nullopt;

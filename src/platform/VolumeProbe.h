@@ -9,8 +9,8 @@
 
 // The facts read for one volume. Each may be absent.
 struct VolumeProperties {
-    std::optional<QString> name;  // the file-system label
-    std::optional<bool> isLocal;  // false for network shares
+    std::optional<QString> name;    // the file-system label
+    std::optional<bool> isLocal;    // false for network shares
     std::optional<bool> isInternal; // fixed, non-USB disk; absent without a block device
 
     friend bool operator==(const VolumeProperties &, const VolumeProperties &) = default;

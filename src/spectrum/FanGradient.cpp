@@ -37,8 +37,8 @@ QGradientStops fanColorStops(std::span<const SpectrumRay> mainRays)
         if (before.type == after.type)
             continue;
         const double border = before.range.upper * fanTurns;
-        const double reach =
-            std::min({blendTurns, before.range.width() * fanTurns / 2, after.range.width() * fanTurns / 2});
+        const double reach = std::min(
+            {blendTurns, before.range.width() * fanTurns / 2, after.range.width() * fanTurns / 2});
         stops.append({border - reach, spectrumColor(before.type)});
         stops.append({border + reach, spectrumColor(after.type)});
     }

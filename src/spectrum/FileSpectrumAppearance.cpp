@@ -13,14 +13,10 @@ constexpr std::array<QRgb, fileSpectrumCount> colors = {
 
 // Indexed by raw value too; translated where they are shown.
 constexpr std::array<const char *, fileSpectrumCount> names = {
-    QT_TRANSLATE_NOOP("FileSpectrum", "视频"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "图片与设计"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "音频"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "文稿与数据"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "源码与开发"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "应用与安装"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "压缩与备份"),
-    QT_TRANSLATE_NOOP("FileSpectrum", "未知类型"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "视频"),       QT_TRANSLATE_NOOP("FileSpectrum", "图片与设计"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "音频"),       QT_TRANSLATE_NOOP("FileSpectrum", "文稿与数据"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "源码与开发"), QT_TRANSLATE_NOOP("FileSpectrum", "应用与安装"),
+    QT_TRANSLATE_NOOP("FileSpectrum", "压缩与备份"), QT_TRANSLATE_NOOP("FileSpectrum", "未知类型"),
 };
 
 } // namespace

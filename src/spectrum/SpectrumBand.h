@@ -42,7 +42,7 @@ struct SpectrumBand {
 // many follow it. Nothing when the page lies outside the list.
 struct BandPageRange {
     std::int64_t start = 0;
-    std::int64_t end = 0; // one past the last item on the page
+    std::int64_t end = 0;            // one past the last item on the page
     std::int64_t remainingCount = 0; // items on the pages after this one
 
     friend bool operator==(const BandPageRange &, const BandPageRange &) = default;

@@ -14,7 +14,8 @@ std::optional<SpectrumRay> rayAt(const SpectrumLayout &layout, QPointF point)
             continue;
         // The bounds, grown by the tolerance so that outline points pass.
         const QRectF &b = ray.bounds;
-        if (point.x() < b.left() - t || point.x() > b.right() + t || point.y() < b.top() - t || point.y() > b.bottom() + t)
+        if (point.x() < b.left() - t || point.x() > b.right() + t || point.y() < b.top() - t
+            || point.y() > b.bottom() + t)
             continue;
         if (pathContainsPoint(ray.path, point))
             return ray;
@@ -71,9 +72,8 @@ QList<SpectrumRay> accessibleRays(const SpectrumLayout &layout, const SpectrumCa
         else if (ray.range.width() > (*same)->range.width())
             *same = &ray;
     }
-    std::stable_sort(retained.begin(), retained.end(), [](const SpectrumRay *a, const SpectrumRay *b) {
-        return a->range.lower < b->range.lower;
-    });
+    std::stable_sort(retained.begin(), retained.end(),
+                     [](const SpectrumRay *a, const SpectrumRay *b) { return a->range.lower < b->range.lower; });
 
     QList<SpectrumRay> rays;
     rays.reserve(retained.size());

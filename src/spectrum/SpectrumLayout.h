@@ -25,8 +25,8 @@ struct SpectrumRay {
     FileSpectrum type = FileSpectrum::unknown; // the lane shown; decides the colour
     SpectrumRange range;
     QPainterPath path; // a sector of the ring between 17 % and 100 % of the fan radius
-    QPointF anchor; // inside the ray: 83 % out along its middle direction
-    QRectF bounds; // of path, for quick rejection
+    QPointF anchor;    // inside the ray: 83 % out along its middle direction
+    QRectF bounds;     // of path, for quick rejection
 
     friend bool operator==(const SpectrumRay &, const SpectrumRay &) = default;
 };

@@ -57,7 +57,7 @@ double sanitisedLength(qreal length)
 
 // One coloured ray inside the glass, from the entry point to the back face.
 struct TracedRay {
-    QPointF backHit; // where it meets the back face, on the screen plane
+    QPointF backHit;  // where it meets the back face, on the screen plane
     double depth = 0; // how deep it has travelled into the glass there
     Vector3 outgoing; // its direction after leaving the glass
 };
@@ -193,8 +193,8 @@ VitrelOptics VitrelOptics::forCanvas(QSizeF canvas, const std::array<double, 6> 
     for (const TracedRay &ray : traced) {
         const QPointF rayExit = exitPoint(ray);
         const QPointF direction = normalised(onScreen(ray.outgoing));
-        const double along =
-            QPointF::dotProduct(receiver - rayExit, receiverNormal) / QPointF::dotProduct(receiverNormal, direction);
+        const double along = QPointF::dotProduct(receiver - rayExit, receiverNormal)
+                           / QPointF::dotProduct(receiverNormal, direction);
         optics.rays.append({rayExit, rayExit + along * direction});
     }
     return optics;

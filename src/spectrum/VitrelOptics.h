@@ -22,24 +22,24 @@ struct VitrelOptics {
     static constexpr std::array<double, 6> refractiveIndices = {1.512, 1.514, 1.518, 1.519, 1.524, 1.53};
 
     struct Ray {
-        QPointF exit; // where the ray leaves the glass
+        QPointF exit;    // where the ray leaves the glass
         QPointF landing; // where it meets the receiver line
 
         friend bool operator==(const Ray &, const Ray &) = default;
     };
 
     QPointF glassCenter;
-    QSizeF glassSize; // the glass image's drawn size, aspect 670 × 446
-    QRectF glassBounds; // bounding box of outline
-    QPainterPath outline; // six corners, closed, non-zero fill
-    QPointF source; // start of the incoming white beam
-    QPointF entry; // where the beam meets the glass
-    QPointF entryReflection; // end of the short reflected beam
-    QPointF exit; // where the reference ray leaves the glass
-    QPointF receiver; // centre of the receiver line
-    QPointF receiverNormal; // unit direction of the outgoing reference ray
+    QSizeF glassSize;         // the glass image's drawn size, aspect 670 × 446
+    QRectF glassBounds;       // bounding box of outline
+    QPainterPath outline;     // six corners, closed, non-zero fill
+    QPointF source;           // start of the incoming white beam
+    QPointF entry;            // where the beam meets the glass
+    QPointF entryReflection;  // end of the short reflected beam
+    QPointF exit;             // where the reference ray leaves the glass
+    QPointF receiver;         // centre of the receiver line
+    QPointF receiverNormal;   // unit direction of the outgoing reference ray
     QPointF projectionOrigin; // centre of the file-type fan
-    QList<Ray> rays; // red to violet; empty in the fallback
+    QList<Ray> rays;          // red to violet; empty in the fallback
 
     // The optics of a canvas. Negative or non-finite sizes count as zero: the
     // glass then sits at the origin at its smallest scale.

@@ -34,8 +34,8 @@ std::function<void()> renameGapHook;
 struct TrashFolders {
     FileDescriptor files;
     FileDescriptor info;
-    QByteArray location;     // the Trash folder itself
-    QByteArray volumeTop;    // the volume top the recorded path is relative to; empty for the home Trash
+    QByteArray location;  // the Trash folder itself
+    QByteArray volumeTop; // the volume top the recorded path is relative to; empty for the home Trash
 };
 
 using PreparedTrash = std::variant<TrashFolders, TrashFolderFailure>;
@@ -341,11 +341,14 @@ QString TrashFolderFailure::message() const
     case TrashFolderProblem::systemError:
         break;
     case TrashFolderProblem::noTrash:
-        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上没有回收站，也无法创建（%1）。").arg(qt_error_string(errorNumber));
+        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上没有回收站，也无法创建（%1）。")
+            .arg(qt_error_string(errorNumber));
     case TrashFolderProblem::unsafeTrash:
-        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。");
+        return QCoreApplication::translate("TrashFolderFailure",
+                                           "项目所在的卷上的回收站不安全：它是符号链接，或不属于当前用户。");
     case TrashFolderProblem::otherVolume:
-        return QCoreApplication::translate("TrashFolderFailure", "项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。");
+        return QCoreApplication::translate("TrashFolderFailure",
+                                           "项目所在的卷上没有可用的回收站；移到其他卷需要复制，因此没有移动。");
     case TrashFolderProblem::containsTrash:
         return QCoreApplication::translate("TrashFolderFailure", "此文件夹包含回收站本身，不能移到回收站。");
     case TrashFolderProblem::noFreeName:
@@ -375,7 +378,7 @@ void setTrashRenameGapHookForTesting(std::function<void()> hook)
 }
 
 std::variant<TrashedItem, TrashFolderFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
-                                                          const QByteArray &name, const struct stat &item)
+                                                            const QByteArray &name, const struct stat &item)
 {
     struct stat parentStatus;
     if (::fstat(parent, &parentStatus) != 0)

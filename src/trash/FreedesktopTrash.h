@@ -16,13 +16,13 @@ struct TrashedItem {
     QByteArray trashedName;    // its name in files/; its record is this name + ".trashinfo" in info/
     QByteArray originalFolder; // the folder it came from, free of links
     QByteArray originalName;
-    dev_t device = 0;          // the item itself: a rename keeps both
+    dev_t device = 0; // the item itself: a rename keeps both
     ino_t inode = 0;
     // Its change time as it arrived in the Trash, in nanoseconds. A freed
     // inode number is soon given to a new item: the Trash emptied and another
     // item of the same name trashed can have the same device and inode.
     qint64 trashedChangeTime = 0;
-    dev_t folderDevice = 0;    // the folder it came from
+    dev_t folderDevice = 0; // the folder it came from
     ino_t folderInode = 0;
 
     friend bool operator==(const TrashedItem &, const TrashedItem &) = default;
@@ -77,7 +77,7 @@ QString homeTrashLocation();
 // and what is needed to put it back (restoreFromTrash). Safe to call from any
 // thread.
 std::variant<TrashedItem, TrashFolderFailure> moveIntoTrash(int parent, const QByteArray &parentPath,
-                                                          const QByteArray &name, const struct stat &item);
+                                                            const QByteArray &name, const struct stat &item);
 
 // For tests only: runs between the last check of the item and its rename,
 // so that a test can change the folder in that gap. Empty in the application.

@@ -93,8 +93,8 @@ bool isSameOrInside(const QString &path, const QString &folder)
 
 // Folders at the top of the file system that belong to the system; everything below them too.
 constexpr QLatin1StringView systemTops[] = {
-    "system"_L1, "library"_L1, "private"_L1, "usr"_L1, "bin"_L1, "sbin"_L1, "dev"_L1,
-    "etc"_L1, "var"_L1, "tmp"_L1, "cores"_L1, "opt"_L1, "network"_L1,
+    "system"_L1, "library"_L1, "private"_L1, "usr"_L1,   "bin"_L1, "sbin"_L1,    "dev"_L1,
+    "etc"_L1,    "var"_L1,     "tmp"_L1,     "cores"_L1, "opt"_L1, "network"_L1,
 };
 constexpr QLatin1StringView linuxSystemTops[] = {
     "boot"_L1, "proc"_L1, "sys"_L1, "run"_L1, "lib"_L1, "lib32"_L1, "lib64"_L1, "libx32"_L1, "snap"_L1,
@@ -104,17 +104,17 @@ constexpr QLatin1StringView gatheringTops[] = {"users"_L1, "volumes"_L1, "applic
 constexpr QLatin1StringView linuxGatheringTops[] = {"home"_L1, "media"_L1, "mnt"_L1, "root"_L1};
 // Folders the system keeps for itself, at any depth.
 constexpr QLatin1StringView systemFolderNames[] = {
-    ".trash"_L1, ".trashes"_L1, ".spotlight-v100"_L1, ".fseventsd"_L1,
-    ".documentrevisions-v100"_L1, ".timemachine"_L1, ".mobilebackups"_L1,
+    ".trash"_L1,       ".trashes"_L1,       ".spotlight-v100"_L1, ".fseventsd"_L1, ".documentrevisions-v100"_L1,
+    ".timemachine"_L1, ".mobilebackups"_L1,
 };
 // The standard folders of a home folder.
 constexpr QLatin1StringView homeStandardFolders[] = {
-    "desktop"_L1, "documents"_L1, "downloads"_L1, "library"_L1, "movies"_L1,
-    "music"_L1, "pictures"_L1, "public"_L1, "applications"_L1,
+    "desktop"_L1, "documents"_L1, "downloads"_L1, "library"_L1,      "movies"_L1,
+    "music"_L1,   "pictures"_L1,  "public"_L1,    "applications"_L1,
 };
 constexpr QLatin1StringView linuxHomeStandardFolders[] = {
-    "desktop"_L1, "documents"_L1, "downloads"_L1, "library"_L1, "movies"_L1, "music"_L1,
-    "pictures"_L1, "public"_L1, "applications"_L1, "templates"_L1, "videos"_L1,
+    "desktop"_L1,  "documents"_L1, "downloads"_L1,    "library"_L1,   "movies"_L1, "music"_L1,
+    "pictures"_L1, "public"_L1,    "applications"_L1, "templates"_L1, "videos"_L1,
 };
 
 // A per-user Trash of a volume: ".trash-" followed by the user's number.
@@ -217,10 +217,10 @@ ProtectedPlaces ProtectedPlaces::current()
 {
     ProtectedPlaces places;
     appendWithResolved(places.homes, userHomeFolder());
-    for (const auto folder : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
-                              QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
-                              QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
-                              QStandardPaths::TemplatesLocation, QStandardPaths::PublicShareLocation})
+    for (const auto folder :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+          QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
+          QStandardPaths::TemplatesLocation, QStandardPaths::PublicShareLocation})
         appendWithResolved(places.userFolders, QStandardPaths::writableLocation(folder));
     appendWithResolved(places.homeTrashes, homeTrashLocation());
     for (const MountEntry &mount : readMountTable())

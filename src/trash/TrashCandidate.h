@@ -37,7 +37,7 @@ struct TrashCandidate {
 // in (TrashFolderFailure, of which only the text is kept).
 struct MoveToTrashFailure {
     std::optional<TrashError> refusal; // absent when the move itself failed
-    QString message; // what the user is shown: the refusal's description, or why the move failed
+    QString message;                   // what the user is shown: the refusal's description, or why the move failed
 
     friend bool operator==(const MoveToTrashFailure &, const MoveToTrashFailure &) = default;
 };

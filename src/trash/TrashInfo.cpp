@@ -42,6 +42,6 @@ QByteArray trashInfoText(const QByteArray &originalPath, const std::tm &deletion
 {
     char date[64];
     const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &deletionTime);
-    return "[Trash Info]\nPath=" + originalPath.toPercentEncoding("/") + "\nDeletionDate="
-        + QByteArray(date, qsizetype(length)) + '\n';
+    return "[Trash Info]\nPath=" + originalPath.toPercentEncoding("/")
+         + "\nDeletionDate=" + QByteArray(date, qsizetype(length)) + '\n';
 }

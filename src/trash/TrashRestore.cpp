@@ -116,8 +116,8 @@ OpenedFolder openOriginalFolder(const TrashedItem &item)
     auto opened = openFolderWithoutLinks(item.originalFolder);
     if (const int *error = std::get_if<int>(&opened))
         return *error == ENOENT || *error == ENOTDIR || *error == ELOOP
-            ? failure(TrashRestoreProblem::folderChanged, *error)
-            : failure(TrashRestoreProblem::systemError, *error);
+                 ? failure(TrashRestoreProblem::folderChanged, *error)
+                 : failure(TrashRestoreProblem::systemError, *error);
     FileDescriptor folder = std::move(std::get<FileDescriptor>(opened));
     struct stat status;
     if (::fstat(folder.get(), &status) != 0)
@@ -143,9 +143,11 @@ QString TrashRestoreFailure::message() const
             "TrashRestoreFailure",
             "回收站的文件夹现在是符号链接、不属于当前用户或其他用户也能写入，无法确定其中的项目未被替换。项目仍在回收站中；修正这些文件夹的权限后可再试一次。");
     case TrashRestoreProblem::folderChanged:
-        return QCoreApplication::translate("TrashRestoreFailure", "项目原来所在的文件夹已被移动、删除或替换。项目仍在回收站中。");
+        return QCoreApplication::translate("TrashRestoreFailure",
+                                           "项目原来所在的文件夹已被移动、删除或替换。项目仍在回收站中。");
     case TrashRestoreProblem::nameTaken:
-        return QCoreApplication::translate("TrashRestoreFailure", "原来的位置已有同名的项目。将它移走或重命名后可再试一次。");
+        return QCoreApplication::translate("TrashRestoreFailure",
+                                           "原来的位置已有同名的项目。将它移走或重命名后可再试一次。");
     }
     return qt_error_string(errorNumber);
 }

@@ -9,12 +9,12 @@
 
 // Why an item moved into the Trash could not be put back.
 enum class TrashRestoreProblem {
-    systemError,   // a call failed; the message is the system's text for its error number
-    notInTrash,    // the Trash no longer holds the item under its name: emptied, restored or replaced
+    systemError,    // a call failed; the message is the system's text for its error number
+    notInTrash,     // the Trash no longer holds the item under its name: emptied, restored or replaced
     changedInTrash, // the very item (same device and inode) is there, but changed since it was moved
     untrustedTrash, // a folder of the Trash is now a link, someone else's, or writable by others
-    folderChanged, // the folder it came from is gone, or another folder now has its path
-    nameTaken,     // something else now has the item's name in that folder
+    folderChanged,  // the folder it came from is gone, or another folder now has its path
+    nameTaken,      // something else now has the item's name in that folder
 };
 
 struct TrashRestoreFailure {

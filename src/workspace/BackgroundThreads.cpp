@@ -55,22 +55,22 @@ std::stop_source BackgroundThreads::start(const char *name, TaskPriority priorit
     joinFinished();
     std::stop_source stop;
     auto end = std::make_shared<TaskEnd>();
-    std::thread thread([name, priority, work = std::move(work), token = stop.get_token(), end,
-                        ending = m_ending]() mutable {
-        ::pthread_setname_np(::pthread_self(), name);
-        applyPriority(priority);
-        work(std::move(token));
-        // The work and what it captured are gone before the task counts as
-        // finished, so a task that is waited for has released everything.
-        work = nullptr;
-        {
-            const std::lock_guard lock(ending->mutex);
-            end->finished = true;
-            if (end->leftBehind)
-                leftBehindTasks.fetch_sub(1, std::memory_order_release);
-        }
-        ending->changed.notify_all();
-    });
+    std::thread thread(
+        [name, priority, work = std::move(work), token = stop.get_token(), end, ending = m_ending]() mutable {
+            ::pthread_setname_np(::pthread_self(), name);
+            applyPriority(priority);
+            work(std::move(token));
+            // The work and what it captured are gone before the task counts as
+            // finished, so a task that is waited for has released everything.
+            work = nullptr;
+            {
+                const std::lock_guard lock(ending->mutex);
+                end->finished = true;
+                if (end->leftBehind)
+                    leftBehindTasks.fetch_sub(1, std::memory_order_release);
+            }
+            ending->changed.notify_all();
+        });
     m_workers.push_back({std::move(thread), stop, std::move(end)});
     return stop;
 }
@@ -83,8 +83,8 @@ bool BackgroundThreads::isFinished(const Worker &worker) const
 
 int BackgroundThreads::runningCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_workers.begin(), m_workers.end(), [this](const Worker &worker) { return !isFinished(worker); }));
+    return static_cast<int>(std::count_if(m_workers.begin(), m_workers.end(),
+                                          [this](const Worker &worker) { return !isFinished(worker); }));
 }
 
 void BackgroundThreads::stopAll(std::chrono::milliseconds patience)
@@ -95,7 +95,8 @@ void BackgroundThreads::stopAll(std::chrono::milliseconds patience)
     {
         std::unique_lock lock(m_ending->mutex);
         m_ending->changed.wait_for(lock, patience, [this] {
-            return std::all_of(m_workers.begin(), m_workers.end(), [](const Worker &worker) { return worker.end->finished; });
+            return std::all_of(m_workers.begin(), m_workers.end(),
+                               [](const Worker &worker) { return worker.end->finished; });
         });
     }
     for (Worker &worker : m_workers) {

@@ -24,7 +24,8 @@ ScanSource makeStartupSource(const QString &rootVolumeLabel)
 ScanSource makeHomeSource(const QString &homePath)
 {
     const QString location = standardizedLocation(homePath);
-    return {location, QCoreApplication::translate("PlaceSources", "个人文件夹"), lastPathComponent(location), u"house"_s};
+    return {location, QCoreApplication::translate("PlaceSources", "个人文件夹"), lastPathComponent(location),
+            u"house"_s};
 }
 
 ScanSource makeFolderSource(const QString &location)

@@ -19,8 +19,7 @@ void WorkspaceModel::openEntry(EntryId id)
         return;
     if (m_services.openItem(*path))
         return;
-    raiseNotice(tr("无法打开“%1”").arg(m_scan->entry(id).nameString()),
-                tr("没有找到可以打开它的应用程序。"));
+    raiseNotice(tr("无法打开“%1”").arg(m_scan->entry(id).nameString()), tr("没有找到可以打开它的应用程序。"));
 }
 
 void WorkspaceModel::showEntryInFileManager(EntryId id)

@@ -56,26 +56,25 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
 
     // The quiet refresh gets no handler, so it never touches progress.
     ScanProgressHandler handler = afterMove ? ScanProgressHandler() : progressHandler(scanId);
-    m_scanTask = m_threads.start(
-        "orvella-walk", TaskPriority::userInitiated,
-        [this, poster = m_mainThread.poster(),
-         scanner = source.isScanFile() ? m_services.readScanFile : m_services.walk, handler = std::move(handler),
-         source, scanId](std::stop_token stop) {
-            ScanResult result = scanner(source.url, stop, handler);
-            // A scan cancelled or superseded meanwhile is dropped here, so that
-            // a large table is freed on this thread; the main thread checks
-            // the scan id again for results already on their way.
-            if (stop.stop_requested())
-                return;
-            ScanOutcome outcome;
-            if (auto *scan = std::get_if<DiskScan>(&result))
-                outcome = std::make_shared<const DiskScan>(std::move(*scan));
-            else
-                outcome = std::get<ScanFailure>(result);
-            poster.post([this, outcome = std::move(outcome), source, scanId]() mutable {
-                publishScan(std::move(outcome), source, scanId);
-            });
-        });
+    m_scanTask = m_threads.start("orvella-walk", TaskPriority::userInitiated,
+                                 [this, poster = m_mainThread.poster(),
+                                  scanner = source.isScanFile() ? m_services.readScanFile : m_services.walk,
+                                  handler = std::move(handler), source, scanId](std::stop_token stop) {
+                                     ScanResult result = scanner(source.url, stop, handler);
+                                     // A scan cancelled or superseded meanwhile is dropped here, so that
+                                     // a large table is freed on this thread; the main thread checks
+                                     // the scan id again for results already on their way.
+                                     if (stop.stop_requested())
+                                         return;
+                                     ScanOutcome outcome;
+                                     if (auto *scan = std::get_if<DiskScan>(&result))
+                                         outcome = std::make_shared<const DiskScan>(std::move(*scan));
+                                     else
+                                         outcome = std::get<ScanFailure>(result);
+                                     poster.post([this, outcome = std::move(outcome), source, scanId]() mutable {
+                                         publishScan(std::move(outcome), source, scanId);
+                                     });
+                                 });
 }
 
 void WorkspaceModel::cancelScan()

@@ -35,23 +35,22 @@ void WorkspaceModel::restartSearch()
 
     // The task reads its own copies: the scan as it is now, the query and
     // the filter with the folder it looks under.
-    m_searchTask = m_threads.start(
-        "orvella-search", TaskPriority::userInitiated,
-        [this, poster = m_mainThread.poster(), pause = m_services.searchPause, search = m_services.search,
-         largestFiles = m_services.largestFiles, scan = m_scan, trimmed,
-         largest = largestFilesQuery(trimmed)](std::stop_token stop) {
-            std::optional<SearchMatches> result;
-            // A keystroke waits for the next; a filter chosen starts at once.
-            if (largest)
-                result = largestFiles(*scan, *largest, stop);
-            else if (pause(stop))
-                result = search(*scan, trimmed, searchLimit, stop);
-            // The step gets this task's own stop state, to see on the main
-            // thread whether this very search was cancelled meanwhile.
-            poster.post([this, task = stop, result = std::move(result)]() mutable {
-                publishMatches(task, std::move(result));
-            });
-        });
+    m_searchTask = m_threads.start("orvella-search", TaskPriority::userInitiated,
+                                   [this, poster = m_mainThread.poster(), pause = m_services.searchPause,
+                                    search = m_services.search, largestFiles = m_services.largestFiles, scan = m_scan,
+                                    trimmed, largest = largestFilesQuery(trimmed)](std::stop_token stop) {
+                                       std::optional<SearchMatches> result;
+                                       // A keystroke waits for the next; a filter chosen starts at once.
+                                       if (largest)
+                                           result = largestFiles(*scan, *largest, stop);
+                                       else if (pause(stop))
+                                           result = search(*scan, trimmed, searchLimit, stop);
+                                       // The step gets this task's own stop state, to see on the main
+                                       // thread whether this very search was cancelled meanwhile.
+                                       poster.post([this, task = stop, result = std::move(result)]() mutable {
+                                           publishMatches(task, std::move(result));
+                                       });
+                                   });
 }
 
 std::optional<TopFilesQuery> WorkspaceModel::largestFilesQuery(const QString &name) const

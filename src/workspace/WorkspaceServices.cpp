@@ -12,14 +12,15 @@ WorkspaceServices defaultWorkspaceServices()
     services.walk = [](const QString &location, std::stop_token stop, const ScanProgressHandler &progress) {
         return scanFolder(location, std::move(stop), progress);
     };
-    services.readScanFile = [](const QString &path, std::stop_token stop,
-                               const ScanProgressHandler &progress) {
+    services.readScanFile = [](const QString &path, std::stop_token stop, const ScanProgressHandler &progress) {
         return readScanFile(path, std::move(stop), progress);
     };
     services.exportScan = [](const DiskScan &scan, const QString &path, const ScanFileLeaveOut &leaveOut) {
         return saveScanFile(scan, path, leaveOut);
     };
-    services.searchPause = [](std::stop_token stop) { return pauseUnlessStopped(searchPauseDuration, std::move(stop)); };
+    services.searchPause = [](std::stop_token stop) {
+        return pauseUnlessStopped(searchPauseDuration, std::move(stop));
+    };
     services.search = [](const DiskScan &scan, const QString &query, std::int64_t limit, std::stop_token stop) {
         return searchNames(scan, query, limit, std::move(stop));
     };

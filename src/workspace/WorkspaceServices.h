@@ -22,17 +22,17 @@
 // no model state. The real ones are the defaults; tests put in their own to
 // hold a scan, a move or its undoing open and release it when they choose.
 struct WorkspaceServices {
-    using Walk = std::function<ScanResult(const QString &location, std::stop_token stop,
-                                          const ScanProgressHandler &progress)>;
-    using ReadScanFile = std::function<ScanResult(const QString &path, std::stop_token stop,
-                                                  const ScanProgressHandler &progress)>;
+    using Walk =
+        std::function<ScanResult(const QString &location, std::stop_token stop, const ScanProgressHandler &progress)>;
+    using ReadScanFile =
+        std::function<ScanResult(const QString &path, std::stop_token stop, const ScanProgressHandler &progress)>;
     using ExportScan = std::function<std::optional<QString>(const DiskScan &scan, const QString &path,
-                                                           const ScanFileLeaveOut &leaveOut)>;
+                                                            const ScanFileLeaveOut &leaveOut)>;
     using SearchPause = std::function<bool(std::stop_token stop)>;
     using Search = std::function<std::optional<SearchMatches>(const DiskScan &scan, const QString &query,
                                                               std::int64_t limit, std::stop_token stop)>;
-    using LargestFiles =
-        std::function<std::optional<SearchMatches>(const DiskScan &scan, const TopFilesQuery &query, std::stop_token stop)>;
+    using LargestFiles = std::function<std::optional<SearchMatches>(const DiskScan &scan, const TopFilesQuery &query,
+                                                                    std::stop_token stop)>;
     using Move = std::function<TrashMoveOutcome(const TrashCandidate &candidate)>;
     using Restore = std::function<std::optional<TrashRestoreFailure>(const TrashedItem &item, TrashRestoreCheck check)>;
     using MeasureTrash = std::function<std::optional<std::int64_t>(const QString &trashFolder, std::stop_token stop)>;

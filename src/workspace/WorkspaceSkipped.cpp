@@ -13,8 +13,8 @@
 
 bool WorkspaceModel::isUnreadFolder(EntryId id) const
 {
-    return m_scan && m_scan->contains(id) && m_scan->kind(id) == EntryKind::directory
-        && m_scan->children(id).empty() && m_scan->skipped(id) > 0;
+    return m_scan && m_scan->contains(id) && m_scan->kind(id) == EntryKind::directory && m_scan->children(id).empty()
+        && m_scan->skipped(id) > 0;
 }
 
 std::optional<QString> WorkspaceModel::unreadReason(EntryId id) const
@@ -48,8 +48,7 @@ std::vector<SkippedPath> WorkspaceModel::skippedPaths(EntryId folder, std::size_
         if (m_scan->kind(id) == EntryKind::unavailable) {
             // With a status it was read, and left out as another volume's top
             // or a size no disk holds; without, it could not be read at all.
-            const QString reason = m_scan->identity(id) ? tr("位于其他卷，或大小无法计入")
-                                                        : tr("无法读取");
+            const QString reason = m_scan->identity(id) ? tr("位于其他卷，或大小无法计入") : tr("无法读取");
             found.push_back({m_scan->entryURL(id), reason});
             continue;
         }
@@ -59,8 +58,8 @@ std::vector<SkippedPath> WorkspaceModel::skippedPaths(EntryId folder, std::size_
             own -= m_scan->skipped(child);
         if (own > 0) {
             const QString reason = children.empty()
-                ? tr("无法读取这个文件夹")
-                : tr("其中 %1 项无法读取", nullptr, pluralCount(own)).arg(QLocale().toString(own));
+                                     ? tr("无法读取这个文件夹")
+                                     : tr("其中 %1 项无法读取", nullptr, pluralCount(own)).arg(QLocale().toString(own));
             found.push_back({m_scan->entryURL(id), reason});
         }
         // Taken in reverse, so that they come out in the order the list shows.

@@ -100,8 +100,8 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     assign(m_lastExport, std::optional<QString>(), Change::LastExport);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
-                    [this, poster = m_mainThread.poster(), move = m_services.move, candidate,
-                     source = *m_source, scan = m_scan, id = *id, before = std::move(before)](std::stop_token) {
+                    [this, poster = m_mainThread.poster(), move = m_services.move, candidate, source = *m_source,
+                     scan = m_scan, id = *id, before = std::move(before)](std::stop_token) {
                         // A move is never cancelled: once the checks have passed
                         // it runs to its end, and its outcome is always applied.
                         TrashMoveOutcome outcome = move(candidate);

@@ -61,12 +61,13 @@ void WorkspaceModel::finishUndo(const std::optional<TrashRestoreFailure> &failur
         // it back as it is now is the user's call.
         m_trash.changedUndoAsked = item;
         const QString name = QFile::decodeName(item.originalName);
-        assign(m_notice,
-               std::optional(WorkspaceNotice::ask(
-                   tr("“%1”在回收站中被修改过").arg(name),
-                   tr("回收站中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？"),
-                   NoticeAction::restoreChangedItem, tr("放回"))),
-               Change::Notice);
+        assign(
+            m_notice,
+            std::optional(WorkspaceNotice::ask(
+                tr("“%1”在回收站中被修改过").arg(name),
+                tr("回收站中仍是移过去的那个项目，但它的内容、权限或时间已经改变。要将它按现在的样子放回原来的位置吗？"),
+                NoticeAction::restoreChangedItem, tr("放回"))),
+            Change::Notice);
         return;
     }
     if (failure) {

@@ -170,7 +170,9 @@ TEST(ExportCommand, RefusesWhatItCannotReadOrWriteInPlainWords)
         {"a missing source", {"--export", target, tree.path("missing")}, 1, "cannot read " + tree.path("missing")},
         {"a plain file", {"--export", target, tree.path("plain.txt")}, 2, "neither a folder nor a scan file"},
         {"a pipe", {"--export", target, tree.path("pipe")}, 2, "neither a folder nor a scan file"},
-        {"a broken scan file", {"--export", target, tree.path("broken.json")}, 1,
+        {"a broken scan file",
+         {"--export", target, tree.path("broken.json")},
+         1,
          "cannot read " + tree.path("broken.json")},
         {"a target in no folder", {"--export", tree.path("missing/out.json"), tree.path("folder")}, 1, "cannot write"},
         {"no source", {"--export", target}, 2, "needs a folder or a scan file"},
@@ -208,7 +210,8 @@ TEST(ExportCommand, NeverWritesOverTheScanFileItReads)
     const Case cases[] = {
         {"the same path", source, source},
         {"a link to it", tree.path("link to the scan.json"), source},
-        {"a relative link to it, read through the link", tree.path("sub/link.json"), tree.path("link to the scan.json")},
+        {"a relative link to it, read through the link", tree.path("sub/link.json"),
+         tree.path("link to the scan.json")},
         {"another name of it", tree.path("second name.json"), source},
     };
     for (const Case &c : cases) {

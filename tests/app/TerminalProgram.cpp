@@ -31,7 +31,7 @@ ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments, const st
 std::string said(const ProgramRun &run)
 {
     return "exit status " + std::to_string(run.status) + ", output \"" + run.output + "\", errors \"" + run.errors
-            + "\"";
+         + "\"";
 }
 
 void makeSourcesToRefuse(const TemporaryTree &tree)

@@ -59,8 +59,8 @@ TEST(TopCommand, PrintsTheLargestFilesOfAFolderWithoutADisplay)
     EXPECT_EQ(all.errors, "");
     // The walk counts the linked file at the path it met first, which the
     // order of the folder decides.
-    const std::string linked =
-        all.output.find("photo again") != std::string::npos ? "films/photo again.jpg" : "photo.jpg";
+    const std::string linked = all.output.find("photo again") != std::string::npos ? "films/photo again.jpg"
+                                                                                   : "photo.jpg";
     EXPECT_EQ(all.output, lineOf(tree.path("films/trip.mp4")) + lineOf(tree.path("films/Tool.app/engine.so"))
                               + lineOf(tree.path(linked)) + lineOf(tree.path("notes 文.txt")));
 
@@ -150,9 +150,9 @@ TEST(TopCommand, RefusesWhatItCannotDoInPlainWords)
     }
 
     // A list that cannot be written is a failure too, in the system's words.
-    const ProgramRun full =
-        runProgram({"/bin/sh", "-c", std::string("exec \"$0\" --top 5 \"$1\" > /dev/full"), ORVELLA_APP_PATH, folder},
-                   inEnglish);
+    const ProgramRun full = runProgram({"/bin/sh", "-c", std::string("exec \"$0\" --top 5 \"$1\" > /dev/full"),
+                                        ORVELLA_APP_PATH, folder},
+                                       inEnglish);
     EXPECT_EQ(full.status, 1) << said(full);
     EXPECT_NE(full.errors.find("cannot write the list: No space left on device"), std::string::npos) << said(full);
 }
@@ -160,8 +160,8 @@ TEST(TopCommand, RefusesWhatItCannotDoInPlainWords)
 TEST(TopCommand, SpeaksTheDesktopsLanguage)
 {
     TemporaryTree tree;
-    const ProgramRun run =
-        orvella({"--top", "5", "--type", "films", tree.root()}, {"LANGUAGE=zh_CN", "LC_ALL=C.UTF-8"});
+    const ProgramRun run = orvella({"--top", "5", "--type", "films", tree.root()},
+                                   {"LANGUAGE=zh_CN", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(run.status, 2) << said(run);
     EXPECT_NE(run.errors.find("未知的文件类型“films”"), std::string::npos) << said(run);
 }

@@ -115,7 +115,8 @@ private:
 QList<int> rootProperty(const QString &window, const QString &property)
 {
     QProcess xprop;
-    xprop.start(u"xprop"_s, window.isEmpty() ? QStringList{u"-root"_s, property} : QStringList{u"-id"_s, window, property});
+    xprop.start(u"xprop"_s,
+                window.isEmpty() ? QStringList{u"-root"_s, property} : QStringList{u"-id"_s, window, property});
     if (!xprop.waitForFinished(longWaitMs))
         return {};
     const QString answer = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1);
@@ -171,7 +172,7 @@ public:
             environment.remove(u"XDG_RUNTIME_DIR"_s);
             m_process.setProcessEnvironment(environment);
             command = QStringList{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s}
-                + command;
+                    + command;
         }
         m_process.start(command.takeFirst(), command);
     }
@@ -213,10 +214,7 @@ protected:
             ->grabWindow(0, m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height())
             .toImage();
     }
-    void savePicture(const QImage &picture, const QString &name) const
-    {
-        picture.save(outputPath(name));
-    }
+    void savePicture(const QImage &picture, const QString &name) const { picture.save(outputPath(name)); }
     void click(QPoint inWindow, int button = 1) const
     {
         runXdotool({u"mousemove"_s, u"--window"_s, m_window, QString::number(inWindow.x()),
@@ -274,16 +272,18 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     // Centred in the room the window manager leaves, frame and all, once the
     // window knows its frame.
     QRect frame;
-    const bool centred = waitUntil([&] {
-        const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
-        if (extents.size() < 4)
-            return false;
-        frame = clientRect(m_window).marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
-        const QPoint offCentre = frame.center() - workArea.center();
-        return std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
-    }, 10'000);
-    EXPECT_TRUE(centred) << "frame at " << frame.x() << ',' << frame.y() << " in a work area of "
-                         << workArea.width() << 'x' << workArea.height();
+    const bool centred = waitUntil(
+        [&] {
+            const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
+            if (extents.size() < 4)
+                return false;
+            frame = clientRect(m_window).marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+            const QPoint offCentre = frame.center() - workArea.center();
+            return std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+        },
+        10'000);
+    EXPECT_TRUE(centred) << "frame at " << frame.x() << ',' << frame.y() << " in a work area of " << workArea.width()
+                         << 'x' << workArea.height();
     m_windowRect = clientRect(m_window);
 
     // The scan of the folder shows its two rows: the folder first, as the larger.
@@ -453,22 +453,24 @@ TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
     const QRect available = workArea;
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
-                                    QString::fromStdString(tree.path("data")),
-                                    LaunchedApplication::User::tester, {u"QT_SCALE_FACTOR=2"_s});
+                                    QString::fromStdString(tree.path("data")), LaunchedApplication::User::tester,
+                                    {u"QT_SCALE_FACTOR=2"_s});
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
     // The window settles once the frame is known.
     QRect client;
     QRect frame;
-    const bool inside = waitUntil([&] {
-        findWindow();
-        const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
-        if (extents.size() < 4)
-            return false;
-        client = clientRect(m_window);
-        frame = client.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
-        return available.contains(frame);
-    }, 10'000);
+    const bool inside = waitUntil(
+        [&] {
+            findWindow();
+            const QList<int> extents = rootProperty(m_window, u"_NET_FRAME_EXTENTS"_s);
+            if (extents.size() < 4)
+                return false;
+            client = clientRect(m_window);
+            frame = client.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+            return available.contains(frame);
+        },
+        10'000);
     EXPECT_TRUE(inside) << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height()
                         << " beyond the work area " << available.width() << 'x' << available.height();
     EXPECT_LT(frame.top(), client.top() - 10) << "a title bar above the contents";
@@ -502,18 +504,20 @@ TEST_F(RealDisplay, HoldsAPageOfRowsUnderTheDesktopThemeWithALargerFont)
         settings.write("[Settings]\ngtk-font-name=Sans 15\n");
     }
 
-    LaunchedApplication application(
-        QString::fromStdString(tree.path("place")), QString::fromStdString(tree.path("data")),
-        LaunchedApplication::User::tester,
-        {u"QT_QPA_PLATFORMTHEME=gtk3"_s, u"XDG_CONFIG_HOME="_s + QString::fromStdString(tree.path("config"))});
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")), LaunchedApplication::User::tester,
+                                    {u"QT_QPA_PLATFORMTHEME=gtk3"_s,
+                                     u"XDG_CONFIG_HOME="_s + QString::fromStdString(tree.path("config"))});
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
     // The rows are taller at the larger font: the window grows for them, as
     // far as the work area allows.
-    const bool grown = waitUntil([&] {
-        findWindow();
-        return m_windowRect.height() > windowSize.height();
-    }, 10'000);
+    const bool grown = waitUntil(
+        [&] {
+            findWindow();
+            return m_windowRect.height() > windowSize.height();
+        },
+        10'000);
     EXPECT_TRUE(grown) << "the window kept " << m_windowRect.height()
                        << " points of height: was the desktop's theme or its font not taken?";
     EXPECT_TRUE(workArea.contains(m_windowRect)) << "the window leaves the work area";

@@ -30,8 +30,8 @@ VirtualDisplay::VirtualDisplay(QByteArray screen)
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.constData(), "-nolisten", "tcp",
-                 "-noreset", static_cast<char *>(nullptr));
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.constData(), "-nolisten", "tcp", "-noreset",
+                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(ready[1]);

@@ -13,11 +13,11 @@ TEST_F(BlockDevicesTest, FindsTheDeviceBehindAMount)
     };
     const Case cases[] = {
         {"/dev/sda1", 8, 1, "sda1"},
-        {"/dev/root", 8, 1, "sda1"},          // a source name with no node: the number decides
+        {"/dev/root", 8, 1, "sda1"},           // a source name with no node: the number decides
         {"/dev/mapper/secret", 0, 45, "dm-0"}, // anonymous number (btrfs): the source link decides
-        {"/dev/sdb1", 9, 99, "sdb1"},         // a number sysfs does not know
+        {"/dev/sdb1", 9, 99, "sdb1"},          // a number sysfs does not know
         {"/dev/missing", 0, 46, ""},
-        {"/dev/../sys", 0, 47, ""},           // leaving the device folder finds no block device
+        {"/dev/../sys", 0, 47, ""}, // leaving the device folder finds no block device
         {"nas:/export", 0, 50, ""},
         {"tmpfs", 0, 23, ""},
         {"", 0, 0, ""},
@@ -53,15 +53,13 @@ TEST_F(BlockDevicesTest, TellsInternalFromExternalDevices)
         bool internal;
     };
     const Case cases[] = {
-        {"sda1", true},      // partition of a fixed SATA disk
-        {"sda", true},
-        {"nvme0n1p1", true},
-        {"sdb1", false},     // on USB although the disk says it is not removable
-        {"mmcblk0p1", false}, // its disk is removable
-        {"dm-0", true},      // stacked on an internal partition
-        {"dm-1", false},     // one of its parts is on USB
-        {"dm-2", false},     // stacked in a loop: given up on, not followed forever
-        {"sdz9", false},     // unknown to the kernel
+        {"sda1", true},                                             // partition of a fixed SATA disk
+        {"sda", true},        {"nvme0n1p1", true}, {"sdb1", false}, // on USB although the disk says it is not removable
+        {"mmcblk0p1", false},                                       // its disk is removable
+        {"dm-0", true},                                             // stacked on an internal partition
+        {"dm-1", false},                                            // one of its parts is on USB
+        {"dm-2", false}, // stacked in a loop: given up on, not followed forever
+        {"sdz9", false}, // unknown to the kernel
         {"", false},
     };
     const BlockDevices devices = this->devices();

@@ -44,22 +44,22 @@ TEST(TypeDatabase, AnswersTheConformanceQuestions)
     // Answers on Debian 12's shared-mime-info.
     const Case cases[] = {
         {"mp4", {movie, video}},
-        {"m4r", {audio}},                           // derives from video/mp4, still no movie
+        {"m4r", {audio}}, // derives from video/mp4, still no movie
         {"png", {image}},
-        {"otf", {font}},                            // not the office template that shares the glob
+        {"otf", {font}}, // not the office template that shares the glob
         {"pfb", {font, text}},
         {"wav", {audio}},
         {"c", {sourceCode, text}},
         {"sh", {sourceCode, script, text}},
-        {"json", {sourceCode, text}},               // inherits javascript, but no script
+        {"json", {sourceCode, text}}, // inherits javascript, but no script
         {"exe", {application, executable}},
         {"so", {application, executable}},
         {"deb", {application}},
-        {"jar", {application}},                     // a zip, but no archive
+        {"jar", {application}}, // a zip, but no archive
         {"iso", {diskImage}},
         {"qcow2", {diskImage}},
         {"zip", {archive}},
-        {"docx", {}},                               // inherits zip, but no archive
+        {"docx", {}}, // inherits zip, but no archive
         {"txt", {text}},
         {"pdf", {pdf}},
         {"ods", {spreadsheet}},
@@ -74,11 +74,12 @@ TEST(TypeDatabase, AnswersTheConformanceQuestions)
 TEST(TypeDatabase, QuickRefusalsAgreeWithTheDatabase)
 {
     // Extensions no plain "*.ext" glob names, some of which other globs do match.
-    const char *extensions[] = {"1", "9", "0", "bak~", "old%", "anim3", "animj", "anim0", "c,v", "so.1", "3f9a0c",
-                                "deadbeef", "tmp", "part", "x", "xyz", "v2", "orig~~", "md", "QWZV"};
+    const char *extensions[] = {"1",      "9",        "0",   "bak~", "old%", "anim3", "animj", "anim0",  "c,v", "so.1",
+                                "3f9a0c", "deadbeef", "tmp", "part", "x",    "xyz",   "v2",    "orig~~", "md",  "QWZV"};
     const QMimeDatabase database;
     for (const char *extension : extensions) {
-        const bool declared = !database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromUtf8(extension)).isEmpty();
+        const bool declared = !database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromUtf8(extension))
+                                   .isEmpty();
         EXPECT_EQ(declaredTypeForExtension(extension).has_value(), declared) << extension;
     }
 }
@@ -99,15 +100,15 @@ TEST(MimeGlobIndex, OverApproximatesTheGlobsOfItsFiles)
     file.close();
 
     const MimeGlobIndex index({QString::fromStdString(folder.path("globs2"))});
-    const std::pair<const char *, bool> cases[] = {
-        {"c", true},      // plain suffixes ignore case
-        {"3", true},      {"0", false},   {"33", false},
-        {"bak~", true},   {"bak", false},
-        {"anim7", true},  {"animj", true}, {"animk", false},
-        {"so.1", true},   {"so", false},
-        {"readme", false}, // "README*" never matches a name starting "x."
-        {"deadbeef", false}, {"", false},
-    };
+    const std::pair<const char *, bool>
+        cases[] =
+            {
+                {"c", true}, // plain suffixes ignore case
+                {"3", true},         {"0", false},    {"33", false},     {"bak~", true},
+                {"bak", false},      {"anim7", true}, {"animj", true},   {"animk", false},
+                {"so.1", true},      {"so", false},   {"readme", false}, // "README*" never matches a name starting "x."
+                {"deadbeef", false}, {"", false},
+            };
     for (const auto &[extension, expected] : cases)
         EXPECT_EQ(index.mayDeclare(extension), expected) << extension;
 

@@ -50,17 +50,16 @@ TEST(VisibleMounts, KeepsTheTopMountOfEachStack)
 {
     // /mnt/stack holds three mounts, the middle one listed last; /mnt/cover
     // is covered by a later mount listed before it.
-    const QList<MountEntry> table = parseMountInfo(
-        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "10 1 8:2 / /mnt/stack rw - ext4 /dev/sda2 rw\n"
-        "12 11 8:4 / /mnt/stack rw - ext4 /dev/sda4 rw\n"
-        "20 21 8:6 / /mnt/cover rw - ext4 /dev/sda6 rw\n"
-        "21 1 8:5 / /mnt/cover rw - ext4 /dev/sda5 rw\n"
-        "11 10 8:3 / /mnt/stack rw - ext4 /dev/sda3 rw\n"
-        "30 1 8:7 /sub /mnt/bound rw - ext4 /dev/sda7 rw\n");
+    const QList<MountEntry> table = parseMountInfo("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                                   "10 1 8:2 / /mnt/stack rw - ext4 /dev/sda2 rw\n"
+                                                   "12 11 8:4 / /mnt/stack rw - ext4 /dev/sda4 rw\n"
+                                                   "20 21 8:6 / /mnt/cover rw - ext4 /dev/sda6 rw\n"
+                                                   "21 1 8:5 / /mnt/cover rw - ext4 /dev/sda5 rw\n"
+                                                   "11 10 8:3 / /mnt/stack rw - ext4 /dev/sda3 rw\n"
+                                                   "30 1 8:7 /sub /mnt/bound rw - ext4 /dev/sda7 rw\n");
     ASSERT_EQ(table.size(), 7);
-    EXPECT_EQ(mountPoints(topmostMounts(table)),
-              (QList<QByteArray>{"/ /dev/sda1", "/mnt/stack /dev/sda4", "/mnt/cover /dev/sda6", "/mnt/bound /dev/sda7"}));
+    EXPECT_EQ(mountPoints(topmostMounts(table)), (QList<QByteArray>{"/ /dev/sda1", "/mnt/stack /dev/sda4",
+                                                                    "/mnt/cover /dev/sda6", "/mnt/bound /dev/sda7"}));
 }
 
 TEST(VisibleMounts, LeavesOutPseudoFileSystemsAndSystemPlaces)

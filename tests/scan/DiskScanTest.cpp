@@ -23,7 +23,8 @@ struct Scan {
     {
         const auto id = builder.entryCount();
         identities[std::size_t(id)] = identityOf(std::uint64_t(id) + 100);
-        return builder.append({name, parent, kind, bytes, kind == EntryKind::unavailable ? nullptr : &identities[std::size_t(id)], spectrum});
+        return builder.append({name, parent, kind, bytes,
+                               kind == EntryKind::unavailable ? nullptr : &identities[std::size_t(id)], spectrum});
     }
     DiskScan done() { return *builder.organize(); }
 };
@@ -136,16 +137,16 @@ TEST(DiskScan, OrdersChildrenByBytesThenCanonicalName)
     Scan fixture;
     const EntryId root = fixture.add(std::nullopt, "", EntryKind::directory, 0);
     fixture.add(root, "b", EntryKind::file, 0);
-    fixture.add(root, "caf\xc3\xa9", EntryKind::file, 0);   // é precomposed
-    fixture.add(root, "cafe\xcc\x81", EntryKind::file, 0);  // e + combining acute: the same name in NFC
+    fixture.add(root, "caf\xc3\xa9", EntryKind::file, 0);  // é precomposed
+    fixture.add(root, "cafe\xcc\x81", EntryKind::file, 0); // e + combining acute: the same name in NFC
     fixture.add(root, "a", EntryKind::file, 0);
     fixture.add(root, "Z", EntryKind::file, 0);
     fixture.add(root, "big", EntryKind::file, 4096);
     fixture.add(root, "\xe6\x96\x87\xe6\xa1\xa3", EntryKind::file, 0); // 文档
     fixture.add(root, "caf", EntryKind::file, 0);
     const DiskScan scan = fixture.done();
-    EXPECT_EQ(childNames(scan, root),
-              (std::vector<std::string>{"big", "Z", "a", "b", "caf", "caf\xc3\xa9", "cafe\xcc\x81", "\xe6\x96\x87\xe6\xa1\xa3"}));
+    EXPECT_EQ(childNames(scan, root), (std::vector<std::string>{"big", "Z", "a", "b", "caf", "caf\xc3\xa9",
+                                                                "cafe\xcc\x81", "\xe6\x96\x87\xe6\xa1\xa3"}));
     // Names equal after normalisation keep walk order.
     EXPECT_LT(scan.children(root)[5], scan.children(root)[6]);
     EXPECT_EQ(compareNames("caf\xc3\xa9", "cafe\xcc\x81"), 0);
@@ -203,12 +204,12 @@ TEST(DiskScan, IdentityRoundTripsExactly)
     const FileIdentity cases[] = {
         {2049, 12, 0, 1'700'000'000, 123'456'789},
         {0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFFull, 0, 0, 0},
-        {7, 1, 0, -1, 999'999'999},           // just before 1970
-        {7, 2, 0, -10'000'000'000, 5},        // far before the packed range
-        {7, 3, 0, 400'000'000'000, 1},        // far after it
+        {7, 1, 0, -1, 999'999'999},    // just before 1970
+        {7, 2, 0, -10'000'000'000, 5}, // far before the packed range
+        {7, 3, 0, 400'000'000'000, 1}, // far after it
         {7, 4, 0, INT64_MIN, 0},
-        {7, 0xFFFFFFFEull, 0, 5, 5},          // the largest inode of the compact column
-        {7, 0xFFFFFFFFull, 0, 5, 5},          // the first one kept aside
+        {7, 0xFFFFFFFEull, 0, 5, 5}, // the largest inode of the compact column
+        {7, 0xFFFFFFFFull, 0, 5, 5}, // the first one kept aside
         {7, 0x100000000ull, 0, 5, 5},
     };
     DiskScanBuilder builder("/r");
@@ -262,7 +263,8 @@ TEST(DiskScan, OrganizingStopsWhenACheckpointSaysSo)
 TEST(DiskScan, MatchesAPlainReferenceOnRandomTrees)
 {
     std::mt19937_64 random(20261216);
-    const char *syllables[] = {"a", "b", "\xc3\xa9", "e\xcc\x81", "Z", "\xe6\x96\x87", "x.app", "q.jpg", "7", "long-name-"};
+    const char *syllables[] = {"a",     "b",     "\xc3\xa9", "e\xcc\x81", "Z", "\xe6\x96\x87",
+                               "x.app", "q.jpg", "7",        "long-name-"};
     for (int round = 0; round < 8; ++round) {
         struct Node {
             std::string name;
@@ -292,13 +294,13 @@ TEST(DiskScan, MatchesAPlainReferenceOnRandomTrees)
             node.parent = id == 0 ? -1 : openFolders.back();
             const int pick = int(random() % 10);
             node.kind = id == 0 || pick < 3 ? EntryKind::directory
-                : pick < 8                  ? EntryKind::file
-                : pick < 9                  ? EntryKind::link
+                      : pick < 8            ? EntryKind::file
+                      : pick < 9            ? EntryKind::link
                                             : EntryKind::unavailable;
             node.own = node.kind == EntryKind::unavailable ? 0 : std::int64_t(random() % 4) * 4096;
             node.spectrum = node.kind == EntryKind::link || node.kind == EntryKind::unavailable
-                ? FileSpectrum::unknown
-                : allFileSpectra[random() % fileSpectrumCount];
+                              ? FileSpectrum::unknown
+                              : allFileSpectra[random() % fileSpectrumCount];
             node.ownTrouble = node.kind == EntryKind::directory && random() % 5 == 0 ? 1 : 0;
             identities[std::size_t(id)] = identityOf(random(), random() % 3);
             builder.append({node.name, node.parent < 0 ? std::nullopt : std::optional<EntryId>(node.parent), node.kind,
@@ -328,7 +330,8 @@ TEST(DiskScan, MatchesAPlainReferenceOnRandomTrees)
             }
             if (node.kind == EntryKind::directory && node.spectrum == FileSpectrum::unknown) {
                 usage[std::size_t(id)] = childUsage[std::size_t(id)];
-                usage[std::size_t(id)][FileSpectrum::unknown] += bytes[std::size_t(id)] - childUsage[std::size_t(id)].total();
+                usage[std::size_t(id)][FileSpectrum::unknown] += bytes[std::size_t(id)]
+                                                               - childUsage[std::size_t(id)].total();
             } else {
                 usage[std::size_t(id)] = FileSpectrumUsage::single(node.spectrum, bytes[std::size_t(id)]);
             }

@@ -12,8 +12,9 @@ TEST(FileClassTables, HoldExactlyTheListedWords)
     EXPECT_EQ(packageTable().size(), 28u);
 
     const std::pair<FileSpectrum, std::size_t> extensionRows[] = {
-        {FileSpectrum::video, 36},  {FileSpectrum::image, 74},       {FileSpectrum::audio, 38},  {FileSpectrum::document, 62},
-        {FileSpectrum::source, 106}, {FileSpectrum::application, 34}, {FileSpectrum::archive, 42}, {FileSpectrum::unknown, 0},
+        {FileSpectrum::video, 36},    {FileSpectrum::image, 74},   {FileSpectrum::audio, 38},
+        {FileSpectrum::document, 62}, {FileSpectrum::source, 106}, {FileSpectrum::application, 34},
+        {FileSpectrum::archive, 42},  {FileSpectrum::unknown, 0},
     };
     for (const auto &[spectrum, words] : extensionRows)
         EXPECT_EQ(extensionTable().count(spectrum), words) << rawValue(spectrum);
@@ -51,8 +52,12 @@ TEST(FileClassification, NamesAndKinds)
         {"LICENSE-MIT", EntryKind::file, FileSpectrum::document},
         {"photo.jpg", EntryKind::file, FileSpectrum::image},
         // Unicode's default lower-casing, not ASCII's: Ä → ä, and the Kelvin sign is a k.
-        {"MA\xe2\x84\xaa" "EFILE", EntryKind::file, FileSpectrum::source},
-        {"sound.\xe2\x84\xaa" "AR", EntryKind::file, FileSpectrum::audio},
+        {"MA\xe2\x84\xaa"
+         "EFILE",
+         EntryKind::file, FileSpectrum::source},
+        {"sound.\xe2\x84\xaa"
+         "AR",
+         EntryKind::file, FileSpectrum::audio},
         // A full stop carrying a combining mark is another character: no extension.
         {"movie.\xcc\x81mp4", EntryKind::file, FileSpectrum::unknown},
         {"clip.mp4.\xcc\x81", EntryKind::file, FileSpectrum::unknown}, // extension "mp4.\u0301"
@@ -81,18 +86,12 @@ TEST(FileClassification, AsksTheTypeDatabaseOncePerExtension)
     };
     // Extensions the fixed tables do not list; answers from Debian 12's shared-mime-info.
     const Case cases[] = {
-        {"intro.ogm", FileSpectrum::video},
-        {"ring.m4r", FileSpectrum::audio},
-        {"icon.xpm", FileSpectrum::image},
-        {"font.pfb", FileSpectrum::image},
-        {"Main.hs", FileSpectrum::source},
-        {"run.awk", FileSpectrum::source},
-        {"addon.xpi", FileSpectrum::application},
-        {"dump.lzo", FileSpectrum::archive},
-        {"server.log", FileSpectrum::document},
-        {"legacy.mdb", FileSpectrum::document},
-        {"store.kexi", FileSpectrum::document},
-        {"blob.qwzv", FileSpectrum::unknown},
+        {"intro.ogm", FileSpectrum::video},       {"ring.m4r", FileSpectrum::audio},
+        {"icon.xpm", FileSpectrum::image},        {"font.pfb", FileSpectrum::image},
+        {"Main.hs", FileSpectrum::source},        {"run.awk", FileSpectrum::source},
+        {"addon.xpi", FileSpectrum::application}, {"dump.lzo", FileSpectrum::archive},
+        {"server.log", FileSpectrum::document},   {"legacy.mdb", FileSpectrum::document},
+        {"store.kexi", FileSpectrum::document},   {"blob.qwzv", FileSpectrum::unknown},
     };
     ExtensionMemo memo;
     for (const Case &test : cases)
@@ -127,12 +126,12 @@ TEST(ExtensionMemo, StopsGrowingAt1024)
 TEST(FileClassification, LowerCasesLettersOnly)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"@AZ[`az{", "@az[`az{"},                           // the neighbours of both alphabets stay
-        {"abcdefgh", "abcdefgh"},                           // nothing to lower: the name itself
-        {"abcdefghIJ", "abcdefghij"},                       // capitals after the first eight bytes
+        {"@AZ[`az{", "@az[`az{"},     // the neighbours of both alphabets stay
+        {"abcdefgh", "abcdefgh"},     // nothing to lower: the name itself
+        {"abcdefghIJ", "abcdefghij"}, // capitals after the first eight bytes
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
-        {"\xc3\x84PFEL", "\xc3\xa4pfel"},                   // Äpfel
-        {"\xc4\xb0STANBUL", "i\xcc\x87stanbul"},            // İ: Unicode's default, not Turkish
+        {"\xc3\x84PFEL", "\xc3\xa4pfel"},        // Äpfel
+        {"\xc4\xb0STANBUL", "i\xcc\x87stanbul"}, // İ: Unicode's default, not Turkish
     };
     for (const auto &[name, expected] : cases) {
         std::string storage;

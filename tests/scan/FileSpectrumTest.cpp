@@ -44,12 +44,14 @@ using FileSpectrumUsageDeathTest = testing::Test;
 TEST_F(FileSpectrumUsageDeathTest, OverflowAbortsWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const FileSpectrumUsage huge = FileSpectrumUsage::single(FileSpectrum::audio, std::numeric_limits<std::int64_t>::max());
+    const FileSpectrumUsage huge = FileSpectrumUsage::single(FileSpectrum::audio,
+                                                             std::numeric_limits<std::int64_t>::max());
     const FileSpectrumUsage one = FileSpectrumUsage::single(FileSpectrum::audio, 1);
     EXPECT_DEATH(huge.adding(one), "overflow");
     FileSpectrumUsage twoLanes = huge;
     twoLanes[FileSpectrum::video] = 1;
     EXPECT_DEATH((void)twoLanes.total(), "overflow");
-    const FileSpectrumUsage negative = FileSpectrumUsage::single(FileSpectrum::audio, std::numeric_limits<std::int64_t>::min());
+    const FileSpectrumUsage negative = FileSpectrumUsage::single(FileSpectrum::audio,
+                                                                 std::numeric_limits<std::int64_t>::min());
     EXPECT_DEATH(negative.subtractingClamped(one), "overflow");
 }

@@ -170,17 +170,17 @@ TEST_P(FolderOpening, NeverOpensAnotherFolderInPlaceOfTheListedOne)
              ASSERT_EQ(::rename(tree.path("a/b").c_str(), tree.path("a/moved").c_str()), 0);
              tree.symlink("moved", "a/b");
          }},
-        {"the folder itself replaced", 4, [](const TemporaryTree &tree) {
+        {"the folder itself replaced", 4,
+         [](const TemporaryTree &tree) {
              ASSERT_EQ(::rename(tree.path("a/b/c/d").c_str(), tree.path("a/b/c/old").c_str()), 0);
              tree.folder("a/b/c/d");
          }},
-        {"the folder itself replaced by a link", 4, [](const TemporaryTree &tree) {
+        {"the folder itself replaced by a link", 4,
+         [](const TemporaryTree &tree) {
              ASSERT_EQ(::rename(tree.path("a/b/c/d").c_str(), tree.path("a/b/c/old").c_str()), 0);
              tree.symlink("old", "a/b/c/d");
          }},
-        {"the folder gone", 4, [](const TemporaryTree &tree) {
-             ASSERT_EQ(::rmdir(tree.path("a/b/c/d").c_str()), 0);
-         }},
+        {"the folder gone", 4, [](const TemporaryTree &tree) { ASSERT_EQ(::rmdir(tree.path("a/b/c/d").c_str()), 0); }},
     };
     for (const auto &change : changes) {
         SCOPED_TRACE(change.change);

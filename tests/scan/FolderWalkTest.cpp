@@ -112,7 +112,8 @@ TEST(FolderWalk, CountsAHardLinkedFileOnce)
         EXPECT_EQ(scan.identity(id), scan.identity(links[0]));
     }
     EXPECT_EQ(counted, 1);
-    const std::int64_t folders = allocatedBytes(tree.root()) + allocatedBytes(tree.path("a")) + allocatedBytes(tree.path("b"));
+    const std::int64_t folders = allocatedBytes(tree.root()) + allocatedBytes(tree.path("a"))
+                               + allocatedBytes(tree.path("b"));
     EXPECT_EQ(scan.bytes(0), folders + blocks);
 }
 
@@ -162,11 +163,14 @@ TEST(FolderWalk, PassesOverNamesThatAreNotText)
 {
     TemporaryTree tree;
     tree.folder("sub");
-    tree.file("sub/caf\xe9.txt", 10);              // Latin-1, not UTF-8
-    tree.folder("sub/bad\xff" "folder");
-    tree.file("sub/bad\xff" "folder/inside", 10);   // never visited
+    tree.file("sub/caf\xe9.txt", 10); // Latin-1, not UTF-8
+    tree.folder("sub/bad\xff"
+                "folder");
+    tree.file("sub/bad\xff"
+              "folder/inside",
+              10); // never visited
     tree.file("sub/good.txt", 10);
-    tree.file("caf\xc3\xa9.txt", 10);               // valid UTF-8
+    tree.file("caf\xc3\xa9.txt", 10); // valid UTF-8
 
     const DiskScan scan = walk(tree.root());
     EXPECT_EQ(scan.entryCount(), 4); // root, sub, sub/good.txt, café.txt
@@ -262,7 +266,8 @@ TEST(FolderWalk, StopsAtAVolumeMountedInside)
 
         // The volume's own top folder carries its figures, and says so first.
         std::vector<ScanProgress> reports;
-        const DiskScan volumeScan = walk(tree.path("data/mnt"), [&](const ScanProgress &report) { reports.push_back(report); });
+        const DiskScan volumeScan = walk(tree.path("data/mnt"),
+                                         [&](const ScanProgress &report) { reports.push_back(report); });
         checks.check(volumeScan.volume().has_value(), "a volume top has no volume figures");
         if (volumeScan.volume()) {
             checks.check(volumeScan.volume()->capacity > 0, "capacity 0");
@@ -299,9 +304,9 @@ TEST(FolderWalk, StopsAtABindMountOfTheSameFileSystem)
     EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
         if (const std::string error = enterPrivateMountNamespace(); !error.empty())
             return "skip: no private mount namespace here: " + error;
-        for (const auto &[source, target] : {std::pair{tree.path("data/a"), tree.path("data/b")},
-                                             std::pair{tree.path("data/f"), tree.path("data/g")},
-                                             std::pair{elsewhere.root(), tree.path("data/c")}}) {
+        for (const auto &[source, target] :
+             {std::pair{tree.path("data/a"), tree.path("data/b")}, std::pair{tree.path("data/f"), tree.path("data/g")},
+              std::pair{elsewhere.root(), tree.path("data/c")}}) {
             if (const std::string error = bindMount(source, target); !error.empty())
                 return "skip: " + error;
         }
@@ -325,10 +330,11 @@ TEST(FolderWalk, StopsAtABindMountOfTheSameFileSystem)
             // What they show is counted once, where it lies, and only inside the tree.
             checks.check(scan.kind(entryAt(scan, "data/a")) == EntryKind::directory, "data/a is not a folder" + how);
             checks.check(scan.kind(entryAt(scan, "data/f")) == EntryKind::file, "data/f is not a file" + how);
-            checks.check(scan.bytes(entryAt(scan, "data/f")) == allocatedBytes(tree.path("data/f")), "data/f size" + how);
+            checks.check(scan.bytes(entryAt(scan, "data/f")) == allocatedBytes(tree.path("data/f")),
+                         "data/f size" + how);
             const std::int64_t expected = allocatedBytes(tree.root()) + allocatedBytes(tree.path("data"))
-                + allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big"))
-                + allocatedBytes(tree.path("data/f"));
+                                        + allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big"))
+                                        + allocatedBytes(tree.path("data/f"));
             checks.check(scan.bytes(0) == expected,
                          "root bytes " + std::to_string(scan.bytes(0)) + " != " + std::to_string(expected) + how);
             checks.check(scan.entryCount() == 8, "entry count " + std::to_string(scan.entryCount()) + how);
@@ -339,7 +345,8 @@ TEST(FolderWalk, StopsAtABindMountOfTheSameFileSystem)
         const DiskScan mountPoint = walk(tree.path("data/b"));
         checks.check(mountPoint.kind(0) == EntryKind::directory, "a mounted root is not a folder");
         checks.check(mountPoint.entryCount() == 2 && mountPoint.skipped(0) == 0, "a mounted root was not read");
-        checks.check(mountPoint.bytes(0) == allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big")),
+        checks.check(mountPoint.bytes(0)
+                         == allocatedBytes(tree.path("data/a")) + allocatedBytes(tree.path("data/a/big")),
                      "a mounted root has the wrong size");
         return checks.failures();
     }));
@@ -412,7 +419,8 @@ TEST(FolderWalk, ReportsAtEveryDueCheckpoint)
     std::chrono::steady_clock::time_point now;
     const ScanClock everyCheckIsLate = [&now] { return now += std::chrono::seconds(1); };
     std::vector<ScanProgress> reports;
-    const ScanResult result = scanFolder(location(tree.root()), {}, [&](const ScanProgress &report) { reports.push_back(report); },
+    const ScanResult result = scanFolder(location(tree.root()), {},
+                                         [&](const ScanProgress &report) { reports.push_back(report); },
                                          {.seams = {everyCheckIsLate, {}}});
     ASSERT_TRUE(std::holds_alternative<DiskScan>(result));
     const std::int64_t entries = std::get<DiskScan>(result).entryCount();
@@ -502,12 +510,13 @@ TEST(FolderWalk, CancellationIsAnOutcomeOfItsOwn)
     // organising is always reported.
     std::stop_source whileOrganizing;
     int reportsAfterStop = 0;
-    const ScanResult organizing = scanFolder(location(tree.root()), whileOrganizing.get_token(), [&](const ScanProgress &report) {
-        if (whileOrganizing.stop_requested())
-            ++reportsAfterStop;
-        if (report.organizing)
-            whileOrganizing.request_stop();
-    });
+    const ScanResult organizing = scanFolder(location(tree.root()), whileOrganizing.get_token(),
+                                             [&](const ScanProgress &report) {
+                                                 if (whileOrganizing.stop_requested())
+                                                     ++reportsAfterStop;
+                                                 if (report.organizing)
+                                                     whileOrganizing.request_stop();
+                                             });
     EXPECT_EQ(failureOf(organizing), ScanFailure::cancellation());
     EXPECT_EQ(reportsAfterStop, 0);
 
@@ -515,11 +524,12 @@ TEST(FolderWalk, CancellationIsAnOutcomeOfItsOwn)
     // node. "/" is one everywhere, and nothing below it is read.
     std::stop_source whileWalking;
     int reports = 0;
-    const ScanResult walking = scanFolder(QStringLiteral("/"), whileWalking.get_token(), [&](const ScanProgress &report) {
-        ++reports;
-        EXPECT_FALSE(report.organizing);
-        whileWalking.request_stop();
-    });
+    const ScanResult walking = scanFolder(QStringLiteral("/"), whileWalking.get_token(),
+                                          [&](const ScanProgress &report) {
+                                              ++reports;
+                                              EXPECT_FALSE(report.organizing);
+                                              whileWalking.request_stop();
+                                          });
     EXPECT_EQ(failureOf(walking), ScanFailure::cancellation());
     EXPECT_EQ(reports, 1);
 }

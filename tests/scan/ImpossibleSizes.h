@@ -16,7 +16,7 @@ inline constexpr std::int64_t largestBlockCount = 0x3FFFFFFFFFFFFF;
 
 struct ImpossibleSize {
     const char *what;
-    std::int64_t rootBlocks; // -1: as read
+    std::int64_t rootBlocks;   // -1: as read
     std::int64_t folderBlocks; // -1: as read
 };
 

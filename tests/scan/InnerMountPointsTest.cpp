@@ -10,7 +10,8 @@ namespace {
 
 struct stat statusOf(const std::string &path)
 {
-    struct stat status {};
+    struct stat status {
+    };
     if (::lstat(path.c_str(), &status) != 0)
         ADD_FAILURE() << "cannot read the status of " << path;
     return status;
@@ -39,8 +40,8 @@ TEST(InnerMountPoints, TellsAMountPointFromTheSameItemAtItsOwnPlace)
 
     QByteArray text;
     int id = 100;
-    for (const std::string &mountPoint : {std::string("/"), tree.root(), tree.path("place with space"),
-                                          tree.path("missing"), elsewhere.root()})
+    for (const std::string &mountPoint :
+         {std::string("/"), tree.root(), tree.path("place with space"), tree.path("missing"), elsewhere.root()})
         text += mountInfoLine(id++, mountPoint);
     const QList<MountEntry> table = parseMountInfo(text);
     ASSERT_EQ(table.size(), 5);
@@ -56,7 +57,7 @@ TEST(InnerMountPoints, TellsAMountPointFromTheSameItemAtItsOwnPlace)
         {tree.path("sub/file"), false, false}, // the same file, at its own place
         {tree.root(), false, true},            // a root is never another volume
         {tree.path("plain"), false, false},
-        {elsewhere.root(), false, true},       // outside the tree
+        {elsewhere.root(), false, true}, // outside the tree
     };
     const InnerMountPoints insideTree(tree.root(), device, table);
     const InnerMountPoints insideSlash("/", device, table);

@@ -91,19 +91,19 @@ TEST(AsciiCaseSearch, FindsNeedlesAnywhereIgnoringCase)
         {"A", "a", true},
         {"b", "a", false},
         {"ab", "b", true},
-        {"abcdefgh", "h", true},                   // last byte of the only word
-        {"abcdefghi", "hi", true},                 // pair across two words
-        {"abcdefghij", "j", true},                 // one-byte needle in the tail
-        {"0123456789abcdefXYZ", "xyz", true},      // in the moved-back last window
-        {"0123456789abcdefXY", "xyz", false},      // would run past the end
+        {"abcdefgh", "h", true},              // last byte of the only word
+        {"abcdefghi", "hi", true},            // pair across two words
+        {"abcdefghij", "j", true},            // one-byte needle in the tail
+        {"0123456789abcdefXYZ", "xyz", true}, // in the moved-back last window
+        {"0123456789abcdefXY", "xyz", false}, // would run past the end
         {"Quarterly Report FINAL v2.pdf", "report final", true},
         {"Quarterly Report FINAL v2.pdf", "reportfinal", false},
-        {"@[`{", "`{", true},                      // neighbours of the letters are not folded
+        {"@[`{", "`{", true}, // neighbours of the letters are not folded
         {"@[", "`{", false},
         {"@", "`", false},
         {"[", "{", false},
         {"ZZZZZZZZZZZZZZZZZZZZ", "zzz", true},
-        {"aaaaaaaaaaaaaaaaaaab", "aab", true},     // many false starts before the match
+        {"aaaaaaaaaaaaaaaaaaab", "aab", true}, // many false starts before the match
         {"aaaaaaaaaaaaaaaaaaaa", "aab", false},
         {"short", "a much longer needle", false},
     };
@@ -170,17 +170,18 @@ TEST(NameMatcher, PreparesTheQuery)
         {u"照片"_s, english, true, ""},
         {u"照片"_s, german, true, ""},
         {u"IMG 照片"_s, english, true, ""},
-        {u"\u3400"_s, english, true, ""},     // first of Extension A
+        {u"\u3400"_s, english, true, ""}, // first of Extension A
         {u"\u9FFF"_s, english, true, ""},
         {u"\U00020000"_s, english, true, ""}, // supplementary ideographic plane
         {u"\U0002FFFF"_s, english, true, ""},
-        {u"ア〇"_s, english, false, ""},      // katakana, U+3007: not ideographs here
+        {u"ア〇"_s, english, false, ""}, // katakana, U+3007: not ideographs here
         {u"\U00030000"_s, english, false, ""},
         {u"\xD842"_s, english, false, ""}, // a lone surrogate
     };
     for (const Case &c : cases) {
         const NameMatcher matcher(c.query, c.locale);
-        EXPECT_EQ(matcher.hasIdeographs(), c.hasIdeographs) << c.query.toStdString() << " " << c.locale.name().toStdString();
+        EXPECT_EQ(matcher.hasIdeographs(), c.hasIdeographs)
+            << c.query.toStdString() << " " << c.locale.name().toStdString();
         EXPECT_EQ(matcher.asciiQuery(), c.asciiQuery) << c.query.toStdString() << " " << c.locale.name().toStdString();
     }
 }
@@ -363,9 +364,9 @@ TEST(NameSearch, MixedTreeAgreesWithAFullSort)
 {
     // Names of every kind, sizes from a short list so that ties are common,
     // and limits below, at and above the number of matches.
-    const std::string_view pool[] = {"report.pdf", "Report FINAL.docx", "résumé.doc", "RESUME.txt", "照片",
-                                     "旅行 照片.jpg", "Café Menu.txt", "cafe", "数据.csv", "photo.JPG",
-                                     "Ærøskøbing", "naïve.md", "Москва.txt", "main.cpp"};
+    const std::string_view pool[] = {"report.pdf",    "Report FINAL.docx", "résumé.doc", "RESUME.txt", "照片",
+                                     "旅行 照片.jpg", "Café Menu.txt",     "cafe",       "数据.csv",   "photo.JPG",
+                                     "Ærøskøbing",    "naïve.md",          "Москва.txt", "main.cpp"};
     std::mt19937 random(99);
     FlatScan fixture;
     for (int i = 0; i < 5000; ++i)
@@ -413,7 +414,8 @@ TEST(NameSearch, FindsNamesInAWalkedFolder)
         std::sort(names.begin(), names.end());
         return names;
     };
-    EXPECT_EQ(namesFound(u"img"_s), (std::vector<std::string>{"IMG_0001.JPG", "Imgur saves", "img link", "img_0002.jpg"}));
+    EXPECT_EQ(namesFound(u"img"_s),
+              (std::vector<std::string>{"IMG_0001.JPG", "Imgur saves", "img link", "img_0002.jpg"}));
     EXPECT_EQ(namesFound(u"照片"_s), std::vector<std::string>{"旅行 照片.jpg"});
     EXPECT_EQ(namesFound(u"cafe menu"_s), std::vector<std::string>{"Café Menu.txt"});
     EXPECT_EQ(namesFound(u"photos"_s), std::vector<std::string>{"Photos"});

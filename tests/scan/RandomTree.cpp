@@ -14,8 +14,11 @@ std::string below(const std::string &folder, const std::string &name)
 std::vector<std::string> growRandomTree(const TemporaryTree &tree, std::uint32_t seed, const RandomTreeShape &shape)
 {
     std::mt19937 random(seed);
-    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
-    static const char *const extensions[] = {"", ".jpg", ".MP3", ".c", ".txt", ".zip", ".mkv", ".pdf", ".qqzz", ".tar.gz"};
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    static const char *const extensions[] = {"",     ".jpg", ".MP3", ".c",    ".txt",
+                                             ".zip", ".mkv", ".pdf", ".qqzz", ".tar.gz"};
     static const char *const folderExtensions[] = {"", "", "", ".app", ".bundle"};
     static const std::int64_t sizes[] = {0, 1, 100, 4096, 5000, 20000, 70000};
 
@@ -24,7 +27,8 @@ std::vector<std::string> growRandomTree(const TemporaryTree &tree, std::uint32_t
     for (int index = 0; index < shape.items; ++index) {
         // Recent folders are likelier parents, so the tree grows deep as well as wide.
         const std::size_t recent = std::min<std::size_t>(folders.size(), 12);
-        const std::string &parent = pick(2) ? folders[folders.size() - 1 - pick(recent)] : folders[pick(folders.size())];
+        const std::string &parent = pick(2) ? folders[folders.size() - 1 - pick(recent)]
+                                            : folders[pick(folders.size())];
         const std::string stem = "n" + std::to_string(index) + (pick(8) == 0 ? "\xc3\xa9" : "");
         const unsigned roll = static_cast<unsigned>(pick(100));
         if (roll < 20) {

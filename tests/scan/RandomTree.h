@@ -8,9 +8,9 @@
 
 // The shape of a tree drawn by growRandomTree.
 struct RandomTreeShape {
-    int items = 300;          // drawn one by one: folders, files, links and the rest
-    int chainDepth = 25;      // a chain of nested folders, each with a file
-    int wideFolderItems = 0;  // one folder with this many empty files
+    int items = 300;         // drawn one by one: folders, files, links and the rest
+    int chainDepth = 25;     // a chain of nested folders, each with a file
+    int wideFolderItems = 0; // one folder with this many empty files
     bool namesThatAreNotText = true;
 };
 

@@ -60,7 +60,7 @@ std::string firstDifference(const DiskScan &expected, const DiskScan &actual)
     for (EntryId id = 0; id < common; ++id) {
         const auto where = [&](const char *field, const std::string &a, const std::string &b) {
             return "entry " + std::to_string(id) + " (" + QFile::encodeName(expected.entryURL(id)).toStdString()
-                + "): " + field + " " + a + " != " + b;
+                 + "): " + field + " " + a + " != " + b;
         };
         const auto compare = [&](const char *field, const auto &a, const auto &b) -> std::string {
             return a == b ? std::string() : where(field, text(a), text(b));
@@ -86,7 +86,7 @@ std::string firstDifference(const DiskScan &expected, const DiskScan &actual)
     if (expected.entryCount() != actual.entryCount()) {
         const DiskScan &longer = expected.entryCount() > actual.entryCount() ? expected : actual;
         return "entry counts " + std::to_string(expected.entryCount()) + " != " + std::to_string(actual.entryCount())
-            + "; the first extra is " + QFile::encodeName(longer.entryURL(common)).toStdString();
+             + "; the first extra is " + QFile::encodeName(longer.entryURL(common)).toStdString();
     }
     return {};
 }

@@ -57,12 +57,14 @@ const std::vector<std::string> oddNames = {
     "back\\slash",
     "new\nline",
     "tab\there",
-    "control\x01" "byte",
-    "\x7f" "delete",
-    "\xe6\x96\x87\xe6\xa1\xa3 report.pdf",       // CJK
-    "\xf0\x9f\x98\x80 smile.png",                // an emoji, outside the basic plane
+    "control\x01"
+    "byte",
+    "\x7f"
+    "delete",
+    "\xe6\x96\x87\xe6\xa1\xa3 report.pdf", // CJK
+    "\xf0\x9f\x98\x80 smile.png",          // an emoji, outside the basic plane
     " leading space.txt",
-    std::string(251, 'l') + ".mp3",              // 255 bytes, the longest name there is
+    std::string(251, 'l') + ".mp3", // 255 bytes, the longest name there is
 };
 
 // Paths of one file with three names, all in one folder.
@@ -203,7 +205,7 @@ TEST(ScanFilePeers, NcduExportOpensAsOurWalkOfTheTree)
         // The fixture is what it is meant to be: the locked folder and the
         // name that is not UTF-8 are the trouble, and nothing else is.
         checks.check(expected.at("locked").skipped == 1 && expected.at("names").skipped == 1
-                             && expected.at("").skipped == 2,
+                         && expected.at("").skipped == 2,
                      "our walk did not meet the trouble the tree was made with");
         checks.check(expected.at("links").bytes >= 70000, "the hard-linked file is not counted");
         for (const std::string &name : oddNames)
@@ -236,10 +238,9 @@ TEST(ScanFilePeers, NcduReadsOurExportAndWritesItAgainAsItWas)
             if (const DiskScan *rewritten = scanIn(again, checks, "reading ncdu's re-export")) {
                 checks.check(rewritten->bytes(0) == walked.bytes(0),
                              "ncdu's total " + std::to_string(rewritten->bytes(0)) + " is not "
-                                     + std::to_string(walked.bytes(0)));
+                                 + std::to_string(walked.bytes(0)));
                 // Every entry survives as it was, the trouble of the folders too.
-                const std::string differences =
-                        differencesByPath(summarizeByPath(walked), summarizeByPath(*rewritten));
+                const std::string differences = differencesByPath(summarizeByPath(walked), summarizeByPath(*rewritten));
                 checks.check(differences.empty(), "ncdu's re-export differs from our scan:\n" + differences);
             }
             return checks.failures();

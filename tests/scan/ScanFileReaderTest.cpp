@@ -38,7 +38,13 @@ DiskScan read(std::string_view text)
 std::string exported(const DiskScan &scan, const ScanFileLeaveOut &leaveOut = {})
 {
     std::string text;
-    writeScanFile(scan, [&text](std::string_view piece) { text.append(piece); return true; }, leaveOut);
+    writeScanFile(
+        scan,
+        [&text](std::string_view piece) {
+            text.append(piece);
+            return true;
+        },
+        leaveOut);
     return text;
 }
 
@@ -79,7 +85,8 @@ TEST(ScanFileReader, ReadsWhatTheToolsWrite)
     // twice, items excluded or unreadable, special files with and without a
     // mode, escaped names, a folder without sizes, and fields unknown to us
     // that hold any JSON.
-    const DiskScan scan = read(R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225,"extra":[1,{"a":null}]},
+    const DiskScan scan = read(
+        R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1797447225,"extra":[1,{"a":null}]},
 [{"name":"/srv/","asize":4096,"dsize":4096,"dev":65024},
 {"name":"b.bin","asize":10000,"dsize":12288},
 {"name":"h","asize":3,"dsize":4096,"ino":10961216,"hlnkc":true,"nlink":2},
@@ -232,13 +239,17 @@ TEST(ScanFileReader, BrokenFilesSayWhatAndWhere)
         {"metadata not an object", R"([1,2,[],[{"name":"/r"}]])", Kind::malformed, 5},
         {"root not a folder", R"([1,2,{},{"name":"/r"}])", Kind::malformed, 8},
         {"folder without info", head + R"([[]]]])", Kind::malformed, at("[")},
-        {"negative size", head + R"({"name":"a","dsize":-4096}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
-        {"fractional size", head + R"({"name":"a","dsize":1.5}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
-        {"size with exponent", head + R"({"name":"a","dsize":4e3}]])", Kind::impossibleSize, at(R"({"name":"a","dsize":)")},
+        {"negative size", head + R"({"name":"a","dsize":-4096}]])", Kind::impossibleSize,
+         at(R"({"name":"a","dsize":)")},
+        {"fractional size", head + R"({"name":"a","dsize":1.5}]])", Kind::impossibleSize,
+         at(R"({"name":"a","dsize":)")},
+        {"size with exponent", head + R"({"name":"a","dsize":4e3}]])", Kind::impossibleSize,
+         at(R"({"name":"a","dsize":)")},
         {"size beyond 64 bits", head + R"({"name":"a","dsize":99999999999999999999}]])", Kind::impossibleSize,
          at(R"({"name":"a","dsize":)")},
-        {"sizes that overflow the total", head + R"({"name":"a","dsize":)" + huge + R"(},{"name":"b","dsize":)" + huge + "}]]",
-         Kind::impossibleSize, at(R"({"name":"a","dsize":)" + huge + "},")},
+        {"sizes that overflow the total",
+         head + R"({"name":"a","dsize":)" + huge + R"(},{"name":"b","dsize":)" + huge + "}]]", Kind::impossibleSize,
+         at(R"({"name":"a","dsize":)" + huge + "},")},
         {"negative inode", head + R"({"name":"a","ino":-1}]])", Kind::impossibleSize, at(R"({"name":"a","ino":)")},
         {"no name", head + R"({"dsize":4096}]])", Kind::badName, at("")},
         {"name with a slash", head + R"({"name":"a/b"}]])", Kind::badName, at("")},
@@ -255,7 +266,8 @@ TEST(ScanFileReader, BrokenFilesSayWhatAndWhere)
         {"cut after an item", head + R"({"name":"a"},)", Kind::cutShort, at(R"({"name":"a"},)")},
         {"cut in a number", head + R"({"name":"a","dsize":40)", Kind::cutShort, at(R"({"name":"a","dsize":40)")},
         {"cut before the end", head + R"({"name":"a"}])", Kind::cutShort, at(R"({"name":"a"}])")},
-        {"folders nested too deep", tooDeep, Kind::tooDeep, at("") + 65535 * static_cast<std::int64_t>(deepFolder.size())},
+        {"folders nested too deep", tooDeep, Kind::tooDeep,
+         at("") + 65535 * static_cast<std::int64_t>(deepFolder.size())},
         {"unknown value nested too deep", deepUnknown, Kind::tooDeep, at(R"({"name":"f","x":)") + 512},
     };
     for (const Case &test : cases) {
@@ -266,7 +278,7 @@ TEST(ScanFileReader, BrokenFilesSayWhatAndWhere)
         EXPECT_FALSE(fault.compressed);
         // The notice says where, in bytes.
         EXPECT_TRUE(fault.localizedDescription().contains(QLocale().toString(static_cast<qlonglong>(test.offset))))
-                << fault.localizedDescription().toStdString();
+            << fault.localizedDescription().toStdString();
     }
 }
 
@@ -284,10 +296,12 @@ TEST(ScanFileReader, CompressedFilesAreToldByTheirFirstBytes)
     for (std::size_t i = 12; i < damaged.size() - 8; ++i)
         damaged[i] = static_cast<char>(~damaged[i]);
     EXPECT_EQ(faultOf(readScanFile(ScanFileSource::inMemory(damaged))).kind, Kind::corruptCompression);
-    const ScanFileFault cut = faultOf(readScanFile(ScanFileSource::inMemory(std::string_view(compressed).substr(0, compressed.size() / 2))));
+    const ScanFileFault cut = faultOf(
+        readScanFile(ScanFileSource::inMemory(std::string_view(compressed).substr(0, compressed.size() / 2))));
     EXPECT_EQ(cut.kind, Kind::corruptCompression);
     // A fault in the text inside counts the decompressed bytes.
-    const ScanFileFault inside = faultOf(readScanFile(ScanFileSource::inMemory(gzipped(R"([1,2,{},[{"name":"/r"},{"name":"a","dsize":-1}]])"))));
+    const ScanFileFault inside = faultOf(
+        readScanFile(ScanFileSource::inMemory(gzipped(R"([1,2,{},[{"name":"/r"},{"name":"a","dsize":-1}]])"))));
     EXPECT_EQ(inside.kind, Kind::impossibleSize);
     EXPECT_EQ(inside.offset, 43);
     EXPECT_TRUE(inside.compressed);
@@ -301,7 +315,8 @@ TEST(ScanFileReader, ReportsProgressAndStopsWhenAsked)
     text += "]]";
 
     std::vector<ScanProgress> reports;
-    const DiskScan scan = scanOf(readScanFile(ScanFileSource::inMemory(text), {}, [&](const ScanProgress &report) { reports.push_back(report); }));
+    const DiskScan scan = scanOf(readScanFile(ScanFileSource::inMemory(text), {},
+                                              [&](const ScanProgress &report) { reports.push_back(report); }));
     EXPECT_EQ(scan.entryCount(), 5001);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().items, 5000);
@@ -322,12 +337,12 @@ TEST(ScanFileReader, AnEscapedSurrogatePairsOnlyWithAnEscapedOne)
     // one that is keeps exactly these bytes.
     struct Case {
         const char *what;
-        std::string jsonName;    // as it stands between the quotes
-        std::string expected;    // the name read, or empty when it is not text
+        std::string jsonName; // as it stands between the quotes
+        std::string expected; // the name read, or empty when it is not text
     };
     const std::string smiley = "\xf0\x9f\x98\x80";
-    const std::string rawHigh = "\xed\xa0\xbd";  // U+D83D as CESU-8
-    const std::string rawLow = "\xed\xb8\x80";   // U+DE00 as CESU-8
+    const std::string rawHigh = "\xed\xa0\xbd"; // U+D83D as CESU-8
+    const std::string rawLow = "\xed\xb8\x80";  // U+DE00 as CESU-8
     const Case cases[] = {
         {"two escapes", R"(\ud83d\ude00)", smiley},
         {"raw UTF-8", smiley, smiley},
@@ -400,13 +415,14 @@ TEST(ScanFileReader, AStopEndsTheReadingWhateverTheTextHolds)
         std::vector<ScanProgress> reports;
         const auto started = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point stopAsked;
-        const ScanResult result = readScanFile(ScanFileSource::inMemory(file), stop.get_token(), [&](const ScanProgress &report) {
-            reports.push_back(report);
-            if (!stop.stop_requested()) {
-                stopAsked = std::chrono::steady_clock::now();
-                stop.request_stop();
-            }
-        });
+        const ScanResult result = readScanFile(ScanFileSource::inMemory(file), stop.get_token(),
+                                               [&](const ScanProgress &report) {
+                                                   reports.push_back(report);
+                                                   if (!stop.stop_requested()) {
+                                                       stopAsked = std::chrono::steady_clock::now();
+                                                       stop.request_stop();
+                                                   }
+                                               });
         const auto ended = std::chrono::steady_clock::now();
         ASSERT_TRUE(std::holds_alternative<ScanFailure>(result)) << "read to its end without a report";
         EXPECT_TRUE(std::get<ScanFailure>(result).cancelled);

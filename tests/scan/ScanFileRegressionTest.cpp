@@ -37,7 +37,10 @@ QByteArray contentsOf(const QString &path)
 std::string exported(const DiskScan &scan)
 {
     std::string text;
-    writeScanFile(scan, [&text](std::string_view piece) { text.append(piece); return true; });
+    writeScanFile(scan, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     return text;
 }
 
@@ -52,7 +55,8 @@ TEST(ScanFileRegressions, EveryFoundInputEndsAsItsNameSays)
         SCOPED_TRACE(name.toStdString());
         const QByteArray bytes = contentsOf(folder.filePath(name));
         const QString outcome = name.left(name.lastIndexOf(QLatin1Char('-')));
-        const ScanResult result = readScanFile(ScanFileSource::inMemory(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+        const ScanResult result = readScanFile(
+            ScanFileSource::inMemory(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
         if (outcome != QLatin1String("reads")) {
             ASSERT_TRUE(faultOfName.contains(outcome)) << "no outcome named " << qPrintable(outcome);
             const auto *failure = std::get_if<ScanFailure>(&result);

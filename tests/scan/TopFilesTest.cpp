@@ -54,10 +54,7 @@ public:
     {
     }
 
-    std::string of(EntryId id) const
-    {
-        return m_scan.entryURL(id).mid(m_scan.rootURL().size() + 1).toStdString();
-    }
+    std::string of(EntryId id) const { return m_scan.entryURL(id).mid(m_scan.rootURL().size() + 1).toStdString(); }
 
     EntryId id(const std::string &path) const
     {
@@ -162,8 +159,8 @@ TEST(TopFiles, FindsTheLargestFilesOfAWalkedTree)
 
     // The walk counts the blocks of a hard-linked file at the path it met
     // first, which the directory's order decides.
-    const std::string firstLink =
-        scan.bytes(paths.id("photos/beach.jpg")) > 0 ? "photos/beach.jpg" : "photos/beach again.jpg";
+    const std::string firstLink = scan.bytes(paths.id("photos/beach.jpg")) > 0 ? "photos/beach.jpg"
+                                                                               : "photos/beach again.jpg";
     const EntryId movies = paths.id("movies");
     const EntryId photos = paths.id("photos");
 
@@ -199,10 +196,7 @@ TEST(TopFiles, FindsTheLargestFilesOfAWalkedTree)
         {"a subfolder and a class", {.folder = movies, .spectrum = FileSpectrum::archive}, {}, 0},
         {"a file is no folder to look in", {.folder = paths.id("notes.txt")}, {}, 0},
         {"a name narrows every class", {.name = u"notes"_s}, {"Report Notes.pdf", "notes.txt"}, 2},
-        {"a class narrows a name",
-         {.spectrum = FileSpectrum::source, .name = u"notes"_s},
-         {},
-         0},
+        {"a class narrows a name", {.spectrum = FileSpectrum::source, .name = u"notes"_s}, {}, 0},
         {"a name that only folders have", {.name = u"movies"_s}, {}, 0},
         {"a name and a class below a subfolder",
          {.folder = movies, .spectrum = FileSpectrum::video, .name = u"CLIP"_s},
@@ -213,8 +207,8 @@ TEST(TopFiles, FindsTheLargestFilesOfAWalkedTree)
          {firstLink, "Report Notes.pdf", "photos/old/scan.tiff", "notes.txt", "README"},
          5},
         {"removed files, one inside a removed folder",
-         {.spectrum = FileSpectrum::image, .removed = {paths.id(firstLink), paths.id("photos/old"),
-                                                        paths.id("photos/old/scan.tiff")}},
+         {.spectrum = FileSpectrum::image,
+          .removed = {paths.id(firstLink), paths.id("photos/old"), paths.id("photos/old/scan.tiff")}},
          {},
          0},
         {"a removed file beside one kept",
@@ -300,14 +294,14 @@ TEST(TopFiles, StoppedSearchGivesNothing)
     DiskScanBuilder builder("/data/root");
     builder.append({"root", std::nullopt, EntryKind::directory, 4096});
     for (int i = 0; i < 3000; ++i)
-        builder.append({"file-" + std::to_string(i) + ".mp4", EntryId(0), EntryKind::file, 512 * (i + 1),
-                        nullptr, FileSpectrum::video});
+        builder.append({"file-" + std::to_string(i) + ".mp4", EntryId(0), EntryKind::file, 512 * (i + 1), nullptr,
+                        FileSpectrum::video});
     const DiskScan scan = *builder.organize();
 
     std::stop_source stopped;
     stopped.request_stop();
-    for (const TopFilesQuery &query : {TopFilesQuery{}, TopFilesQuery{.name = u"file-1"_s},
-                                       TopFilesQuery{.folder = 7}, TopFilesQuery{.folder = -1}}) {
+    for (const TopFilesQuery &query : {TopFilesQuery{}, TopFilesQuery{.name = u"file-1"_s}, TopFilesQuery{.folder = 7},
+                                       TopFilesQuery{.folder = -1}}) {
         EXPECT_FALSE(findTopFiles(scan, query, english, stopped.get_token()).has_value());
         EXPECT_TRUE(findTopFiles(scan, query, english, std::stop_source().get_token()).has_value());
     }
@@ -318,8 +312,8 @@ TEST(TopFiles, RunsOnSeveralThreadsOverOneScan)
     DiskScanBuilder builder("/data/root");
     builder.append({"root", std::nullopt, EntryKind::directory, 4096});
     for (int i = 0; i < 4000; ++i)
-        builder.append({"Café " + std::to_string(i) + ".jpg", EntryId(0), EntryKind::file, 512 * (i % 100 + 1),
-                        nullptr, FileSpectrum(i % fileSpectrumCount)});
+        builder.append({"Café " + std::to_string(i) + ".jpg", EntryId(0), EntryKind::file, 512 * (i % 100 + 1), nullptr,
+                        FileSpectrum(i % fileSpectrumCount)});
     const DiskScan scan = *builder.organize();
     const TopFilesQuery queries[] = {{}, {.spectrum = FileSpectrum::image}, {.name = u"cafe 1"_s}, {.limit = 5}};
 

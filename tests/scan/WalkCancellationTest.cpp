@@ -62,8 +62,9 @@ TEST(WalkCancellation, EndsEveryReaderOfAWalkHeldMidway)
             stop.request_stop();
             walkReturned.wait(false); // so that it is counted while the walk's threads are not
         });
-        const ScanResult result = scanFolder(location(tree.root()), stop.get_token(), [](const ScanProgress &) {},
-                                             WalkOptions{WalkEngine::parallel, threads, seams});
+        const ScanResult result = scanFolder(
+            location(tree.root()), stop.get_token(), [](const ScanProgress &) {},
+            WalkOptions{WalkEngine::parallel, threads, seams});
         EXPECT_EQ(threadsOfThisProcess(), threadsBefore + 1); // the canceller alone is left
         walkReturned = true;
         walkReturned.notify_all();

@@ -43,8 +43,8 @@ Walked walkReporting(const std::string &root, const WalkOptions &options, const 
     std::chrono::steady_clock::time_point now;
     WalkOptions reporting = options;
     reporting.seams = {[&now] { return now += std::chrono::seconds(1); }, rewrite};
-    walked.result = scanFolder(location(root), {}, [&](const ScanProgress &report) { walked.reports.push_back(report); },
-                               reporting);
+    walked.result = scanFolder(
+        location(root), {}, [&](const ScanProgress &report) { walked.reports.push_back(report); }, reporting);
     return walked;
 }
 
@@ -61,10 +61,11 @@ std::string reportDifference(const std::vector<ScanProgress> &expected, const st
         const ScanProgress &a = expected[index];
         const ScanProgress &b = actual[index];
         if (!(a == b))
-            return "report " + std::to_string(index) + ": items " + std::to_string(a.items) + "/" + std::to_string(b.items)
-                + ", bytes " + std::to_string(a.bytes) + "/" + std::to_string(b.bytes) + ", fraction "
-                + exactly(a.fraction) + "/" + exactly(b.fraction) + (a.organizing != b.organizing ? ", organizing differs" : "")
-                + (a.volume != b.volume ? ", volume figures differ" : "");
+            return "report " + std::to_string(index) + ": items " + std::to_string(a.items) + "/"
+                 + std::to_string(b.items) + ", bytes " + std::to_string(a.bytes) + "/" + std::to_string(b.bytes)
+                 + ", fraction " + exactly(a.fraction) + "/" + exactly(b.fraction)
+                 + (a.organizing != b.organizing ? ", organizing differs" : "")
+                 + (a.volume != b.volume ? ", volume figures differ" : "");
     }
     if (expected.size() != actual.size())
         return std::to_string(expected.size()) + " reports != " + std::to_string(actual.size());
@@ -87,8 +88,9 @@ std::string engineDifferences(const std::string &root, const ScanTestSeams::Stat
         const ScanResult actual = scanFolder(location(root), {}, {}, parallel);
         const Walked actualReporting = walkReporting(root, parallel, rewrite);
 
-        for (const auto &[a, b, how] : {std::tuple{&expected, &actual, ""},
-                                        std::tuple{&expectedReporting.result, &actualReporting.result, ", reporting"}}) {
+        for (const auto &[a, b, how] :
+             {std::tuple{&expected, &actual, ""},
+              std::tuple{&expectedReporting.result, &actualReporting.result, ", reporting"}}) {
             if (describe(*a) != describe(*b)) {
                 differences += run + describe(*a) + " != " + describe(*b) + how + "\n";
             } else if (std::holds_alternative<DiskScan>(*a)) {
@@ -159,8 +161,11 @@ TEST(WalkEngines, BuildTheSameTableFromEveryKindOfItem)
          [](const TemporaryTree &tree) {
              tree.folder("sub");
              tree.file("sub/caf\xe9.txt", 10);
-             tree.folder("sub/bad\xff" "folder");
-             tree.file("sub/bad\xff" "folder/inside", 10);
+             tree.folder("sub/bad\xff"
+                         "folder");
+             tree.file("sub/bad\xff"
+                       "folder/inside",
+                       10);
              tree.file("sub/good.txt", 10);
              tree.file("caf\xc3\xa9.txt", 10);
          }},

@@ -186,8 +186,9 @@ TEST(WalkUnderStress, AFolderRenamedMidWalkIsNeverReadInPlaceOfAnother)
                 std::int64_t intruders = 0;
                 for (EntryId id = 0; id < scan->entryCount(); ++id)
                     intruders += scan->name(id) == "intruder";
-                checks.check(intruders == 0, std::to_string(intruders) + " files of the folder made in place of the "
-                                             "renamed one were counted under its rows");
+                checks.check(intruders == 0, std::to_string(intruders)
+                                                 + " files of the folder made in place of the "
+                                                   "renamed one were counted under its rows");
             }
             return checks.failures();
         }));
@@ -215,8 +216,8 @@ TEST(WalkUnderStress, TooFewDescriptorsLoseNothing)
             unsigned readers;
         } cases[] = {{16, 2}, {16, 8}, {24, 8}, {32, 16}};
         for (const auto &limits : cases) {
-            const std::string what =
-                std::to_string(limits.readers) + " readers at " + std::to_string(limits.limit) + " descriptors: ";
+            const std::string what = std::to_string(limits.readers) + " readers at " + std::to_string(limits.limit)
+                                   + " descriptors: ";
             if (!setDescriptorLimit(limits.limit))
                 return "skip: " + systemError("setrlimit");
             const ScanResult result = walk(tree.root(), {WalkEngine::parallel, limits.readers});
@@ -224,7 +225,8 @@ TEST(WalkUnderStress, TooFewDescriptorsLoseNothing)
             checks.check(scan, what + describe(result));
             if (!scan)
                 continue;
-            checks.check(scan->skipped(0) == 0, what + std::to_string(scan->skipped(0)) + " folders counted as trouble");
+            checks.check(scan->skipped(0) == 0,
+                         what + std::to_string(scan->skipped(0)) + " folders counted as trouble");
             const std::string difference = firstDifference(std::get<DiskScan>(expected), *scan);
             checks.check(difference.empty(), what + difference);
         }
@@ -261,7 +263,7 @@ TEST(WalkUnderStress, NoDescriptorLeftAtAllFailsTheWalk)
         checks.check(failure && failure->error == EMFILE,
                      failure ? "failed with error " + std::to_string(failure->error)
                              : "the walk reported success, " + std::to_string(scan->entryCount()) + " entries, "
-                                 + std::to_string(scan->skipped(0)) + " trouble");
+                                   + std::to_string(scan->skipped(0)) + " trouble");
         return checks.failures();
     }));
 }

@@ -28,8 +28,8 @@ TEST(FileSpectrumAppearance, NamesAndOpaqueColoursInSpectrumOrder)
         const char *name;
         int red, green, blue;
     } expected[] = {
-        {"视频", 255, 82, 109},   {"图片与设计", 255, 172, 96}, {"音频", 243, 213, 99},
-        {"文稿与数据", 89, 215, 160}, {"源码与开发", 76, 207, 233}, {"应用与安装", 110, 145, 255},
+        {"视频", 255, 82, 109},        {"图片与设计", 255, 172, 96}, {"音频", 243, 213, 99},
+        {"文稿与数据", 89, 215, 160},  {"源码与开发", 76, 207, 233}, {"应用与安装", 110, 145, 255},
         {"压缩与备份", 144, 113, 248}, {"未知类型", 201, 137, 246},
     };
     for (FileSpectrum spectrum : allFileSpectra) {
@@ -85,20 +85,20 @@ TEST(SpectrumBand, RemainderBandCountsTheFollowingItems)
 
 TEST(SpectrumBand, TypeLabels)
 {
-    const FileSpectrumUsage threeTypes =
-        usageOf({{FileSpectrum::video, 1}, {FileSpectrum::source, 5}, {FileSpectrum::unknown, 4096}});
+    const FileSpectrumUsage threeTypes = usageOf(
+        {{FileSpectrum::video, 1}, {FileSpectrum::source, 5}, {FileSpectrum::unknown, 4096}});
     const struct {
         const char *what;
         SpectrumBand band;
         const char *label;
     } cases[] = {
-        {"folder holding images", band(3, EntryKind::directory, FileSpectrum::unknown, usageOf({{FileSpectrum::image, 10}})),
-         "图片与设计"},
+        {"folder holding images",
+         band(3, EntryKind::directory, FileSpectrum::unknown, usageOf({{FileSpectrum::image, 10}})), "图片与设计"},
         {"folder holding three types", band(3, EntryKind::directory, FileSpectrum::unknown, threeTypes), "3 种类型"},
         {"empty folder", band(3, EntryKind::directory, FileSpectrum::unknown, {}), "文件夹"},
         {"package folder", band(3, EntryKind::directory, FileSpectrum::application, threeTypes), "应用与安装"},
-        {"large file", band(4, EntryKind::file, FileSpectrum::audio, usageOf({{FileSpectrum::audio, 1'000'000'000'000}})),
-         "音频"},
+        {"large file",
+         band(4, EntryKind::file, FileSpectrum::audio, usageOf({{FileSpectrum::audio, 1'000'000'000'000}})), "音频"},
         {"empty file", band(4, EntryKind::file, FileSpectrum::document, {}), "文稿与数据"},
         {"link", band(5, EntryKind::link, FileSpectrum::unknown, usageOf({{FileSpectrum::unknown, 7}})), "未知类型"},
         {"remainder", remainderBand(3, threeTypes), ""},
@@ -123,7 +123,8 @@ TEST(SpectrumBand, UsageBreakdownListsThePositiveLanes)
     EXPECT_EQ(usageBreakdown(remainderBand(2, folder.usage), english), QStringLiteral("查看其他项目"));
 
     // Nothing positive to list: the breakdown is the label.
-    EXPECT_EQ(usageBreakdown(band(2, EntryKind::directory, FileSpectrum::unknown, {}), english), QStringLiteral("文件夹"));
+    EXPECT_EQ(usageBreakdown(band(2, EntryKind::directory, FileSpectrum::unknown, {}), english),
+              QStringLiteral("文件夹"));
     EXPECT_EQ(usageBreakdown(band(2, EntryKind::file, FileSpectrum::image, {}), english), QStringLiteral("图片与设计"));
 }
 

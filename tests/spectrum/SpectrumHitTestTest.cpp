@@ -17,9 +17,9 @@ SpectrumLayout pageLayout()
     folder.usage[FileSpectrum::video] = 100;
     folder.usage[FileSpectrum::audio] = 300;
     folder.usage[FileSpectrum::unknown] = 100;
-    return SpectrumLayout::build(
-        {folder, fileBand(8, FileSpectrum::image, 400), remainderBand(3, FileSpectrumUsage::single(FileSpectrum::video, 100))},
-        canvas);
+    return SpectrumLayout::build({folder, fileBand(8, FileSpectrum::image, 400),
+                                  remainderBand(3, FileSpectrumUsage::single(FileSpectrum::video, 100))},
+                                 canvas);
 }
 
 // The point at `fraction` of the fan and `factor` of its radius.
@@ -172,8 +172,9 @@ TEST(SpectrumHover, PointerOverThePlot)
 TEST(HighlightedRay, HoverFocusThenSelection)
 {
     const SpectrumLayout layout = pageLayout();
-    const auto highlighted = [&layout](const std::optional<SpectrumHover::Target> &hover, std::optional<std::int64_t> focused,
-                                       std::optional<std::int64_t> selected) -> std::optional<std::pair<std::int64_t, FileSpectrum>> {
+    const auto highlighted =
+        [&layout](const std::optional<SpectrumHover::Target> &hover, std::optional<std::int64_t> focused,
+                  std::optional<std::int64_t> selected) -> std::optional<std::pair<std::int64_t, FileSpectrum>> {
         const std::optional<SpectrumRay> ray = highlightedRay(layout, hover, focused, selected);
         if (!ray)
             return std::nullopt;
@@ -191,14 +192,15 @@ TEST(HighlightedRay, HoverFocusThenSelection)
     EXPECT_EQ(highlighted(std::nullopt, 7, std::nullopt), Expected({7, FileSpectrum::audio}));
     EXPECT_EQ(highlighted(std::nullopt, 8, 7), Expected({8, FileSpectrum::image}));
     EXPECT_EQ(highlighted(std::nullopt, std::nullopt, 7), Expected({7, FileSpectrum::audio}));
-    EXPECT_EQ(highlighted(std::nullopt, std::nullopt, SpectrumBand::remainderId), Expected({-1, FileSpectrum::unknown}));
+    EXPECT_EQ(highlighted(std::nullopt, std::nullopt, SpectrumBand::remainderId),
+              Expected({-1, FileSpectrum::unknown}));
     EXPECT_EQ(highlighted(std::nullopt, 42, 7), none);
     EXPECT_EQ(highlighted(std::nullopt, std::nullopt, std::nullopt), none);
 
     // Equally wide rays: the first in fan order.
     const SpectrumLayout even = SpectrumLayout::build(
-        {SpectrumBand{5, QStringLiteral("even"), FileSpectrumUsage::single(FileSpectrum::archive, 10), EntryKind::directory,
-                      FileSpectrum::unknown},
+        {SpectrumBand{5, QStringLiteral("even"), FileSpectrumUsage::single(FileSpectrum::archive, 10),
+                      EntryKind::directory, FileSpectrum::unknown},
          fileBand(6, FileSpectrum::image, 10)},
         canvas);
     SpectrumLayout twoEqual = even;

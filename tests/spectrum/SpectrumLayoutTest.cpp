@@ -59,7 +59,8 @@ TEST(SpectrumSector, FanAnglesAndPoints)
         SCOPED_TRACE(fraction);
         const double angle = fanAngle(fraction);
         const QPointF onEllipse = fanPoint(angle, 1, geometry) - geometry.origin;
-        EXPECT_NEAR(std::pow(onEllipse.x() / geometry.radii.width(), 2) + std::pow(onEllipse.y() / geometry.radii.height(), 2),
+        EXPECT_NEAR(std::pow(onEllipse.x() / geometry.radii.width(), 2)
+                        + std::pow(onEllipse.y() / geometry.radii.height(), 2),
                     1, 1e-12);
         EXPECT_NEAR(std::atan2(onEllipse.y(), onEllipse.x()), angle, 1e-12);
         const QPointF halfway = fanPoint(angle, 0.5, geometry) - geometry.origin;
@@ -77,7 +78,8 @@ TEST(SpectrumSector, SegmentCountFollowsTheSpan)
         double lower, upper;
         int segments;
     } cases[] = {
-        {0, 1, 64}, {0, 0.5, 32}, {0.25, 0.26, 2}, {0.5, 0.5 + 1e-6, 2}, {0, 2.0 / 64, 2}, {0, 2.5 / 64, 3}, {0, 3.0 / 64, 3},
+        {0, 1, 64},       {0, 0.5, 32},     {0.25, 0.26, 2},  {0.5, 0.5 + 1e-6, 2},
+        {0, 2.0 / 64, 2}, {0, 2.5 / 64, 3}, {0, 3.0 / 64, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.lower << " … " << c.upper);
@@ -99,8 +101,9 @@ TEST(SpectrumLayout, NoBytesNoRays)
     EXPECT_TRUE(empty.rays.isEmpty());
     EXPECT_EQ(empty.geometry, VitrelGeometry::forCanvas(canvas));
 
-    const SpectrumLayout zeros = SpectrumLayout::build(
-        {folderBand(1, {}), fileBand(2, FileSpectrum::video, 0), folderBand(3, {{FileSpectrum::image, -5}})}, canvas);
+    const SpectrumLayout zeros = SpectrumLayout::build({folderBand(1, {}), fileBand(2, FileSpectrum::video, 0),
+                                                        folderBand(3, {{FileSpectrum::image, -5}})},
+                                                       canvas);
     EXPECT_TRUE(zeros.rays.isEmpty());
     EXPECT_EQ(zeros.geometry, empty.geometry);
 }
@@ -119,14 +122,16 @@ TEST(SpectrumLayout, SingleBandFillsTheFan)
 TEST(SpectrumLayout, RaysGroupByTypeBeforeBand)
 {
     // An audio band listed before a video band of the same size still draws after it.
-    expectRays(SpectrumLayout::build({fileBand(1, FileSpectrum::audio, 512), fileBand(2, FileSpectrum::video, 512)}, canvas),
+    expectRays(SpectrumLayout::build({fileBand(1, FileSpectrum::audio, 512), fileBand(2, FileSpectrum::video, 512)},
+                                     canvas),
                {{2, FileSpectrum::video, 0, 0.5}, {1, FileSpectrum::audio, 0.5, 1}});
 
     // A folder with three types gives one ray in each type's part of the fan,
     // with the other bands' rays between them.
     const SpectrumLayout layout = SpectrumLayout::build(
         {folderBand(1, {{FileSpectrum::video, 100}, {FileSpectrum::audio, 200}, {FileSpectrum::unknown, 100}}),
-         fileBand(2, FileSpectrum::image, 300), fileBand(3, FileSpectrum::video, 100), fileBand(4, FileSpectrum::unknown, 200)},
+         fileBand(2, FileSpectrum::image, 300), fileBand(3, FileSpectrum::video, 100),
+         fileBand(4, FileSpectrum::unknown, 200)},
         canvas);
     expectRays(layout, {{1, FileSpectrum::video, 0, 0.1},
                         {3, FileSpectrum::video, 0.1, 0.2},
@@ -141,7 +146,8 @@ TEST(SpectrumLayout, RaysGroupByTypeBeforeBand)
         const int beforeSegments = segmentsPerArc(before);
         EXPECT_EQ(layout.rays[i - 1].range.upper, layout.rays[i].range.lower);
         EXPECT_EQ(QPointF(before.elementAt(beforeSegments)), QPointF(after.elementAt(0)));
-        EXPECT_EQ(QPointF(before.elementAt(beforeSegments + 1)), QPointF(after.elementAt(2 * segmentsPerArc(after) + 1)));
+        EXPECT_EQ(QPointF(before.elementAt(beforeSegments + 1)),
+                  QPointF(after.elementAt(2 * segmentsPerArc(after) + 1)));
     }
 }
 
@@ -161,8 +167,9 @@ TEST(SpectrumLayout, AnchorLiesInsideEveryRay)
 
 TEST(SpectrumLayout, TinySharesKeepTwoSegmentsVanishingOnesStillCount)
 {
-    const SpectrumLayout tiny =
-        SpectrumLayout::build({fileBand(1, FileSpectrum::video, 1'000'000), fileBand(2, FileSpectrum::image, 1)}, canvas);
+    const SpectrumLayout tiny = SpectrumLayout::build({fileBand(1, FileSpectrum::video, 1'000'000),
+                                                       fileBand(2, FileSpectrum::image, 1)},
+                                                      canvas);
     ASSERT_EQ(tiny.rays.size(), 2);
     EXPECT_GT(tiny.rays[1].range.width(), 0);
     EXPECT_EQ(segmentsPerArc(tiny.rays[1].path), 2);
@@ -171,8 +178,10 @@ TEST(SpectrumLayout, TinySharesKeepTwoSegmentsVanishingOnesStillCount)
     // precision: that ray is left out, but its byte still counts, so the
     // next byte moves the count to 2^53 + 2, which does show.
     constexpr std::int64_t big = std::int64_t(1) << 53;
-    const SpectrumLayout vanishing = SpectrumLayout::build(
-        {fileBand(1, FileSpectrum::video, big), fileBand(2, FileSpectrum::video, 1), fileBand(3, FileSpectrum::video, 1)}, canvas);
+    const SpectrumLayout vanishing = SpectrumLayout::build({fileBand(1, FileSpectrum::video, big),
+                                                            fileBand(2, FileSpectrum::video, 1),
+                                                            fileBand(3, FileSpectrum::video, 1)},
+                                                           canvas);
     const double total = static_cast<double>(big + 2);
     expectRays(vanishing, {{1, FileSpectrum::video, 0, static_cast<double>(big) / total},
                            {3, FileSpectrum::video, static_cast<double>(big) / total, 1}});
@@ -181,7 +190,8 @@ TEST(SpectrumLayout, TinySharesKeepTwoSegmentsVanishingOnesStillCount)
 TEST(SpectrumLayout, RemainderBandLiesAtTheEnd)
 {
     const SpectrumLayout layout = SpectrumLayout::build(
-        {folderBand(1, {{FileSpectrum::unknown, 100}, {FileSpectrum::image, 100}}), fileBand(2, FileSpectrum::archive, 100),
+        {folderBand(1, {{FileSpectrum::unknown, 100}, {FileSpectrum::image, 100}}),
+         fileBand(2, FileSpectrum::archive, 100),
          remainderBand(12, FileSpectrumUsage::single(FileSpectrum::video, 100))},
         canvas);
     ASSERT_EQ(layout.rays.size(), 4);
@@ -206,7 +216,8 @@ TEST(SpectrumLayout, SampleBandsGiveEightEqualRays)
 
 TEST(SpectrumLayout, ComparesByValue)
 {
-    const QList<SpectrumBand> bands = {fileBand(1, FileSpectrum::audio, 512), folderBand(2, {{FileSpectrum::video, 1024}})};
+    const QList<SpectrumBand> bands = {fileBand(1, FileSpectrum::audio, 512),
+                                       folderBand(2, {{FileSpectrum::video, 1024}})};
     const SpectrumLayout layout = SpectrumLayout::build(bands, canvas);
     EXPECT_EQ(layout, SpectrumLayout::build(bands, canvas));
     EXPECT_NE(layout, SpectrumLayout::build(bands, QSizeF(1120, 721)));

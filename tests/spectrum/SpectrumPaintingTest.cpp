@@ -43,8 +43,8 @@ TEST(ClockwiseConicalGradient, PutsEveryStopAtItsClockwiseAngle)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QConicalGradient gradient =
-            clockwiseConicalGradient(QPointF(5, 6), c.startDegrees * std::numbers::pi / 180, c.stops);
+        const QConicalGradient gradient = clockwiseConicalGradient(QPointF(5, 6),
+                                                                   c.startDegrees * std::numbers::pi / 180, c.stops);
         EXPECT_EQ(gradient.center(), QPointF(5, 6));
         const QGradientStops stops = gradient.stops();
         ASSERT_EQ(stops.size(), c.stops.size());
@@ -81,7 +81,7 @@ TEST(ClockwiseConicalGradient, PaintsClockwiseOnScreen)
     EXPECT_GT(at(45).red(), 100);
     EXPECT_GT(at(45).blue(), 100);
     EXPECT_GT(at(150).blue(), 240); // past the end: the last colour
-    EXPECT_GT(at(330).red(), 240); // before the start: the first colour
+    EXPECT_GT(at(330).red(), 240);  // before the start: the first colour
 }
 
 SpectrumBand band(std::int64_t id, std::initializer_list<std::pair<FileSpectrum, std::int64_t>> lanes)
@@ -103,7 +103,8 @@ QColor colorAt(const QGradientStops &stops, double location)
         if (location > upperLocation)
             continue;
         const auto &[lowerLocation, lower] = stops[i - 1];
-        const double t = upperLocation > lowerLocation ? (location - lowerLocation) / (upperLocation - lowerLocation) : 1;
+        const double t = upperLocation > lowerLocation ? (location - lowerLocation) / (upperLocation - lowerLocation)
+                                                       : 1;
         const auto mix = [t](float a, float b) { return a + float(t) * (b - a); };
         return QColor::fromRgbF(mix(lower.redF(), upper.redF()), mix(lower.greenF(), upper.greenF()),
                                 mix(lower.blueF(), upper.blueF()));
@@ -113,7 +114,8 @@ QColor colorAt(const QGradientStops &stops, double location)
 
 bool sameColor(const QColor &a, const QColor &b)
 {
-    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+        && std::abs(a.blue() - b.blue()) <= 1;
 }
 
 struct FanCase {
@@ -204,8 +206,7 @@ TEST(FanColorStops, PaintedFanShowsEachRaysColourAtItsMiddle)
     constexpr double startRadians = 3 * std::numbers::pi / 180;
     {
         QPainter painter(&image);
-        painter.fillRect(image.rect(),
-                         clockwiseConicalGradient(center, startRadians, fanColorStops(layout.rays)));
+        painter.fillRect(image.rect(), clockwiseConicalGradient(center, startRadians, fanColorStops(layout.rays)));
     }
     for (const SpectrumRay &ray : layout.rays) {
         if (ray.range.width() < 0.02)
@@ -222,9 +223,9 @@ TEST(FanColorStops, PaintedFanShowsEachRaysColourAtItsMiddle)
 TEST(FanColorStops, EndWhereTheGivenRaysEnd)
 {
     using enum FileSpectrum;
-    const SpectrumLayout layout = SpectrumLayout::build(
-        {band(1, {{video, 2}, {source, 1}}), band(2, {{video, 4}, {source, 3}}), band(3, {{archive, 6}})},
-        QSizeF(760, 560));
+    const SpectrumLayout layout = SpectrumLayout::build({band(1, {{video, 2}, {source, 1}}),
+                                                         band(2, {{video, 4}, {source, 3}}), band(3, {{archive, 6}})},
+                                                        QSizeF(760, 560));
     const QGradientStops stops = fanColorStops(layout.rays);
     EXPECT_EQ(stops.front(), QGradientStop(0, spectrumColor(video)));
     EXPECT_NEAR(stops.back().first, fanTurns, 1e-12);
@@ -256,7 +257,7 @@ TEST(GaussianBlur, SpreadsALineIntoAGaussianOfTheGivenWidth)
             const QRgb pixel = image.pixel(x, row);
             EXPECT_LE(qRed(pixel), qAlpha(pixel));
             EXPECT_EQ(qAlpha(image.pixel(60 - x, row)), qAlpha(pixel)); // symmetric
-            EXPECT_EQ(image.pixel(x, row - 7), pixel); // the same all along the line
+            EXPECT_EQ(image.pixel(x, row - 7), pixel);                  // the same all along the line
             total += qAlpha(pixel);
             spread += qAlpha(pixel) * (x - 30) * (x - 30);
         }
@@ -267,7 +268,8 @@ TEST(GaussianBlur, SpreadsALineIntoAGaussianOfTheGivenWidth)
 
 TEST(GaussianBlur, LeavesTheImageAsItIsWithoutAUsableRadius)
 {
-    for (double sigma : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double sigma :
+         {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         QImage image(9, 9, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         image.setPixel(4, 4, qRgba(10, 20, 30, 40));

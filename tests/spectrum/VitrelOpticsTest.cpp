@@ -14,8 +14,8 @@ testing::AssertionResult roundsTo(QPointF point, int x, int y)
 {
     if (std::lround(point.x()) == x && std::lround(point.y()) == y)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << point.x() << ", " << point.y() << ") does not round to (" << x
-                                       << ", " << y << ")";
+    return testing::AssertionFailure() << "(" << point.x() << ", " << point.y() << ") does not round to (" << x << ", "
+                                       << y << ")";
 }
 
 double dot(QPointF a, QPointF b)
@@ -155,7 +155,8 @@ TEST(VitrelOptics, RayTrappedInTheGlassCollapsesTheLightPath)
     const VitrelOptics normal = VitrelOptics::forCanvas(QSizeF(760, 560));
     EXPECT_TRUE(optics.rays.isEmpty());
     EXPECT_EQ(optics.source, QPointF(0, 0));
-    for (const QPointF point : {optics.entry, optics.entryReflection, optics.exit, optics.receiver, optics.projectionOrigin})
+    for (const QPointF point :
+         {optics.entry, optics.entryReflection, optics.exit, optics.receiver, optics.projectionOrigin})
         EXPECT_EQ(point, optics.glassCenter);
     EXPECT_EQ(optics.receiverNormal, QPointF(1, 0));
     // The glass itself is unaffected.

@@ -60,7 +60,8 @@ ChildOutcome runInChild(const std::function<std::string()> &body)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {ChildOutcome::Status::failed, "child process ended abnormally (status " + std::to_string(status) + "): " + message};
+        return {ChildOutcome::Status::failed,
+                "child process ended abnormally (status " + std::to_string(status) + "): " + message};
     if (message.empty())
         return {ChildOutcome::Status::passed, {}};
     if (message.rfind("skip: ", 0) == 0)

@@ -70,8 +70,8 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::vect
 // Expands to the gtest verdict for an outcome.
 #define EXPECT_CHILD_PASSED(outcome)                                                                                   \
     do {                                                                                                               \
-        const ChildOutcome childOutcome_ = (outcome);                                                                 \
-        if (childOutcome_.status == ChildOutcome::Status::skipped)                                                    \
+        const ChildOutcome childOutcome_ = (outcome);                                                                  \
+        if (childOutcome_.status == ChildOutcome::Status::skipped)                                                     \
             GTEST_SKIP() << childOutcome_.message;                                                                     \
         EXPECT_EQ(childOutcome_.status, ChildOutcome::Status::passed) << childOutcome_.message;                        \
     } while (false)

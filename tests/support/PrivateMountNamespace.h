@@ -24,10 +24,10 @@ struct NamespaceOutcome {
 NamespaceOutcome runInPrivateMountNamespace(const std::function<NamespaceOutcome()> &body);
 
 // Turns an outcome into the test's verdict.
-#define EXPECT_PASSED_IN_NAMESPACE(outcomeExpression)                                              \
-    do {                                                                                           \
-        const NamespaceOutcome orvellaOutcome = (outcomeExpression);                               \
-        if (orvellaOutcome.kind == NamespaceOutcome::skipped)                                      \
-            GTEST_SKIP() << orvellaOutcome.message;                                                \
-        EXPECT_EQ(orvellaOutcome.kind, NamespaceOutcome::passed) << orvellaOutcome.message;        \
+#define EXPECT_PASSED_IN_NAMESPACE(outcomeExpression)                                                                  \
+    do {                                                                                                               \
+        const NamespaceOutcome orvellaOutcome = (outcomeExpression);                                                   \
+        if (orvellaOutcome.kind == NamespaceOutcome::skipped)                                                          \
+            GTEST_SKIP() << orvellaOutcome.message;                                                                    \
+        EXPECT_EQ(orvellaOutcome.kind, NamespaceOutcome::passed) << orvellaOutcome.message;                            \
     } while (false)

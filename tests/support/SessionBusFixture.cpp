@@ -55,9 +55,8 @@ PrivateSessionBus::~PrivateSessionBus()
 TestFileManager::TestFileManager()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    m_registered = bus.isConnected()
-        && bus.registerObject(fileManagerPath, this, QDBusConnection::ExportAllSlots)
-        && bus.registerService(fileManagerService);
+    m_registered = bus.isConnected() && bus.registerObject(fileManagerPath, this, QDBusConnection::ExportAllSlots)
+                && bus.registerService(fileManagerService);
 }
 
 TestFileManager::~TestFileManager()

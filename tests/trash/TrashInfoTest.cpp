@@ -128,7 +128,8 @@ TEST(HomeTrash, TakesTheHomeFromTheUserDatabaseWhenHomeIsNotAbsolute)
     const struct passwd *user = ::getpwuid(::geteuid());
     if (!user || !user->pw_dir || user->pw_dir[0] != '/')
         GTEST_SKIP() << "the user database gives this user no absolute home folder";
-    const QString databaseTrash = QDir::cleanPath(QFile::decodeName(user->pw_dir)) + QStringLiteral("/.local/share/Trash");
+    const QString databaseTrash = QDir::cleanPath(QFile::decodeName(user->pw_dir))
+                                + QStringLiteral("/.local/share/Trash");
     struct Case {
         std::optional<std::string> home;
         std::optional<std::string> dataHome;

@@ -379,8 +379,10 @@ TEST_F(TrashMove, AnItemChangedWhileTheTrashIsPreparedStaysWhereItIs)
     const TrashCandidate candidate = candidateFor(path("items/report.pdf"));
     struct stat taken;
     ASSERT_EQ(::lstat(path("items/report.pdf").c_str(), &taken), 0);
-    ASSERT_TRUE(changeUntilNoticed(path("items/report.pdf"), candidate,
-                                   [&] { ::chmod(path("items/report.pdf").c_str(), 0600); ::chmod(path("items/report.pdf").c_str(), 0644); }));
+    ASSERT_TRUE(changeUntilNoticed(path("items/report.pdf"), candidate, [&] {
+        ::chmod(path("items/report.pdf").c_str(), 0600);
+        ::chmod(path("items/report.pdf").c_str(), 0644);
+    }));
 
     auto parent = openFolderWithoutLinks(QByteArray::fromStdString(path("items")));
     ASSERT_TRUE(std::holds_alternative<FileDescriptor>(parent));
@@ -520,11 +522,12 @@ TEST(TrashWithoutHome, RefusesRatherThanMakeATrashRelativeToTheWorkingFolder)
         checks.check(homeTrashLocation().isEmpty(), "a home Trash was located");
         const TreeSnapshot before = snapshotOf(tree.root());
         const auto result = moveToTrash(candidateFor(tree.path("items/notes.txt")));
-        checks.check(std::holds_alternative<MoveToTrashFailure>(result)
-                         && std::get<MoveToTrashFailure>(result)
-                             == MoveToTrashFailure{std::nullopt,
-                                                   TrashFolderFailure{TrashFolderProblem::noTrash, ENOENT}.message()},
-                     "the move was not refused for want of a Trash");
+        checks.check(
+            std::holds_alternative<MoveToTrashFailure>(result)
+                && std::get<MoveToTrashFailure>(result)
+                       == MoveToTrashFailure{std::nullopt,
+                                             TrashFolderFailure{TrashFolderProblem::noTrash, ENOENT}.message()},
+            "the move was not refused for want of a Trash");
         checks.check(snapshotOf(tree.root()) == before, "something was made or moved");
         return checks.failures();
     }));

@@ -159,7 +159,7 @@ TEST_F(TrashRestore, RefusesWhenTheTrashOrTheFolderChanged)
         // the user is asked before it is taken.
         struct stat now;
         const bool inodeReused = ::lstat(inTrash(item).c_str(), &now) == 0 && now.st_ino == item.inode
-            && now.st_dev == item.device && c.problem == TrashRestoreProblem::notInTrash;
+                              && now.st_dev == item.device && c.problem == TrashRestoreProblem::notInTrash;
         EXPECT_EQ(failure->problem, inodeReused ? TrashRestoreProblem::changedInTrash : c.problem);
         EXPECT_EQ(failure->isFinal(), !inodeReused && c.problem == TrashRestoreProblem::notInTrash);
         EXPECT_FALSE(failure->message().isEmpty());
@@ -220,32 +220,37 @@ TEST_F(TrashRestore, TellsAChangedItemAndAnUntrustedTrashFromALostItem)
         const char *what;
         const char *item; // below the scratch folder
         std::function<void(const TrashedItem &item, int attempt)> change;
-        std::optional<TrashRestoreProblem> problem;  // of the first try; none when it succeeds
-        std::function<void()> putRight; // before the second try, unchanged check
+        std::optional<TrashRestoreProblem> problem; // of the first try; none when it succeeds
+        std::function<void()> putRight;             // before the second try, unchanged check
     };
     const Case cases[] = {
-        {"its mode changed", "items/report.pdf",
-         [&](const TrashedItem &item, int attempt) {
-             ::chmod(inTrash(item).c_str(), attempt % 2 ? 0644 : 0600);
-         },
-         TrashRestoreProblem::changedInTrash, {}},
-        {"it was touched", "items/report.pdf",
+        {"its mode changed",
+         "items/report.pdf",
+         [&](const TrashedItem &item, int attempt) { ::chmod(inTrash(item).c_str(), attempt % 2 ? 0644 : 0600); },
+         TrashRestoreProblem::changedInTrash,
+         {}},
+        {"it was touched",
+         "items/report.pdf",
          [&](const TrashedItem &item, int) { ::utimensat(AT_FDCWD, inTrash(item).c_str(), nullptr, 0); },
-         TrashRestoreProblem::changedInTrash, {}},
-        {"it was appended to", "items/report.pdf",
+         TrashRestoreProblem::changedInTrash,
+         {}},
+        {"it was appended to",
+         "items/report.pdf",
          [&](const TrashedItem &item, int) {
              std::ofstream(inTrash(item), std::ios::binary | std::ios::app) << "more\n";
          },
-         TrashRestoreProblem::changedInTrash, {}},
-        {"a file was added inside the trashed folder", "items/album",
+         TrashRestoreProblem::changedInTrash,
+         {}},
+        {"a file was added inside the trashed folder",
+         "items/album",
          [&](const TrashedItem &item, int attempt) {
              write(inTrash(item) + "/added-" + std::to_string(attempt), "new\n");
          },
-         TrashRestoreProblem::changedInTrash, {}},
+         TrashRestoreProblem::changedInTrash,
+         {}},
         {"files/ was made group-writable", "items/report.pdf",
          [this](const TrashedItem &, int) { ::chmod(path("data/Trash/files").c_str(), 0770); },
-         TrashRestoreProblem::untrustedTrash,
-         [this] { ::chmod(path("data/Trash/files").c_str(), 0700); }},
+         TrashRestoreProblem::untrustedTrash, [this] { ::chmod(path("data/Trash/files").c_str(), 0700); }},
         {"info/ is a link", "items/report.pdf",
          [this](const TrashedItem &, int) {
              ::rename(path("data/Trash/info").c_str(), path("data/info-aside").c_str());
@@ -256,12 +261,14 @@ TEST_F(TrashRestore, TellsAChangedItemAndAnUntrustedTrashFromALostItem)
              ::unlink(path("data/Trash/info").c_str());
              ::rename(path("data/info-aside").c_str(), path("data/Trash/info").c_str());
          }},
-        {"info/ was removed", "items/report.pdf",
+        {"info/ was removed",
+         "items/report.pdf",
          [this](const TrashedItem &item, int) {
              ::unlink(recordOf(item).c_str());
              ::rmdir(path("data/Trash/info").c_str());
          },
-         std::nullopt, {}},
+         std::nullopt,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,8 +298,8 @@ TEST_F(TrashRestore, TellsAChangedItemAndAnUntrustedTrashFromALostItem)
                 c.putRight();
         }
         // Changed: back only when the user agrees, and then as it is now.
-        const TrashRestoreCheck check =
-            c.problem == TrashRestoreProblem::changedInTrash ? TrashRestoreCheck::sameItem : TrashRestoreCheck::unchanged;
+        const TrashRestoreCheck check = c.problem == TrashRestoreProblem::changedInTrash ? TrashRestoreCheck::sameItem
+                                                                                         : TrashRestoreCheck::unchanged;
         EXPECT_EQ(restoreFromTrash(item, check), std::nullopt);
         EXPECT_EQ(inodeOf(path(c.item)), inode);
         EXPECT_FALSE(exists(inTrash(item)));

@@ -109,8 +109,7 @@ TEST_F(VolumeTrash, TrashFoldersThatCannotBeTrusted)
     const std::string own = ".Trash-" + uid;
     const std::string fallback = volume + "/" + own + "/files/plan.txt";
     const Case cases[] = {
-        {"shared .Trash without the sticky bit is passed over", [&] { tree->folder("volume/.Trash", 0777); },
-         fallback},
+        {"shared .Trash without the sticky bit is passed over", [&] { tree->folder("volume/.Trash", 0777); }, fallback},
         {"shared .Trash that is a link is passed over",
          [&] {
              tree->folder("volume/sticky", 01777);
@@ -192,8 +191,7 @@ TEST_F(VolumeTrash, TheVolumesTopIsProtected)
     EXPECT_CHILD_PASSED(onScratchVolume(volume, [&]() -> std::string {
         ChildChecks checks;
         tree->file("volume/plan.txt", 100);
-        checks.check(isProtectedLocation(location(volume)),
-                     "the mount point is not protected");
+        checks.check(isProtectedLocation(location(volume)), "the mount point is not protected");
         const TrashCandidate top = candidateFor(volume);
         const TreeSnapshot before = snapshotOf(tree->root());
         checks.check(validateForTrash(top) == TrashError::protectedLocation, "validation did not refuse");

@@ -45,8 +45,8 @@ protected:
     // The id of the entry at `relative` below "place" in the scan.
     EntryId idAt(const std::string &relative) const
     {
-        const std::optional<EntryId> id =
-            findEntry(QString::fromStdString(tree->path("place/" + relative)), *model->scan());
+        const std::optional<EntryId> id = findEntry(QString::fromStdString(tree->path("place/" + relative)),
+                                                    *model->scan());
         EXPECT_TRUE(id) << relative;
         return id.value_or(-1);
     }

@@ -254,8 +254,8 @@ MoveOutcome movedTo(const QString &location);
 class HeldModel
 {
 public:
-    explicit HeldModel(ScanSource startup = {QStringLiteral("/"), QStringLiteral("Root"),
-                                             QStringLiteral("启动磁盘"), QStringLiteral("internaldrive")});
+    explicit HeldModel(ScanSource startup = {QStringLiteral("/"), QStringLiteral("Root"), QStringLiteral("启动磁盘"),
+                                             QStringLiteral("internaldrive")});
     // Lets every held call go, then destroys the model, which joins its threads.
     ~HeldModel();
 
@@ -281,14 +281,13 @@ public:
     std::shared_ptr<HeldCalls<TrashedItem, RestoreOutcome>> restores =
         std::make_shared<HeldCalls<TrashedItem, RestoreOutcome>>();
     // How closely the latest restore was to check the item in the Trash.
-    std::shared_ptr<std::atomic<TrashRestoreCheck>> lastRestoreCheck =
-        std::make_shared<std::atomic<TrashRestoreCheck>>(TrashRestoreCheck::unchanged);
+    std::shared_ptr<std::atomic<TrashRestoreCheck>> lastRestoreCheck = std::make_shared<std::atomic<TrashRestoreCheck>>(
+        TrashRestoreCheck::unchanged);
     // What the Trash measures after a move or an undo; below zero, nothing
     // could be read, as for the items the held moves report, which are not
     // on disk.
     std::shared_ptr<std::atomic<std::int64_t>> trashBytes = std::make_shared<std::atomic<std::int64_t>>(-1);
     // Each listing's request is the nice value of the thread it ran on.
-    std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings =
-        std::make_shared<HeldCalls<int, QList<ScanSource>>>();
+    std::shared_ptr<HeldCalls<int, QList<ScanSource>>> listings = std::make_shared<HeldCalls<int, QList<ScanSource>>>();
     std::unique_ptr<WorkspaceModel> model;
 };

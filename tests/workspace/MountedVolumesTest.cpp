@@ -212,9 +212,11 @@ TEST(MountedVolumes, SortsNamesLikeAFileBrowserInEveryLocale)
         {"/dev/sda4", {VolumeProperties{u"Backup"_s, true, true}}},
     };
     // The C locale is what a session without LANG gets.
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Chinese, QLocale::China),
-                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
-        EXPECT_EQ(namesOf(listMountedVolumes(table, probe, locale)), (QStringList{u"Backup"_s, u"disk 2"_s, u"Disk 10"_s}))
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Chinese, QLocale::China),
+          QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        EXPECT_EQ(namesOf(listMountedVolumes(table, probe, locale)),
+                  (QStringList{u"Backup"_s, u"disk 2"_s, u"Disk 10"_s}))
             << locale.name().toStdString();
     }
 }
@@ -263,7 +265,8 @@ TEST(MountedVolumes, ListsAFolderMountedOnTheRunningSystem)
             if (volume.url == "/"_L1)
                 return NamespaceOutcome::fail("the startup disk is listed");
         }
-        const auto found = std::find_if(volumes.begin(), volumes.end(), [&](const ScanSource &volume) { return volume.url == url; });
+        const auto found = std::find_if(volumes.begin(), volumes.end(),
+                                        [&](const ScanSource &volume) { return volume.url == url; });
         if (found == volumes.end()) {
             // Temporary folders on a memory or container file system are hidden by design.
             for (const MountEntry &mount : readMountTable()) {
@@ -276,7 +279,7 @@ TEST(MountedVolumes, ListsAFolderMountedOnTheRunningSystem)
         if (found->name.isEmpty())
             return NamespaceOutcome::fail("the volume has no name");
         const bool known = (found->subtitle == u"内部磁盘"_s && found->icon == "internaldrive"_L1)
-            || (found->subtitle == u"外接磁盘"_s && found->icon == "externaldrive"_L1);
+                        || (found->subtitle == u"外接磁盘"_s && found->icon == "externaldrive"_L1);
         if (!known)
             return NamespaceOutcome::fail("a local disk listed as " + found->subtitle.toStdString());
         return NamespaceOutcome::pass();

@@ -132,7 +132,7 @@ TEST_F(MoveToTrashOnDisk, AnItemNoLongerThereLeavesTheList)
 {
     struct Case {
         const char *what;
-        const char *item; // below "place"
+        const char *item;    // below "place"
         const char *renamed; // where it is now, below "place"; none when deleted
         std::function<void()> change;
     };
@@ -155,8 +155,7 @@ TEST_F(MoveToTrashOnDisk, AnItemNoLongerThereLeavesTheList)
         model->moveSelectionToTrash();
         ASSERT_TRUE(waitUntil([&] { return !model->movingItem(); }));
         ASSERT_TRUE(model->notice());
-        EXPECT_EQ(model->notice()->title,
-                  u"无法移动“%1”"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
+        EXPECT_EQ(model->notice()->title, u"无法移动“%1”"_s.arg(QString::fromUtf8(c.item).section(u'/', -1)));
         EXPECT_EQ(model->notice()->message, u"它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。"_s);
         const std::vector<EntryId> shown = model->visibleIDs();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 0) << "gone from the list at once";
@@ -168,8 +167,8 @@ TEST_F(MoveToTrashOnDisk, AnItemNoLongerThereLeavesTheList)
         ASSERT_TRUE(waitUntil([&] { return !model->pendingSource(); }));
         EXPECT_FALSE(findEntry(QString::fromStdString(tree->path(std::string("place/") + c.item)), *model->scan()));
         if (c.renamed) {
-            EXPECT_TRUE(findEntry(QString::fromStdString(tree->path(std::string("place/") + c.renamed)),
-                                  *model->scan()));
+            EXPECT_TRUE(
+                findEntry(QString::fromStdString(tree->path(std::string("place/") + c.renamed)), *model->scan()));
         }
     }
     const QDir trashed(QString::fromStdString(tree->path("data/Trash/files")));
@@ -310,33 +309,46 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
     };
     const auto inTrash = [](const TrashedItem &item) { return QFile::encodeName(item.location).toStdString(); };
     const Case cases[] = {
-        {"its mode changed", "report.pdf",
+        {"its mode changed",
+         "report.pdf",
          [&](const TrashedItem &item, int attempt) { ::chmod(inTrash(item).c_str(), attempt % 2 ? 0644 : 0600); },
-         Outcome::asked, {}},
-        {"it was touched", "A/B/photo.jpg",
+         Outcome::asked,
+         {}},
+        {"it was touched",
+         "A/B/photo.jpg",
          [&](const TrashedItem &item, int) { ::utimensat(AT_FDCWD, inTrash(item).c_str(), nullptr, 0); },
-         Outcome::asked, {}},
-        {"it was appended to", "A/B/notes.txt",
+         Outcome::asked,
+         {}},
+        {"it was appended to",
+         "A/B/notes.txt",
          [&](const TrashedItem &item, int) {
              std::ofstream(inTrash(item), std::ios::binary | std::ios::app) << "more\n";
          },
-         Outcome::asked, {}},
-        {"a file was added inside the trashed folder", "Tool.app",
+         Outcome::asked,
+         {}},
+        {"a file was added inside the trashed folder",
+         "Tool.app",
          [&](const TrashedItem &item, int attempt) {
              std::ofstream(inTrash(item) + "/added-" + std::to_string(attempt)) << "new\n";
          },
-         Outcome::asked, {}},
+         Outcome::asked,
+         {}},
         {"files/ was made group-writable", "report.pdf",
          [&](const TrashedItem &, int) { ::chmod(tree->path("data/Trash/files").c_str(), 0770); },
          Outcome::refusedForNow, [&] { ::chmod(tree->path("data/Trash/files").c_str(), 0700); }},
-        {"info/ was removed", "A/B/photo.jpg",
+        {"info/ was removed",
+         "A/B/photo.jpg",
          [&](const TrashedItem &item, int) {
              ::unlink((tree->path("data/Trash/info/") + item.trashedName.toStdString() + ".trashinfo").c_str());
              ::rmdir(tree->path("data/Trash/info").c_str());
          },
-         Outcome::restored, {}},
-        {"the Trash was emptied", "A/B/notes.txt",
-         [&](const TrashedItem &item, int) { ::unlink(inTrash(item).c_str()); }, Outcome::lost, {}},
+         Outcome::restored,
+         {}},
+        {"the Trash was emptied",
+         "A/B/notes.txt",
+         [&](const TrashedItem &item, int) { ::unlink(inTrash(item).c_str()); },
+         Outcome::lost,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -433,13 +445,14 @@ std::int64_t allocatedBelow(const std::string &root)
     std::set<std::pair<dev_t, ino_t>> inodes;
     seen = &inodes;
     total = 0;
-    ::nftw(root.c_str(),
-           [](const char *, const struct stat *status, int, struct FTW *) {
-               if (seen->insert({status->st_dev, status->st_ino}).second)
-                   total += std::int64_t(status->st_blocks) * 512;
-               return 0;
-           },
-           16, FTW_PHYS);
+    ::nftw(
+        root.c_str(),
+        [](const char *, const struct stat *status, int, struct FTW *) {
+            if (seen->insert({status->st_dev, status->st_ino}).second)
+                total += std::int64_t(status->st_blocks) * 512;
+            return 0;
+        },
+        16, FTW_PHYS);
     return total;
 }
 

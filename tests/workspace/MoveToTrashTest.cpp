@@ -282,8 +282,8 @@ TEST_F(MoveToTrash, ASecondMoveCancelsTheFirstRefresh)
     moveSuccessfully(tree.report);
     EXPECT_TRUE(held.walk.wasStopped(firstRefresh));
     EXPECT_EQ(held->removed(), (RemovalPatch::RemovedIDs{tree.photo, tree.report}));
-    const FileSpectrumUsage rootRemoved =
-        FileSpectrumUsage::single(FileSpectrum::image, 3000).adding(FileSpectrumUsage::single(FileSpectrum::document, 20000));
+    const FileSpectrumUsage rootRemoved = FileSpectrumUsage::single(FileSpectrum::image, 3000)
+                                              .adding(FileSpectrumUsage::single(FileSpectrum::document, 20000));
     EXPECT_EQ(held->removedUsage().at(0), rootRemoved);
     EXPECT_EQ(held->lastMove(), u"已将“report.pdf”移到回收站"_s);
 
@@ -599,7 +599,7 @@ TEST(TrashDragPayload, OnlyTheExactTextFormNamesAToken)
         {upper + '\n', false},
         {upper + '\0', false},
         {upper.left(35), false},
-        {"\xEF\xBB\xBF" + upper, false},                  // byte-order mark
+        {"\xEF\xBB\xBF" + upper, false},                 // byte-order mark
         {"6BA7B810-9DAD-41D1-80B4-00C04FD430CG", false}, // not hexadecimal
         {"6BA7B8109-DAD-41D1-80B4-00C04FD430C8", false}, // hyphen out of place
         {"6BA7B810-9DAD-41D1-80B4-00C04FD430\xC3\xA9", false},

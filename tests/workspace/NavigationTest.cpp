@@ -30,7 +30,8 @@ DiskScan makeTree(Tree &tree)
         tree.files.push_back(scan.file(tree.wide, "f" + std::string(i < 10 ? "0" : "") + std::to_string(i), 900 - i));
     tree.parent = scan.folder(0, "parent");
     for (int i = 0; i < 12; ++i)
-        tree.folders.push_back(scan.folder(tree.parent, "d" + std::string(i < 10 ? "0" : "") + std::to_string(i), 500 - i));
+        tree.folders.push_back(
+            scan.folder(tree.parent, "d" + std::string(i < 10 ? "0" : "") + std::to_string(i), 500 - i));
     tree.pictures = scan.folder(0, "pictures");
     scan.file(tree.pictures, "a.png", 6000, FileSpectrum::image);
     scan.file(tree.pictures, "b.png", 4000, FileSpectrum::image);
@@ -66,14 +67,8 @@ TEST_F(Navigation, PagesAreKeptWithinTheList)
         std::int64_t step;
         std::int64_t to;
     } turns[] = {
-        {0, 1, 1},
-        {1, 1, 2},
-        {2, 1, 2}, // the last page of 15 ids is 2
-        {1, -5, 0},
-        {0, -1, 0},
-        {0, INT64_MAX, 2},
-        {2, INT64_MIN, 0},
-        {1, 0, 1},
+        {0, 1, 1},  {1, 1, 2},  {2, 1, 2}, // the last page of 15 ids is 2
+        {1, -5, 0}, {0, -1, 0}, {0, INT64_MAX, 2}, {2, INT64_MIN, 0}, {1, 0, 1},
     };
     for (const auto &turn : turns) {
         // Get to the starting page, then select something for the turn to clear.

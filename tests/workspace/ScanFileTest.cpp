@@ -102,7 +102,8 @@ TEST(ScanFile, NothingOfItMayGoToTheTrashAndEachRefusalSaysWhy)
 
     const QString refusal = u"扫描文件中的项目不能移到回收站。"_s;
     EXPECT_EQ(held->readOnlyRefusal(), refusal);
-    for (const QString &path : {u"/srv/www"_s, u"/srv/www/a.log"_s, u"/srv/www/site"_s, u"/srv/www/site/index.html"_s}) {
+    for (const QString &path :
+         {u"/srv/www"_s, u"/srv/www/a.log"_s, u"/srv/www/site"_s, u"/srv/www/site/index.html"_s}) {
         SCOPED_TRACE(path.toStdString());
         const EntryId id = idAt(*held, path);
         EXPECT_FALSE(held->canMoveToTrash(id));
@@ -264,7 +265,8 @@ TEST(ScanFileOnDisk, AnExportNeverWritesOverTheShownScanFile)
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString shown = dir.filePath(u"web-01.json"_s);
-    const QByteArray text = R"([1,2,{},[{"name":"/srv/www","dsize":4096},{"name":"a","dsize":4096,"ino":7,"hlnkc":true}]])";
+    const QByteArray text =
+        R"([1,2,{},[{"name":"/srv/www","dsize":4096},{"name":"a","dsize":4096,"ino":7,"hlnkc":true}]])";
     {
         QFile file(shown);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

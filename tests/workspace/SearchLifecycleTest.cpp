@@ -21,10 +21,7 @@ DiskScan tenFiles()
 class SearchLifecycle : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        held.publish(place, tenFiles);
-    }
+    void SetUp() override { held.publish(place, tenFiles); }
 
     HeldModel held;
 };

@@ -164,8 +164,8 @@ TEST(WorkspaceState, ViewsAreNotifiedOnlyOnceTheModelIsWhole)
         held->visibleIDs();
         held->breadcrumbPath();
     };
-    for (const WorkspaceModel::Change field : {WorkspaceModel::Change::Scan, WorkspaceModel::Change::Source,
-                                               WorkspaceModel::Change::FolderID})
+    for (const WorkspaceModel::Change field :
+         {WorkspaceModel::Change::Scan, WorkspaceModel::Change::Source, WorkspaceModel::Change::FolderID})
         whenChanged(held.model.get(), field, held.model.get(), check);
     held.publish(makeFolderSource(u"/data/other"_s), flatScan);
     EXPECT_EQ(checks, 3);
@@ -279,8 +279,7 @@ TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
         {"open the folder already open", inA, inA, {}},
         {"select an item", nothing, fileSelected, Change::Selection},
         {"select the selected item", fileSelected, fileSelected, {}},
-        {"turn the page", fileSelected, [](HeldModel &held) { held->turnPage(1); },
-         Change::Page | Change::Selection},
+        {"turn the page", fileSelected, [](HeldModel &held) { held->turnPage(1); }, Change::Page | Change::Selection},
         {"turn back from the first page", nothing, [](HeldModel &held) { held->turnPage(-1); }, {}},
         {"go up to the folder left", inA, [](HeldModel &held) { held->goUp(); },
          Change::FolderID | Change::Selection | Change::History},
@@ -288,14 +287,16 @@ TEST(WorkspaceState, EachOperationSendsOneChangeNamingWhatItChanged)
         {"go back with nothing visited", nothing, [](HeldModel &held) { held->goBack(); }, {}},
         {"type a query", fileSelected, [](HeldModel &held) { held->setQuery(u"file"_s); },
          Change::Query | Change::Selection},
-        {"leave the search", [](HeldModel &held) { held->setQuery(u"file"_s); },
-         [](HeldModel &held) { held->goUp(); }, Change::Query},
+        {"leave the search", [](HeldModel &held) { held->setQuery(u"file"_s); }, [](HeldModel &held) { held->goUp(); },
+         Change::Query},
         {"start a scan", nothing, [](HeldModel &held) { held->startScan(makeFolderSource(u"/data/other"_s)); },
          Change::PendingSource | Change::Busy},
         {"cancel the scan", [](HeldModel &held) { held->startScan(makeFolderSource(u"/data/other"_s)); },
          [](HeldModel &held) { held->cancelScan(); }, Change::PendingSource | Change::Busy},
         {"cancel with no scan running", nothing, [](HeldModel &held) { held->cancelScan(); }, {}},
-        {"dismiss a notice never shown", nothing, [](HeldModel &held) { held->dismissNotice(QUuid::createUuid()); },
+        {"dismiss a notice never shown",
+         nothing,
+         [](HeldModel &held) { held->dismissNotice(QUuid::createUuid()); },
          {}},
     };
     for (const Case &test : cases) {
@@ -338,8 +339,8 @@ TEST(WorkspaceState, APublishedScanIsOneChange)
     ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
 
     ASSERT_EQ(changes.size(), 1u);
-    const Changes expected = Change::Source | Change::Scan | Change::FolderID | Change::Revision
-        | Change::PendingSource | Change::Busy;
+    const Changes expected = Change::Source | Change::Scan | Change::FolderID | Change::Revision | Change::PendingSource
+                           | Change::Busy;
     EXPECT_EQ(changes.front() & expected, expected);
     EXPECT_FALSE(changes.front().testFlag(Change::Query)) << "the query did not change";
 }

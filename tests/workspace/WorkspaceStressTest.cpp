@@ -122,9 +122,8 @@ TEST(WorkspaceStress, RapidScansCancelsAndQueriesLeaveAConsistentModel)
     // A last scan, then let every task end and every step run.
     model.startScan(whole);
     ASSERT_TRUE(waitUntil([&] { return !model.scanID(); }));
-    ASSERT_TRUE(waitUntil([&] {
-        return model.backgroundTaskCount() == 0 && (!model.hasQuery() || model.matches().has_value());
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.backgroundTaskCount() == 0 && (!model.hasQuery() || model.matches().has_value()); }));
     ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
     EXPECT_EQ(model.source(), whole);
     EXPECT_GT(published, 1);

@@ -33,9 +33,9 @@ private:
 };
 
 // The fixed classification tables, built on first use.
-const FileClassWordTable &extensionTable();  // file extensions
-const FileClassWordTable &wholeNameTable();  // names of files without a usable extension
-const FileClassWordTable &packageTable();    // folder extensions
+const FileClassWordTable &extensionTable(); // file extensions
+const FileClassWordTable &wholeNameTable(); // names of files without a usable extension
+const FileClassWordTable &packageTable();   // folder extensions
 
 // Hash used by the tables and the per-scan extension memo.
 std::uint64_t hashKey(std::string_view key);

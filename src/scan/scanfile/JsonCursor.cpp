@@ -156,15 +156,32 @@ bool JsonCursor::readEscape(std::string *out)
     const char c = *m_pos++;
     char plain = 0;
     switch (c) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
-    case 'u': break;
+    case '"':
+        plain = '"';
+        break;
+    case '\\':
+        plain = '\\';
+        break;
+    case '/':
+        plain = '/';
+        break;
+    case 'b':
+        plain = '\b';
+        break;
+    case 'f':
+        plain = '\f';
+        break;
+    case 'n':
+        plain = '\n';
+        break;
+    case 'r':
+        plain = '\r';
+        break;
+    case 't':
+        plain = '\t';
+        break;
+    case 'u':
+        break;
     default:
         return fail(Kind::malformed, start);
     }
@@ -179,8 +196,8 @@ bool JsonCursor::readEscape(std::string *out)
             return fail(Kind::cutShort, offset());
         const char h = *m_pos++;
         const int value = h >= '0' && h <= '9' ? h - '0'
-                : h >= 'a' && h <= 'f'         ? h - 'a' + 10
-                : h >= 'A' && h <= 'F'         ? h - 'A' + 10
+                        : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                        : h >= 'A' && h <= 'F' ? h - 'A' + 10
                                                : -1;
         if (value < 0)
             return fail(Kind::malformed, start);

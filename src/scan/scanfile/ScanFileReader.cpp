@@ -59,7 +59,7 @@ class ScanFileReading
 {
 public:
     ScanFileReading(ScanFileInput &input, std::stop_token stop, const ScanProgressHandler &progress,
-                  std::int64_t memoryBudget)
+                    std::int64_t memoryBudget)
         : m_input(input)
         , m_cursor(input, [this] { return beforePiece(); })
         , m_stop(std::move(stop))
@@ -267,7 +267,8 @@ bool ScanFileReading::readInfo(ItemInfo &info)
         do {
             if (m_cursor.peek() != '"')
                 return m_cursor.fail(m_cursor.peek() < 0 ? Kind::cutShort : Kind::malformed, m_cursor.offset());
-            if (!m_cursor.readString(m_key, mostKeyBytes, Kind::malformed) || !m_cursor.expect(':') || !readField(m_key, info))
+            if (!m_cursor.readString(m_key, mostKeyBytes, Kind::malformed) || !m_cursor.expect(':')
+                || !readField(m_key, info))
                 return false;
         } while (m_cursor.take(','));
         if (!m_cursor.expect('}'))
@@ -309,7 +310,8 @@ bool ScanFileReading::openRoot(const ItemInfo &info, std::int64_t at)
     const std::string_view name = rootEntryName(path);
     const FileSpectrum spectrum = classifyEntry(name, EntryKind::directory, m_memo);
     m_builder.setRootPath(path);
-    const EntryId root = m_builder.append({name, std::nullopt, EntryKind::directory, info.allocated, nullptr, spectrum});
+    const EntryId root = m_builder.append(
+        {name, std::nullopt, EntryKind::directory, info.allocated, nullptr, spectrum});
     if (info.readError)
         m_builder.addSkipped(root);
     m_frames.push_back({root, info.device.value_or(0)});
@@ -355,12 +357,14 @@ bool ScanFileReading::record(const ItemInfo &info, bool isFolder, std::int64_t a
     std::optional<DiskScanBuilder::HardLink> hardLink;
     if (info.hardLinked && info.inode && kind != EntryKind::directory && kind != EntryKind::unavailable)
         hardLink = DiskScanBuilder::HardLink{info.device.value_or(parent.device), *info.inode};
-    const std::optional<std::int64_t> bytes =
-        m_builder.countedBytes(kind == EntryKind::unavailable ? 0 : info.allocated, hardLink);
+    const std::optional<std::int64_t> bytes = m_builder.countedBytes(kind == EntryKind::unavailable ? 0
+                                                                                                    : info.allocated,
+                                                                     hardLink);
     if (!bytes)
         return m_cursor.fail(Kind::impossibleSize, at);
 
-    const EntryId id = m_builder.append({info.name, parent.id, kind, *bytes, nullptr, classifyEntry(info.name, kind, m_memo)});
+    const EntryId id = m_builder.append(
+        {info.name, parent.id, kind, *bytes, nullptr, classifyEntry(info.name, kind, m_memo)});
     if (kind == EntryKind::directory) {
         if (info.readError)
             m_builder.addSkipped(id);
@@ -426,7 +430,7 @@ std::int64_t scanFileMemoryBudget()
 }
 
 ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, const ScanProgressHandler &progress,
-                          const ScanFileOptions &options)
+                        const ScanFileOptions &options)
 {
     if (const std::optional<std::string_view> &bytes = source.bytes()) {
         try {

@@ -61,7 +61,7 @@ struct ScanFileOptions {
 // progress handler, when given, is called on the calling thread; a stop
 // request ends the reading with a cancellation failure.
 ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop = {},
-                          const ScanProgressHandler &progress = {}, const ScanFileOptions &options = {});
+                        const ScanProgressHandler &progress = {}, const ScanFileOptions &options = {});
 
 // Whether the file at `path` begins as a scan file does: a gzip or zstd
 // stream, or JSON text that opens with "[1," (spaces allowed).

@@ -195,8 +195,7 @@ bool writeScanFile(const DiskScan &scan, const ScanFileSink &sink, const ScanFil
                 text.append(",\n");
             if (isFolder)
                 text.append('[');
-            const std::optional<std::uint64_t> parentDevice =
-                    open.empty() ? std::nullopt : open.back().device;
+            const std::optional<std::uint64_t> parentDevice = open.empty() ? std::nullopt : open.back().device;
             appendInfo(text, scan, id, parentDevice);
             if (!text.flushIfFull())
                 return false;
@@ -363,8 +362,9 @@ std::optional<QString> writeInto(int fd, CompressingSink::Format format, const D
     CompressingSink sink(output, format);
     if (!sink.ready())
         return qt_error_string(ENOMEM);
-    const bool written = writeScanFile(scan, [&sink](std::string_view piece) { return sink.write(piece); }, leaveOut)
-            && sink.finish();
+    const bool written = writeScanFile(
+                             scan, [&sink](std::string_view piece) { return sink.write(piece); }, leaveOut)
+                      && sink.finish();
     if (!written)
         return qt_error_string(output.error() != 0 ? output.error() : EIO);
     return std::nullopt;

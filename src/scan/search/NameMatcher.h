@@ -70,7 +70,7 @@ private:
     std::u16string m_pattern;
     std::vector<UChar> m_text; // the current name in UTF-16
     icu::LocalUCollatorPointer m_collator;
-    icu::LocalUStringSearchPointer m_search; // absent when the query cannot be searched
+    icu::LocalUStringSearchPointer m_search;  // absent when the query cannot be searched
     std::vector<RememberedName> m_remembered; // by hash of the name, made on first use
     std::int64_t m_localeComparisons = 0;
 };

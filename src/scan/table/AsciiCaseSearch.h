@@ -46,7 +46,7 @@ inline std::uint64_t loadShort(const unsigned char *bytes, std::size_t size)
         return loadFour(bytes) | (loadFour(bytes + size - 4) << (8 * (size - 4)));
     const std::size_t middle = size / 2;
     return std::uint64_t(bytes[0]) | (std::uint64_t(bytes[middle]) << (8 * middle))
-        | (std::uint64_t(bytes[size - 1]) << (8 * (size - 1)));
+         | (std::uint64_t(bytes[size - 1]) << (8 * (size - 1)));
 }
 
 // The high bit of every zero byte of a word of bytes below 0x80. Exact: no

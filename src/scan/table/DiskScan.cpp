@@ -26,8 +26,8 @@ DiskScan::~DiskScan() = default;
 void DiskScan::checkId(EntryId id) const
 {
     if (!contains(id)) [[unlikely]] {
-        std::fprintf(stderr, "orvella: entry id %lld is not in a scan of %lld entries\n",
-                     static_cast<long long>(id), static_cast<long long>(entryCount()));
+        std::fprintf(stderr, "orvella: entry id %lld is not in a scan of %lld entries\n", static_cast<long long>(id),
+                     static_cast<long long>(entryCount()));
         std::abort();
     }
 }
@@ -131,7 +131,9 @@ std::optional<FileIdentity> DiskScan::identity(EntryId id) const
     } else {
         const auto found = std::lower_bound(m_farChangeTimes.begin(), m_farChangeTimes.end(),
                                             static_cast<std::uint32_t>(id),
-                                            [](const FarChangeTime &entry, std::uint32_t key) { return entry.id < key; });
+                                            [](const FarChangeTime &entry, std::uint32_t key) {
+                                                return entry.id < key;
+                                            });
         identity.changedSeconds = found->seconds;
         identity.changedNanoseconds = found->nanoseconds;
     }

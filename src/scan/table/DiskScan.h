@@ -146,8 +146,8 @@ private:
     static constexpr std::uint32_t farUsageUnits = 0xFFFFFFFF;
     static constexpr std::int64_t byteUnit = 512;
     static constexpr std::uint32_t noParent = 0xFFFFFFFF;
-    static constexpr int nameSampleShift = 4; // one name offset kept per 16 entries
-    static constexpr int rankBlockShift = 6;  // one directory count kept per 64 entries
+    static constexpr int nameSampleShift = 4;  // one name offset kept per 16 entries
+    static constexpr int rankBlockShift = 6;   // one directory count kept per 64 entries
     static constexpr int usageSampleShift = 4; // one usage offset kept per 16 folders
 
     QString m_rootURL;

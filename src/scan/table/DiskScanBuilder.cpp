@@ -110,7 +110,6 @@ void DiskScanBuilder::sortChildren(std::uint32_t begin, std::uint32_t end, SortS
         scan.m_children[begin + i] = scratch.keys[i].id;
 }
 
-
 DiskScanBuilder::DiskScanBuilder(std::string rootPath)
     : m_scan(new DiskScan)
 {
@@ -135,7 +134,8 @@ std::optional<std::int64_t> DiskScanBuilder::countedBytes(std::int64_t bytes, st
     if (hardLink) {
         // Counted at its first name; a further one counts nothing, which always fits.
         if (!fits)
-            return m_hardLinks.contains(hardLink->device, hardLink->inode) ? std::optional<std::int64_t>(0) : std::nullopt;
+            return m_hardLinks.contains(hardLink->device, hardLink->inode) ? std::optional<std::int64_t>(0)
+                                                                           : std::nullopt;
         return m_hardLinks.insert(hardLink->device, hardLink->inode) ? bytes : 0;
     }
     if (!fits)
@@ -267,14 +267,15 @@ EntryId DiskScanBuilder::append(const Row &row)
         scan.m_longNames.emplace_back(static_cast<std::uint32_t>(id), nameLength);
         nameLength = DiskScan::longNameLength;
     }
-    std::uint32_t meta = static_cast<std::uint32_t>(row.kind) | (static_cast<std::uint32_t>(row.spectrum) << DiskScan::spectrumShift)
-        | (nameLength << DiskScan::nameLengthShift);
+    std::uint32_t meta = static_cast<std::uint32_t>(row.kind)
+                       | (static_cast<std::uint32_t>(row.spectrum) << DiskScan::spectrumShift)
+                       | (nameLength << DiskScan::nameLengthShift);
     std::uint32_t inode = 0;
     std::int64_t changed = 0;
     if (row.identity) {
         meta |= DiskScan::hasIdentityBit;
         meta |= static_cast<std::uint32_t>(deviceSlot(static_cast<std::uint32_t>(id), row.identity->device))
-            << DiskScan::deviceSlotShift;
+             << DiskScan::deviceSlotShift;
         if (row.identity->inode < DiskScan::farInode) {
             inode = static_cast<std::uint32_t>(row.identity->inode);
         } else {
@@ -352,7 +353,8 @@ void DiskScanBuilder::placeChildRanges()
     scan.m_childBegin.push_back(running);
     scan.m_children.resize(scan.m_parent.size() - 1);
     scan.m_usageLanes.resize(folders);
-    scan.m_usageSamples.resize((std::size_t(folders) + (1u << DiskScan::usageSampleShift) - 1) >> DiskScan::usageSampleShift);
+    scan.m_usageSamples.resize((std::size_t(folders) + (1u << DiskScan::usageSampleShift) - 1)
+                               >> DiskScan::usageSampleShift);
 }
 
 // Pre-order keeps every subtree in one run of ids, so walking the table
@@ -427,7 +429,8 @@ FileSpectrumUsage DiskScanBuilder::finishFolder(std::uint32_t id, FileSpectrum s
     std::uint8_t lanes = 0;
     // The last folder of its block, or of all, is the first of it to come here.
     if (((folder + 1) & ((1u << DiskScan::usageSampleShift) - 1)) == 0 || folder + 1 == m_folderCount)
-        scan.m_usageSamples[folder >> DiskScan::usageSampleShift] = static_cast<std::uint32_t>(scan.m_usageValues.size());
+        scan.m_usageSamples[folder >> DiskScan::usageSampleShift] = static_cast<std::uint32_t>(
+            scan.m_usageValues.size());
     for (int lane = 0; lane < fileSpectrumCount; ++lane) {
         if (childUsage.values[lane] != 0) {
             lanes |= std::uint8_t(1u << lane);
@@ -464,7 +467,8 @@ void DiskScanBuilder::shrinkColumns()
         m_farFolderBytes = {};
     }
     // Folders whose own size was far but whose total is not.
-    std::erase_if(scan.m_farBytes, [&](const auto &entry) { return scan.m_byteUnits[entry.first] != DiskScan::farByteUnits; });
+    std::erase_if(scan.m_farBytes,
+                  [&](const auto &entry) { return scan.m_byteUnits[entry.first] != DiskScan::farByteUnits; });
     scan.m_farBytes.shrink_to_fit();
     scan.m_changed.shrinkToFit();
     scan.m_folderSkipped.shrinkToFit();

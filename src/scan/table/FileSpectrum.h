@@ -20,8 +20,8 @@ enum class FileSpectrum : std::uint8_t {
 inline constexpr int fileSpectrumCount = 8;
 
 inline constexpr std::array<FileSpectrum, fileSpectrumCount> allFileSpectra = {
-    FileSpectrum::video,    FileSpectrum::image,       FileSpectrum::audio,   FileSpectrum::document,
-    FileSpectrum::source,   FileSpectrum::application, FileSpectrum::archive, FileSpectrum::unknown,
+    FileSpectrum::video,  FileSpectrum::image,       FileSpectrum::audio,   FileSpectrum::document,
+    FileSpectrum::source, FileSpectrum::application, FileSpectrum::archive, FileSpectrum::unknown,
 };
 
 constexpr int rawValue(FileSpectrum spectrum)

@@ -8,10 +8,13 @@ QString ScanFileFault::localizedDescription() const
 {
     // Where, in bytes of the text a reader of the format sees.
     const QString number = QLocale().toString(static_cast<qlonglong>(offset));
-    const QString where = (compressed ? QCoreApplication::translate("ScanFailure", "解压后的第 %1 字节") : QCoreApplication::translate("ScanFailure", "第 %1 字节")).arg(number);
+    const QString where = (compressed ? QCoreApplication::translate("ScanFailure", "解压后的第 %1 字节")
+                                      : QCoreApplication::translate("ScanFailure", "第 %1 字节"))
+                              .arg(number);
     switch (kind) {
     case Kind::notAnExport:
-        return QCoreApplication::translate("ScanFailure", "这不是磁盘扫描的导出文件：%1处的内容不是这种格式。").arg(where);
+        return QCoreApplication::translate("ScanFailure", "这不是磁盘扫描的导出文件：%1处的内容不是这种格式。")
+            .arg(where);
     case Kind::unsupportedVersion:
         return QCoreApplication::translate("ScanFailure", "导出文件的格式版本不受支持（%1）。").arg(where);
     case Kind::cutShort:

@@ -73,7 +73,9 @@ ScanResult ScanReporter::finish(const std::stop_token &stop)
         if (m_progress) {
             const Clock::time_point now = m_clock();
             if (reportIsDue(now)) {
-                report(walkShare + (1.0 - walkShare) * static_cast<double>(entries - 1 - id) / static_cast<double>(entries), true);
+                report(walkShare
+                           + (1.0 - walkShare) * static_cast<double>(entries - 1 - id) / static_cast<double>(entries),
+                       true);
                 m_lastReport = now;
             }
         }

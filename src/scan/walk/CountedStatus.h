@@ -11,7 +11,7 @@
 // read without following links.
 struct CountedStatus {
     EntryKind kind = EntryKind::unavailable;
-    std::int64_t bytes = 0;     // allocated bytes
+    std::int64_t bytes = 0;      // allocated bytes
     bool multiplyLinked = false; // a file of several names, counted at the first only
 };
 

@@ -29,5 +29,6 @@ bool DiskWaitGauge::waitsOnDisk()
 {
     timespec processor{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processor);
-    return waitsOnDisk(Clock::now(), std::chrono::seconds(processor.tv_sec) + std::chrono::nanoseconds(processor.tv_nsec));
+    return waitsOnDisk(Clock::now(),
+                       std::chrono::seconds(processor.tv_sec) + std::chrono::nanoseconds(processor.tv_nsec));
 }

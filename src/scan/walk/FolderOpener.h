@@ -25,8 +25,8 @@ public:
     static constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
     enum class Route {
-        wholePath,       // openat2 where the kernel has it, else one name at a time
-        oneNameAtATime,  // always, as on a kernel without openat2
+        wholePath,      // openat2 where the kernel has it, else one name at a time
+        oneNameAtATime, // always, as on a kernel without openat2
     };
     explicit FolderOpener(Route route = Route::wholePath);
 

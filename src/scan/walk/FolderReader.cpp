@@ -162,7 +162,8 @@ void FolderReader::spellPath(const FolderReadContext &context, const FolderTask 
 void FolderReader::prepareSubfolders(FolderTask &task)
 {
     const auto count = static_cast<std::uint32_t>(
-        std::count_if(task.items.begin(), task.items.end(), [](const ListedItem &item) { return item.kind == EntryKind::directory; }));
+        std::count_if(task.items.begin(), task.items.end(),
+                      [](const ListedItem &item) { return item.kind == EntryKind::directory; }));
     if (count == 0)
         return;
     task.subfolders = std::make_unique<FolderTask[]>(count);

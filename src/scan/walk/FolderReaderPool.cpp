@@ -375,4 +375,3 @@ void FolderReaderPool::release(FolderTask &root) noexcept
     m_queue.clear();
     m_held.clear();
 }
-

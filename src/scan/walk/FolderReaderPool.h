@@ -108,7 +108,7 @@ private:
     unsigned m_descriptorWaiters = 0;
     bool m_tableWaiting = false;
     bool m_stopping = false;
-    int m_systemError = 0; // ENOMEM or EMFILE once the walk could not go on
+    int m_systemError = 0;              // ENOMEM or EMFILE once the walk could not go on
     std::atomic<bool> m_failed = false; // m_systemError is set; the table's thread stops at its next item
     std::atomic<std::int64_t> m_itemsWaitingForTable = 0;
     std::vector<std::thread> m_readers;

@@ -15,14 +15,14 @@
 // One item of a folder as a reader found it, waiting to become a row of the
 // table. Fixed size; the name lies in its folder's name buffer.
 struct ListedItem {
-    FileIdentity identity; // when hasStatus
+    FileIdentity identity;  // when hasStatus
     std::int64_t bytes = 0; // allocated bytes; 0 for an unavailable item
     std::uint32_t nameOffset = 0;
     std::uint32_t nameLength = 0;
     EntryKind kind = EntryKind::unavailable;
     FileSpectrum spectrum = FileSpectrum::unknown;
     bool hasStatus = false;
-    bool nameIsText = true; // false: no row, the folder counts it as trouble
+    bool nameIsText = true;      // false: no row, the folder counts it as trouble
     bool multiplyLinked = false; // a file with more than one hard link
 };
 
@@ -43,11 +43,11 @@ struct FolderTask {
     // Guarded by the walk's lock; `state` may also be read without it, and
     // once it says `read` everything below is complete and visible.
     std::atomic<State> state = State::queued;
-    std::size_t queueSlot = 0;              // where the task waits while queued
-    int descriptor = -1;                    // kept open while sub-folders may still be opened through it
-    std::uint32_t unclaimedSubfolders = 0;  // sub-folders nobody has taken to read yet
-    std::uint32_t openingsThrough = 0;      // folders being opened through its descriptor right now
-    std::uint32_t heldSlot = 0;             // its place among the walk's held descriptors
+    std::size_t queueSlot = 0;             // where the task waits while queued
+    int descriptor = -1;                   // kept open while sub-folders may still be opened through it
+    std::uint32_t unclaimedSubfolders = 0; // sub-folders nobody has taken to read yet
+    std::uint32_t openingsThrough = 0;     // folders being opened through its descriptor right now
+    std::uint32_t heldSlot = 0;            // its place among the walk's held descriptors
 
     // Written by the one reader of the task before it is marked read.
     std::vector<ListedItem> items;

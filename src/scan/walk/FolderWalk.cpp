@@ -49,10 +49,11 @@ ScanResult scanFolder(const QString &location, std::stop_token stop, const ScanP
         const ScanClock steadyClock = [] { return std::chrono::steady_clock::now(); };
         const ScanClock &clock = seams.clock ? seams.clock : steadyClock;
         ScanResult result = options.engine == WalkEngine::fts
-            ? walkWithFts(std::move(rootPath), std::move(stop), progress, clock, seams.rewriteStatus)
-            : walkInParallel(std::move(rootPath), std::move(stop), progress, clock, seams.rewriteStatus,
-                             options.threads ? ReaderCount{options.threads, options.threads}
-                                             : ReaderCount{defaultWalkThreads(), mostWalkThreads()});
+                              ? walkWithFts(std::move(rootPath), std::move(stop), progress, clock, seams.rewriteStatus)
+                              : walkInParallel(std::move(rootPath), std::move(stop), progress, clock,
+                                               seams.rewriteStatus,
+                                               options.threads ? ReaderCount{options.threads, options.threads}
+                                                               : ReaderCount{defaultWalkThreads(), mostWalkThreads()});
         // The walk's many small allocations are free now; give them back.
         ::malloc_trim(0);
         return result;

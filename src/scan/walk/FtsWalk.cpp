@@ -75,10 +75,7 @@ private:
         m_failure = failure;
         return false;
     }
-    bool checkCancellation()
-    {
-        return !m_stop.stop_requested() || fail(ScanFailure::cancellation());
-    }
+    bool checkCancellation() { return !m_stop.stop_requested() || fail(ScanFailure::cancellation()); }
     bool walk(FtsHandle &fts);
     bool handle(FTS *fts, FTSENT *node);
     bool record(FTS *fts, FTSENT *node, bool trouble);
@@ -86,7 +83,8 @@ private:
     std::string m_rootPath;
     std::stop_token m_stop;
     const ScanTestSeams::StatusRewrite &m_rewriteStatus;
-    struct stat m_rewrittenStatus {}; // the rewritten copy of the current node's status
+    struct stat m_rewrittenStatus {
+    }; // the rewritten copy of the current node's status
     DiskScanBuilder m_builder;
     ScanReporter m_reporter;
     ExtensionMemo m_memo;
@@ -198,7 +196,8 @@ bool FtsWalk::record(FTS *fts, FTSENT *node, bool trouble)
     if (m_builder.isFull())
         return fail(ScanFailure::posix(EOVERFLOW));
     const DiskScanBuilder::Appended row = m_builder.appendCounted(
-        {name, parent, counted.kind, counted.bytes, status ? &identity : nullptr, classifyEntry(name, counted.kind, m_memo)},
+        {name, parent, counted.kind, counted.bytes, status ? &identity : nullptr,
+         classifyEntry(name, counted.kind, m_memo)},
         DiskScanBuilder::HardLink::of(identity, counted.multiplyLinked));
     node->fts_number = static_cast<long>(row.id + 1);
     // A folder that is trouble or another volume's is recorded, never entered:

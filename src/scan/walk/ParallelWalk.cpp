@@ -43,8 +43,8 @@ struct Frame {
 class ParallelWalk
 {
 public:
-    ParallelWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress, const ScanClock &clock,
-                 const ScanTestSeams::StatusRewrite &rewriteStatus, ReaderCount readers);
+    ParallelWalk(std::string rootPath, std::stop_token stop, const ScanProgressHandler &progress,
+                 const ScanClock &clock, const ScanTestSeams::StatusRewrite &rewriteStatus, ReaderCount readers);
     ~ParallelWalk();
     ParallelWalk(const ParallelWalk &) = delete;
     ParallelWalk &operator=(const ParallelWalk &) = delete;
@@ -131,8 +131,9 @@ ScanResult ParallelWalk::run()
     const FileIdentity identity = fileIdentityOf(status);
     ExtensionMemo memo;
     const EntryKind kind = m_builder
-        .appendCounted({name, std::nullopt, counted.kind, counted.bytes, &identity, classifyEntry(name, counted.kind, memo)})
-        .kind;
+                               .appendCounted({name, std::nullopt, counted.kind, counted.bytes, &identity,
+                                               classifyEntry(name, counted.kind, memo)})
+                               .kind;
 
     if (kind == EntryKind::directory) {
         const int descriptor = ::open(m_rootPath.c_str(), FolderOpener::folderOpenFlags);
@@ -203,9 +204,10 @@ bool ParallelWalk::appendListings()
 
         if (m_builder.isFull())
             return fail(ScanFailure::posix(EOVERFLOW));
-        const auto [id, kind] = m_builder.appendCounted(
-            {folder.nameOf(item), parent, item.kind, item.bytes, item.hasStatus ? &item.identity : nullptr, item.spectrum},
-            DiskScanBuilder::HardLink::of(item.identity, item.multiplyLinked));
+        const auto [id,
+                    kind] = m_builder.appendCounted({folder.nameOf(item), parent, item.kind, item.bytes,
+                                                     item.hasStatus ? &item.identity : nullptr, item.spectrum},
+                                                    DiskScanBuilder::HardLink::of(item.identity, item.multiplyLinked));
 
         if (kind == EntryKind::directory) {
             // Its listing must be there before its items are appended.

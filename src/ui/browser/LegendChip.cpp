@@ -65,7 +65,7 @@ QSize LegendChip::sizeHint() const
                                    static_cast<int>(std::ceil(tabularTextWidth(figures, m_figures))));
     const int width = horizontalInset + dotSize + dotToText + textWidth + horizontalInset;
     const int height = verticalInset + name.height() + nameToFigures + QFontMetrics(figuresFont).height()
-        + verticalInset;
+                     + verticalInset;
     return {width, height};
 }
 
@@ -73,8 +73,8 @@ QSize LegendChip::minimumSizeHint() const
 {
     // The name gives way (cut at its end) before the figures do.
     const QFontMetrics name(textFont(TextStyle::label));
-    const int figures =
-        static_cast<int>(std::ceil(tabularTextWidth(QFontMetricsF(textFont(TextStyle::footnote)), m_figures)));
+    const int figures = static_cast<int>(
+        std::ceil(tabularTextWidth(QFontMetricsF(textFont(TextStyle::footnote)), m_figures)));
     const int textWidth = std::min(std::max(figures, name.averageCharWidth() * 8), name.horizontalAdvance(text()));
     return {horizontalInset + dotSize + dotToText + std::max(textWidth, figures) + horizontalInset,
             sizeHint().height()};

@@ -2,12 +2,14 @@
 
 #include "workspace/WorkspaceModel.h"
 
-QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<EntryId> &visibleIDs, const QLocale &locale)
+QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<EntryId> &visibleIDs,
+                              const QLocale &locale)
 {
     const std::shared_ptr<const DiskScan> &scan = model.scan();
     if (!scan)
         return {};
-    const auto range = bandPageRange(model.page(), static_cast<std::int64_t>(visibleIDs.size()), WorkspaceModel::pageSize);
+    const auto range = bandPageRange(model.page(), static_cast<std::int64_t>(visibleIDs.size()),
+                                     WorkspaceModel::pageSize);
     if (!range)
         return {};
 

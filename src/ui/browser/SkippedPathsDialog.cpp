@@ -47,10 +47,10 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
 
     auto *layout = new QVBoxLayout(dialog);
     const QString name = model.scan() ? model.scan()->entry(folder).nameString() : QString();
-    auto *heading = new QLabel(
-        QCoreApplication::translate("SkippedPathsDialog", "“%1”中有 %2 个路径未计入大小：", nullptr, pluralCount(total))
-            .arg(name, QLocale().toString(total)),
-        dialog);
+    auto *heading = new QLabel(QCoreApplication::translate("SkippedPathsDialog", "“%1”中有 %2 个路径未计入大小：",
+                                                           nullptr, pluralCount(total))
+                                   .arg(name, QLocale().toString(total)),
+                               dialog);
     heading->setWordWrap(true);
     PanelStyle::setTextStyle(heading, PanelStyle::TextStyle::body);
     layout->addWidget(heading);
@@ -71,7 +71,7 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
     const QAbstractItemView *view = list;
     const QFontMetrics metrics = list->fontMetrics();
     const int reasonWidth = std::max(list->header()->sectionSizeHint(1), view->sizeHintForColumn(1))
-        + 2 * metrics.averageCharWidth();
+                          + 2 * metrics.averageCharWidth();
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     list->header()->setStretchLastSection(false);
@@ -80,10 +80,10 @@ QDialog *showSkippedPaths(WorkspaceModel &model, QWidget *parent)
     layout->addWidget(list, 1);
     if (static_cast<std::int64_t>(paths.size()) < total) {
         // Folders hold some of the trouble as a count, not as paths of their own.
-        auto *note = new QLabel(
-            QCoreApplication::translate("SkippedPathsDialog", "只列出了 %1 条，有些文件夹中的项目合为一条。")
-                .arg(QLocale().toString(static_cast<qlonglong>(paths.size()))),
-            dialog);
+        auto *note = new QLabel(QCoreApplication::translate("SkippedPathsDialog",
+                                                            "只列出了 %1 条，有些文件夹中的项目合为一条。")
+                                    .arg(QLocale().toString(static_cast<qlonglong>(paths.size()))),
+                                dialog);
         note->setWordWrap(true);
         PanelStyle::setTextStyle(note, PanelStyle::TextStyle::caption);
         layout->addWidget(note);

@@ -76,8 +76,8 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches, Change::Removed,
-                               Change::RemovedUsage, Change::Busy}))
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches,
+                               Change::Removed, Change::RemovedUsage, Change::Busy}))
             refresh();
     });
     refresh();

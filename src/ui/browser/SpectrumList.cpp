@@ -176,8 +176,8 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter, Change::Matches,
-                               Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter,
+                               Change::Matches, Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
                                Change::UndoableMove, Change::LastExport}))
             refresh();
         if (what.testAnyFlags({Change::FolderID, Change::Page}))
@@ -366,8 +366,8 @@ void SpectrumList::updateRows(const QList<SpectrumBand> &bands)
     // What is left went off screen. When it held the keyboard focus, the
     // focus goes to the selected item's row, or else to the list: never to
     // a row that would select something the user did not pick.
-    const bool focusGoes =
-        std::any_of(m_rows.cbegin(), m_rows.cend(), [](const SpectrumRow *gone) { return gone->hasFocus(); });
+    const bool focusGoes = std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                       [](const SpectrumRow *gone) { return gone->hasFocus(); });
     if (focusGoes) {
         const std::optional<EntryId> selection = m_model.selection();
         if (SpectrumRow *selected = selection ? kept.value(*selection) : nullptr)
@@ -403,7 +403,7 @@ void SpectrumList::followItemsIntoNewScan()
         std::optional<EntryId> id = it.key();
         if (*id >= 0) {
             id = m_rowsScan && scan && m_rowsScan->contains(*id) ? findEntry(m_rowsScan->entryURL(*id), *scan)
-                                                                : std::nullopt;
+                                                                 : std::nullopt;
         }
         if (id && !followed.contains(*id)) {
             SpectrumBand band = it.value()->band();
@@ -489,8 +489,7 @@ void SpectrumList::updateStatusLine()
     const std::optional<QString> &lastMove = m_model.lastMove();
     const std::optional<QString> &done = lastMove ? lastMove : m_model.lastExport();
     const std::shared_ptr<const DiskScan> &scan = m_model.scan();
-    const std::int64_t skipped =
-        !done && scan && !m_model.showsResults() ? scan->skipped(m_model.folderID()) : 0;
+    const std::int64_t skipped = !done && scan && !m_model.showsResults() ? scan->skipped(m_model.folderID()) : 0;
 
     m_moveResult->setVisible(done.has_value());
     m_freedNote->setVisible(lastMove.has_value());

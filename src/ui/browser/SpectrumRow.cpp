@@ -50,8 +50,8 @@ void paintSwatch(QPainter &painter, const QRect &slot, const SpectrumBand &band)
         laneCount += band.usage[spectrum] > 0 ? 1 : 0;
 
     const qreal width = laneCount < 2 ? swatchHeight : swatchSlotWidth;
-    const QRectF canvas(slot.x() + (slot.width() - width) / 2, slot.y() + (slot.height() - swatchHeight) / 2.0,
-                        width, swatchHeight);
+    const QRectF canvas(slot.x() + (slot.width() - width) / 2, slot.y() + (slot.height() - swatchHeight) / 2.0, width,
+                        swatchHeight);
     QPainterPath capsule;
     capsule.addRoundedRect(canvas, swatchHeight / 2.0, swatchHeight / 2.0);
 
@@ -208,8 +208,7 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     const Qt::TextElideMode subtitleElision = folder.isEmpty() ? Qt::ElideRight : Qt::ElideMiddle;
     const QFont typeFont = textFont(TextStyle::footnote);
     const QFontMetrics typeMetrics(typeFont);
-    const int columnHeight =
-        nameMetrics.height() + (subtitle.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
+    const int columnHeight = nameMetrics.height() + (subtitle.isEmpty() ? 0 : nameToTypeSpacing + typeMetrics.height());
     const int top = (height() - columnHeight) / 2;
 
     painter.setFont(nameFont);
@@ -271,7 +270,8 @@ void SpectrumRow::mousePressEvent(QMouseEvent *event)
 void SpectrumRow::mouseMoveEvent(QMouseEvent *event)
 {
     const bool dragging = m_pressed && (event->buttons() & Qt::LeftButton) && m_band.id >= 0
-        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
+                       && (event->position().toPoint() - m_pressPosition).manhattanLength()
+                              >= QApplication::startDragDistance();
     if (!dragging) {
         QAbstractButton::mouseMoveEvent(event);
         return;
@@ -332,4 +332,3 @@ void SpectrumRow::dragOut()
     m_dragging = false;
     Q_EMIT dragFinished();
 }
-

@@ -68,8 +68,8 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
             refresh();
         // The selection alone does not count: it follows the focus, in the
         // plot as in the list.
-        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter, Change::Matches,
-                               Change::Removed, Change::Busy}))
+        if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter,
+                               Change::Matches, Change::Removed, Change::Busy}))
             keepFocusOnSelection();
     });
     refresh();
@@ -107,8 +107,8 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
                                     .arg(locale.toString(static_cast<qlonglong>(listed)),
                                          locale.toString(static_cast<qlonglong>(total)));
             else
-                texts.caption =
-                    tr("%1 项", nullptr, pluralCount(total)).arg(locale.toString(static_cast<qlonglong>(total)));
+                texts.caption = tr("%1 项", nullptr, pluralCount(total))
+                                    .arg(locale.toString(static_cast<qlonglong>(total)));
         }
         return texts;
     }

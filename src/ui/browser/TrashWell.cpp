@@ -257,8 +257,8 @@ void TrashWell::paintEvent(QPaintEvent *)
 
     // A row of icon and text column, centred in the well.
     const qreal iconSide = moving ? spinnerSide : symbolSide;
-    const qreal naturalTextWidth =
-        std::max({minimumTextWidth, titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle)});
+    const qreal naturalTextWidth = std::max(
+        {minimumTextWidth, titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle)});
     const qreal textWidth = std::min(naturalTextWidth, width() - 2 * sidePadding - iconSide - iconSpacing);
     const qreal left = (width() - (iconSide + iconSpacing + textWidth)) / 2;
 
@@ -269,8 +269,8 @@ void TrashWell::paintEvent(QPaintEvent *)
         (targeted ? m_trashFullIcon : m_trashIcon).paint(&painter, iconBox.toAlignedRect());
 
     const qreal textLeft = iconBox.right() + iconSpacing;
-    const qreal columnHeight =
-        titleMetrics.height() + (subtitle.isEmpty() ? 0 : lineSpacing + subtitleMetrics.height());
+    const qreal columnHeight = titleMetrics.height()
+                             + (subtitle.isEmpty() ? 0 : lineSpacing + subtitleMetrics.height());
     qreal top = (height() - columnHeight) / 2;
 
     painter.setFont(titleFont);

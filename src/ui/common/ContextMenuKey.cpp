@@ -7,8 +7,7 @@
 
 bool isContextMenuKey(const QKeyEvent &event)
 {
-    return event.key() == Qt::Key_Menu
-        || (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
+    return event.key() == Qt::Key_Menu || (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
 }
 
 void requestContextMenuFromKeyboard(QWidget &widget)

@@ -239,7 +239,9 @@ const std::array symbols = {
     Symbol{"checkmark.circle"_L1, {"emblem-ok-symbolic"_L1, "emblem-ok"_L1, "object-select"_L1}, checkmarkCircle},
     Symbol{"xmark.circle"_L1, {"window-close-symbolic"_L1, "dialog-cancel"_L1, "window-close"_L1}, xmarkCircle},
     Symbol{"ellipsis"_L1, {"view-more-horizontal-symbolic"_L1, "view-more-symbolic"_L1, {}}, ellipsis},
-    Symbol{"magnifyingglass"_L1, {"edit-find-symbolic"_L1, "system-search-symbolic"_L1, "edit-find"_L1}, magnifyingGlass},
+    Symbol{"magnifyingglass"_L1,
+           {"edit-find-symbolic"_L1, "system-search-symbolic"_L1, "edit-find"_L1},
+           magnifyingGlass},
     Symbol{"xmark"_L1, {"window-close-symbolic"_L1, "edit-clear-symbolic"_L1, "window-close"_L1}, xmark},
     Symbol{"internaldrive"_L1, {"drive-harddisk-symbolic"_L1, "drive-harddisk"_L1, {}}, internalDrive},
     Symbol{"doc"_L1, {"text-x-generic-symbolic"_L1, "text-x-generic"_L1, {}}, document},
@@ -321,7 +323,8 @@ private:
     bool paintThemeIcon(QPainter *painter, const QRect &square) const
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QImage image = m_themeIcon.pixmap(square.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage image =
+            m_themeIcon.pixmap(square.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (!hasInk(image))
             return false;
         {

@@ -66,4 +66,3 @@ void BandButton::focusOutEvent(QFocusEvent *event)
     QAbstractButton::focusOutEvent(event);
     Q_EMIT focusChanged(false);
 }
-

@@ -14,14 +14,14 @@
 // What the plot does in answer to one pointer event, and the cursor to show.
 struct PointerAction {
     enum class Kind : std::uint8_t {
-        none, // the event was the pointer's, and asks for nothing
-        pass, // not the pointer's event: leave it to the default handling
-        hover, // `ray` is now under the pointer, or nothing is
-        activate, // a click on `ray`: activate its band
-        up, // a click on the glass
+        none,      // the event was the pointer's, and asks for nothing
+        pass,      // not the pointer's event: leave it to the default handling
+        hover,     // `ray` is now under the pointer, or nothing is
+        activate,  // a click on `ray`: activate its band
+        up,        // a click on the glass
         startDrag, // drag `ray` out, the pointer at `point`
-        pan, // pan by the screen `delta`
-        magnify, // zoom by `factor` around the view point `point`
+        pan,       // pan by the screen `delta`
+        magnify,   // zoom by `factor` around the view point `point`
     };
 
     Kind kind = Kind::none;
@@ -83,7 +83,7 @@ public:
 
 private:
     struct Press {
-        QPointF point; // where the button went down
+        QPointF point;                  // where the button went down
         std::optional<SpectrumRay> ray; // the ray pressed, unless the glass was
         bool onGlass = false;
         std::optional<QPointF> panPoint; // the last point panned to, once panning

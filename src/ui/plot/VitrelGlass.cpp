@@ -140,8 +140,8 @@ QImage paintGlass()
     // A sheen across the side face, parallel to the ridge.
     const QPointF ridge = p[5] - p[1];
     const QPointF sheenTop = lerp(p[1], p[2], 0.42);
-    QPainterPath sheen = polygonPath({sheenTop, lerp(p[1], p[2], 0.62), lerp(p[1], p[2], 0.62) + 1.2 * ridge,
-                                      sheenTop + 1.2 * ridge});
+    QPainterPath sheen = polygonPath(
+        {sheenTop, lerp(p[1], p[2], 0.62), lerp(p[1], p[2], 0.62) + 1.2 * ridge, sheenTop + 1.2 * ridge});
     QLinearGradient sheenLight(sheenTop, lerp(p[1], p[2], 0.62));
     sheenLight.setColorAt(0, withOpacity(frost, 0));
     sheenLight.setColorAt(0.5, withOpacity(frost, 0.16));

@@ -34,7 +34,8 @@ QList<std::int64_t> bandIdsOf(const SpectrumLayout &layout)
 
 QString accessibleHintOf(const SpectrumBand &band)
 {
-    return band.kind == EntryKind::directory || band.isRemainder() ? VitrelPlot::tr("打开") : VitrelPlot::tr("选中文件");
+    return band.kind == EntryKind::directory || band.isRemainder() ? VitrelPlot::tr("打开")
+                                                                   : VitrelPlot::tr("选中文件");
 }
 
 } // namespace
@@ -63,7 +64,8 @@ VitrelPlot::~VitrelPlot() = default;
 
 void VitrelPlot::setContent(const VitrelPlotContent &content)
 {
-    const bool placeChanged = m_hasContent && (content.scope != m_content.scope || content.revision != m_content.revision);
+    const bool placeChanged = m_hasContent
+                           && (content.scope != m_content.scope || content.revision != m_content.revision);
     const QList<std::int64_t> shownIds = bandIdsOf(m_layout);
     m_content = content;
     rebuildLayout();

@@ -27,14 +27,14 @@ class VitrelPointer;
 
 // What the plot shows, as the view that hosts it reads it from the model.
 struct VitrelPlotContent {
-    QList<SpectrumBand> bands; // of the current page, in list order
-    QUuid revision; // the model's revision: a change clears hover and focus
-    std::int64_t scope = 0; // the current folder's id, -2 for the welcome view
+    QList<SpectrumBand> bands;            // of the current page, in list order
+    QUuid revision;                       // the model's revision: a change clears hover and focus
+    std::int64_t scope = 0;               // the current folder's id, -2 for the welcome view
     std::optional<std::int64_t> selected; // outlined when nothing is hovered or focused
-    QString title; // the title block is left out when empty
-    std::optional<QString> caption; // large second line, a byte total
-    std::optional<QString> captionNote; // small third line
-    bool canGoUp = false; // the glass acts as "up"
+    QString title;                        // the title block is left out when empty
+    std::optional<QString> caption;       // large second line, a byte total
+    std::optional<QString> captionNote;   // small third line
+    bool canGoUp = false;                 // the glass acts as "up"
 
     friend bool operator==(const VitrelPlotContent &, const VitrelPlotContent &) = default;
 };

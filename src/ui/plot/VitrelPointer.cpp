@@ -70,7 +70,7 @@ bool VitrelPointer::eventFilter(QObject *watched, QEvent *event)
         // The second press of a double click never acts on what the first
         // click opened.
         carryOut(event->type() == QEvent::MouseButtonDblClick ? m_rules.pressAgain(mouse->position())
-                                                                : m_rules.press(mouse->position()));
+                                                              : m_rules.press(mouse->position()));
         return true;
     }
     case QEvent::MouseButtonRelease: {

@@ -24,7 +24,7 @@ void fillCapsule(QPainter &painter, const QRectF &rect, const QColor &colour)
 namespace {
 
 constexpr int sweepTickMs = 33;
-constexpr int sweepTicks = 60; // one way across
+constexpr int sweepTicks = 60;      // one way across
 constexpr double sweepShare = 0.25; // of the width
 
 } // namespace

@@ -49,7 +49,8 @@ QString percentText(double fraction)
 
 QString itemsText(std::int64_t items, const QLocale &locale)
 {
-    return ScanProgressPanel::tr("已读取 %1 项", nullptr, pluralCount(items)).arg(locale.toString(static_cast<qlonglong>(items)));
+    return ScanProgressPanel::tr("已读取 %1 项", nullptr, pluralCount(items))
+        .arg(locale.toString(static_cast<qlonglong>(items)));
 }
 
 // The volume's used and total space while the walk covers a whole volume,
@@ -143,7 +144,7 @@ QString ScanProgressHeading::shownHeading() const
 int ScanProgressHeading::widthFor(const QString &heading) const
 {
     return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(heading))) + headingSpacing
-        + percentWidth();
+         + percentWidth();
 }
 
 QSize ScanProgressHeading::sizeHint() const

@@ -84,8 +84,7 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
     refresh();
 }
 
-EntryMenu *EntryMenu::popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos,
-                               QWidget *parent)
+EntryMenu *EntryMenu::popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos, QWidget *parent)
 {
     model.selectEntry(entry);
     auto *menu = new EntryMenu(model, entry, parent);

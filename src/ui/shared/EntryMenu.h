@@ -36,8 +36,7 @@ public:
     // Selects the item, so that the highlight is what the menu acts on, and
     // shows its menu at a point of the screen. The menu deletes itself once
     // it has closed.
-    static EntryMenu *popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos,
-                               QWidget *parent);
+    static EntryMenu *popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos, QWidget *parent);
 
     QAction *openAction() const { return m_open; }
     QAction *showAction() const { return m_show; }
@@ -53,7 +52,7 @@ private:
 
     WorkspaceModel &m_model;
     std::optional<EntryId> m_entry;
-    QString m_path; // of the item, taken when the menu opened
+    QString m_path;   // of the item, taken when the menu opened
     QUuid m_revision; // of the scan the item belongs to
     QAction *m_open = nullptr;
     QAction *m_show = nullptr;

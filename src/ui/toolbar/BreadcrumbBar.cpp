@@ -253,7 +253,8 @@ BreadcrumbBar::BreadcrumbBar(WorkspaceModel &model, WindowState &window, QWidget
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Query, Change::Filter, Change::Busy}))
+        if (what.testAnyFlags(
+                {Change::Scan, Change::Source, Change::FolderID, Change::Query, Change::Filter, Change::Busy}))
             refresh();
     });
     connect(&m_window, &WindowState::windowWidthChanged, this, &BreadcrumbBar::refresh);

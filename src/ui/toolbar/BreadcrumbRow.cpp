@@ -90,9 +90,8 @@ QList<QSize> BreadcrumbRow::itemSizes(std::optional<int> width) const
         }
     }
 
-    const auto current = std::find_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
-        return entry.priority == CurrentCrumbPriority;
-    });
+    const auto current = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                      [](const Entry &entry) { return entry.priority == CurrentCrumbPriority; });
     if (current == m_entries.cend())
         return sizes;
     const qsizetype currentIndex = current - m_entries.cbegin();

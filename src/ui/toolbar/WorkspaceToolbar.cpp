@@ -40,8 +40,7 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     addWidget(m_scanMenu);
 
     m_searchToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(m_searchToggle, &QAction::triggered, this,
-            [this] { m_window.setShowSearch(!m_window.showSearch()); });
+    connect(m_searchToggle, &QAction::triggered, this, [this] { m_window.setShowSearch(!m_window.showSearch()); });
     m_searchButton->setObjectName(u"show-search"_s);
     m_searchButton->setDefaultAction(m_searchToggle);
     m_searchButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -139,7 +138,7 @@ void WorkspaceToolbar::refresh()
     // scan menu does not.
     const std::optional<ScanSource> &source = m_model.source();
     const bool showPath = m_model.scan() && source
-        && (m_model.folderID() != 0 || !isSamePlace(*source, m_model.startup()));
+                       && (m_model.folderID() != 0 || !isSamePlace(*source, m_model.startup()));
     m_breadcrumbsItem->setVisible(showPath);
 }
 

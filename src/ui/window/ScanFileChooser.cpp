@@ -14,7 +14,8 @@ namespace {
 
 QStringList scanFileFilters()
 {
-    return {QCoreApplication::translate("ScanFileChooser", "扫描文件 (*.json *.json.gz *.json.zst)"), QCoreApplication::translate("ScanFileChooser", "所有文件 (*)")};
+    return {QCoreApplication::translate("ScanFileChooser", "扫描文件 (*.json *.json.gz *.json.zst)"),
+            QCoreApplication::translate("ScanFileChooser", "所有文件 (*)")};
 }
 
 // A dialog on `window`, attached like a sheet; without one it stands on its
@@ -45,7 +46,8 @@ QString suggestedExportName(const ScanSource &source)
             }
         }
     }
-    return (stem.isEmpty() || stem == u"-"_s ? QCoreApplication::translate("ScanFileChooser", "扫描") : stem) + u".json"_s;
+    return (stem.isEmpty() || stem == u"-"_s ? QCoreApplication::translate("ScanFileChooser", "扫描") : stem)
+         + u".json"_s;
 }
 
 QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)

@@ -66,8 +66,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_undoMove(makeAction(this, tr("撤销移到回收站(&U)"), u"undo-move-to-trash"_s,
                             QKeySequence::keyBindings(QKeySequence::Undo)))
     , m_showSkippedPaths(makeAction(this, tr("未计入的路径(&N)…"), u"show-skipped-paths"_s, {}))
-    , m_showLargestFiles(makeAction(this, tr("最大的文件(&L)"), u"show-largest-files"_s,
-                                    {QKeySequence(Qt::CTRL | Qt::Key_L)}))
+    , m_showLargestFiles(
+          makeAction(this, tr("最大的文件(&L)"), u"show-largest-files"_s, {QKeySequence(Qt::CTRL | Qt::Key_L)}))
 {
     m_quit->setMenuRole(QAction::QuitRole);
     // Until the window shows a plot to zoom.
@@ -157,9 +157,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     });
     // The keys work even while the menus are closed.
     // A focused text field takes its own copy key first.
-    m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit,
-                         m_copy, m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize,
-                         m_showLargestFiles});
+    m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_copy,
+                         m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize, m_showLargestFiles});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {

@@ -259,8 +259,8 @@ void WorkspaceWindow::refreshNotice()
         agree = alert->addButton(notice->actionLabel, QMessageBox::AcceptRole);
         agree->setObjectName(u"notice-accept"_s);
     }
-    QPushButton *ok = alert->addButton(asks ? tr("取消") : tr("好"), asks ? QMessageBox::RejectRole
-                                                                          : QMessageBox::AcceptRole);
+    QPushButton *ok = alert->addButton(asks ? tr("取消") : tr("好"),
+                                       asks ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     ok->setObjectName(u"notice-ok"_s);
     alert->setDefaultButton(ok);
     alert->setEscapeButton(ok);

@@ -46,7 +46,10 @@ DiskScan makeTree(Tree &tree)
 class PageBands : public testing::Test
 {
 protected:
-    void SetUp() override { held.publish(place, [this] { return makeTree(tree); }); }
+    void SetUp() override
+    {
+        held.publish(place, [this] { return makeTree(tree); });
+    }
     QList<SpectrumBand> bands() { return pageBands(*held, held->visibleIDs(), english); }
 
     Tree tree;
@@ -135,7 +138,7 @@ TEST_F(PageBands, RemainderOfSearchMatchesAddsUpTheMatchesAfterThePage)
     const QList<SpectrumBand> page = bands();
     ASSERT_EQ(page.size(), 8);
     const std::int64_t expected = held->displayUsage(ids[7]).total() + held->displayUsage(ids[8]).total()
-        + held->displayUsage(ids[9]).total();
+                                + held->displayUsage(ids[9]).total();
     EXPECT_EQ(page.back().name, u"其他 3 项"_s);
     EXPECT_EQ(page.back().usage, FileSpectrumUsage::single(FileSpectrum::unknown, expected));
 }

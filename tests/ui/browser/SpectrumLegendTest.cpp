@@ -62,8 +62,7 @@ TEST(SpectrumLegend, CountsTheClassesOfWhatIsShownLargestFirst)
                                            {FileSpectrum::unknown, 4096}}));
 
     held->openFolder(idOf(*held, u"Media"_s));
-    EXPECT_EQ(legendLanes(*held),
-              lanesOf({{FileSpectrum::video, 600'000'000}, {FileSpectrum::audio, 100'000'000}}));
+    EXPECT_EQ(legendLanes(*held), lanesOf({{FileSpectrum::video, 600'000'000}, {FileSpectrum::audio, 100'000'000}}));
 
     // A search: the classes of its matches, wherever they are.
     held->goUp();
@@ -71,8 +70,7 @@ TEST(SpectrumLegend, CountsTheClassesOfWhatIsShownLargestFirst)
     ASSERT_TRUE(held.searches->waitForCalls(1));
     held.searches->answer(0, SearchMatches{{idOf(*held, u"report.pdf"_s), idOf(*held, u"song.flac"_s)}, 2});
     ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
-    EXPECT_EQ(legendLanes(*held),
-              lanesOf({{FileSpectrum::document, 300'000'000}, {FileSpectrum::audio, 100'000'000}}));
+    EXPECT_EQ(legendLanes(*held), lanesOf({{FileSpectrum::document, 300'000'000}, {FileSpectrum::audio, 100'000'000}}));
 
     // What went to the Trash leaves the totals, at once.
     held->setQuery(QString());

@@ -140,10 +140,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    SpectrumRow *row(const QString &name) const
-    {
-        return list->findChild<SpectrumRow *>(u"spectrum-row-"_s + name);
-    }
+    SpectrumRow *row(const QString &name) const { return list->findChild<SpectrumRow *>(u"spectrum-row-"_s + name); }
     QStringList rowNames() const
     {
         QStringList names;
@@ -181,8 +178,8 @@ protected:
 TEST_F(SpectrumListTest, ShowsTheBandsOfThePageWithTheirFigures)
 {
     EXPECT_EQ(list->objectName(), u"spectrum-list"_s);
-    EXPECT_EQ(rowNames(), QStringList({u"Movies"_s, u"eight"_s, u"seven"_s, u"report.pdf"_s, u"empty"_s,
-                                       u"zero.txt"_s}));
+    EXPECT_EQ(rowNames(),
+              QStringList({u"Movies"_s, u"eight"_s, u"seven"_s, u"report.pdf"_s, u"empty"_s, u"zero.txt"_s}));
     for (const SpectrumRow *shown : list->rows())
         EXPECT_EQ(shown->height(), 36) << shown->band().name.toStdString();
 
@@ -464,14 +461,14 @@ TEST_F(SpectrumListTest, ItemRowsDragTheirPayloadAndTheRemainderNever)
     const auto dragAcross = [](SpectrumRow *target) {
         const QPoint start(40, 18);
         const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
-        QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, start, target->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         QMouseEvent move(QEvent::MouseMove, end, target->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(target, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, end, target->mapToGlobal(end), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, target->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(target, &release);
     };
 
@@ -678,8 +675,7 @@ TEST_F(SpectrumListTest, ARefreshDuringADragLeavesTheDragAndItsRowAlive)
     QMouseEvent press(QEvent::MouseButtonPress, start, dragged->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(dragged, &press);
-    QMouseEvent move(QEvent::MouseMove, end, dragged->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, end, dragged->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dragged, &move);
     EXPECT_TRUE(rowLeftThePage);
     settle();

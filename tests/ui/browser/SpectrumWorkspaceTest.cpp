@@ -195,10 +195,7 @@ protected:
         tree->file("place/main.cpp", 12'000);
     }
 
-    SpectrumRow *row(const char *relative) const
-    {
-        return workspace->list()->rowForBand(idAt(relative));
-    }
+    SpectrumRow *row(const char *relative) const { return workspace->list()->rowForBand(idAt(relative)); }
     TrashWell *well() const { return workspace->list()->findChild<TrashWell *>(); }
 
     std::unique_ptr<SpectrumWorkspace> workspace;
@@ -239,7 +236,9 @@ TEST_F(WorkspaceOnDisk, ClicksAndHoverReachTheOtherSide)
     EXPECT_FALSE(workspace->hover().target());
 
     const SpectrumRay &report = *std::find_if(plot->spectrumLayout().rays.begin(), plot->spectrumLayout().rays.end(),
-                                              [&](const SpectrumRay &ray) { return ray.band.id == idAt("report.pdf"); });
+                                              [&](const SpectrumRay &ray) {
+                                                  return ray.band.id == idAt("report.pdf");
+                                              });
     QTest::mouseMove(plot, plot->camera().toScreen(report.anchor).toPoint());
     ASSERT_TRUE(workspace->hover().target());
     EXPECT_EQ(*workspace->hover().target(),

@@ -251,7 +251,8 @@ protected:
 
     QStringList trashed() const
     {
-        return QDir(QString::fromStdString(tree->path("data/Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        return QDir(QString::fromStdString(tree->path("data/Trash/files")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
     std::unique_ptr<TrashWell> well;
@@ -287,7 +288,8 @@ TEST_F(TrashWellTest, DragsItDoesNotTakeLeaveItIdleAndMoveNothing)
     const auto platformOrigin = well->dragOrigin;
     const std::unique_ptr<QMimeData> ours = dragOf("report.pdf");
     QMimeData otherType;
-    otherType.setData(u"text/uri-list"_s, QByteArray("file://") + QByteArray::fromStdString(tree->path("place/report.pdf")));
+    otherType.setData(u"text/uri-list"_s,
+                      QByteArray("file://") + QByteArray::fromStdString(tree->path("place/report.pdf")));
     otherType.setText(QString::fromLatin1(ours->data(trashDragMimeType)));
     QMimeData ourTypeEmpty;
     ourTypeEmpty.setData(trashDragMimeType, QByteArray());

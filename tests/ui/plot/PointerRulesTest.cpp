@@ -42,7 +42,8 @@ SpectrumLayout pageLayout()
     folder.usage[FileSpectrum::image] = 300;
     const SpectrumBand file{fileId, QStringLiteral("song.flac"), FileSpectrumUsage::single(FileSpectrum::audio, 400),
                             EntryKind::file, FileSpectrum::audio};
-    return SpectrumLayout::build({folder, file, remainderBand(2, FileSpectrumUsage::single(FileSpectrum::unknown, 100))},
+    return SpectrumLayout::build({folder, file,
+                                  remainderBand(2, FileSpectrumUsage::single(FileSpectrum::unknown, 100))},
                                  canvas);
 }
 
@@ -439,8 +440,8 @@ TEST(PointerRules, CtrlAndTheWheelZoomAroundThePointer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.angleDelta);
         PointerRules pointer = rules();
-        const PointerAction zoomed =
-            pointer.wheel(QPointF(321.5, 123.25), {}, QPoint(0, c.angleDelta), Qt::ControlModifier, Qt::NoButton);
+        const PointerAction zoomed = pointer.wheel(QPointF(321.5, 123.25), {}, QPoint(0, c.angleDelta),
+                                                   Qt::ControlModifier, Qt::NoButton);
         EXPECT_EQ(zoomed.kind, Kind::magnify);
         EXPECT_NEAR(zoomed.factor, c.factor, 1e-12);
         EXPECT_EQ(zoomed.point, QPointF(321.5, 123.25));
@@ -496,8 +497,8 @@ TEST(PointerRules, APinchDropsThePressAndLeavesOtherGesturesAlone)
     }
 
     PointerRules pointer = rules();
-    for (const Qt::NativeGestureType other : {Qt::RotateNativeGesture, Qt::SmartZoomNativeGesture, Qt::PanNativeGesture,
-                                              Qt::SwipeNativeGesture}) {
+    for (const Qt::NativeGestureType other :
+         {Qt::RotateNativeGesture, Qt::SmartZoomNativeGesture, Qt::PanNativeGesture, Qt::SwipeNativeGesture}) {
         EXPECT_EQ(pointer.pinch(other, 0.5, QPointF(1, 2)), action(Kind::pass));
     }
     // A change that is not a number zooms nothing and spoils nothing.

@@ -34,8 +34,13 @@ QList<SpectrumBand> folderPage()
     using enum FileSpectrum;
     return {
         folderBand(10, {{video, 41'000'000'000}, {image, 2'600'000'000}, {audio, 700'000'000}}, u"影片"_s),
-        folderBand(11, {{document, 3'800'000'000}, {source, 5'200'000'000}, {application, 1'400'000'000},
-                    {archive, 900'000'000}, {unknown, 120'000'000}}, u"项目"_s),
+        folderBand(11,
+                   {{document, 3'800'000'000},
+                    {source, 5'200'000'000},
+                    {application, 1'400'000'000},
+                    {archive, 900'000'000},
+                    {unknown, 120'000'000}},
+                   u"项目"_s),
         fileBand(12, archive, 7'300'000'000, u"备份.zip"_s),
         fileBand(13, image, 12'500'000'000, u"照片库"_s),
         fileBand(14, application, 2'100'000'000, u"安装器.dmg"_s),
@@ -51,7 +56,7 @@ QList<SpectrumBand> oneRayPerClass()
 {
     using enum FileSpectrum;
     return {
-        fileBand(1, video, 9'000, u"a"_s), fileBand(2, audio, 2'000, u"b"_s), fileBand(3, source, 5'000, u"c"_s),
+        fileBand(1, video, 9'000, u"a"_s),   fileBand(2, audio, 2'000, u"b"_s),   fileBand(3, source, 5'000, u"c"_s),
         fileBand(4, archive, 1'000, u"d"_s), fileBand(5, unknown, 3'000, u"e"_s),
     };
 }
@@ -178,8 +183,7 @@ TEST(VitrelArtwork, EachClassShowsItsColourInTheMiddleOfItsRays)
         if (!lower)
             continue;
         const QPointF middle = fanPoint(fanAngle((*lower + upper) / 2), 0.83, art.layout.geometry);
-        EXPECT_EQ(nearestSpectrumType(unpremultiplied(pixelAt(image, middle))), type)
-            << qPrintable(displayName(type));
+        EXPECT_EQ(nearestSpectrumType(unpremultiplied(pixelAt(image, middle))), type) << qPrintable(displayName(type));
     }
 }
 
@@ -254,7 +258,9 @@ TEST(VitrelArtwork, LightAndGlassShowWhereTheOpticsPutThem)
         EXPECT_TRUE(QRectF(changed).contains(bounds.adjusted(3, 3, -3, -3)));
         EXPECT_TRUE(bounds.adjusted(-10, -10, 10, 10).contains(QRectF(changed)));
         const QPainterPath &outline = optics.outline;
-        const QPointF inside = (QPointF(outline.elementAt(0)) + QPointF(outline.elementAt(1)) + QPointF(outline.elementAt(5))) / 3;
+        const QPointF inside = (QPointF(outline.elementAt(0)) + QPointF(outline.elementAt(1))
+                                + QPointF(outline.elementAt(5)))
+                             / 3;
         EXPECT_GT(qAlpha(pixelAt(image, inside)), 30);
         EXPECT_EQ(qAlpha(pixelAt(bare, inside)), 0);
     }

@@ -100,7 +100,8 @@ public:
     const SpectrumRay &rayOf(std::int64_t id) const
     {
         const QList<SpectrumRay> &rays = plot->spectrumLayout().rays;
-        const auto found = std::find_if(rays.begin(), rays.end(), [id](const SpectrumRay &ray) { return ray.band.id == id; });
+        const auto found = std::find_if(rays.begin(), rays.end(),
+                                        [id](const SpectrumRay &ray) { return ray.band.id == id; });
         EXPECT_NE(found, rays.end()) << "no ray for band " << id;
         return *found;
     }
@@ -177,8 +178,8 @@ TEST(VitrelPlot, ADoubleClickActivatesOnce)
     PlotWindow shown;
     shown.plot->setContent(contentOf(folderPage()));
     const QPoint movies = shown.onScreen(shown.rayOf(11).anchor);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, movies, shown.plot->mapToGlobal(movies), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(shown.plot, &event);
@@ -194,8 +195,8 @@ TEST(VitrelPlot, TabFocusOutlinesTheWidestRayAndReturnOrSpaceActivates)
     shown.plot->setFocus();
     QTest::keyClick(shown.plot, Qt::Key_Tab);
 
-    const QList<SpectrumRay> reachable =
-        accessibleRays(shown.plot->spectrumLayout(), shown.plot->camera(), QSizeF(shown.plot->size()));
+    const QList<SpectrumRay> reachable = accessibleRays(shown.plot->spectrumLayout(), shown.plot->camera(),
+                                                        QSizeF(shown.plot->size()));
     ASSERT_FALSE(reachable.isEmpty());
     ASSERT_TRUE(shown.plot->focusedBand());
     EXPECT_EQ(*shown.plot->focusedBand(), reachable.first().band.id);
@@ -373,8 +374,9 @@ TEST(VitrelPlot, WhatAScreenReaderFinds)
         const char *hint;
     };
     const QLocale locale;
-    for (const Case &expected : {Case{movies, "Movies", "6.2 GB", "打开"}, Case{photo, "holiday.jpg", "2 GB", "选中文件"},
-                                 Case{rest, "其他 12 项", "1.5 GB", "打开"}}) {
+    for (const Case &expected :
+         {Case{movies, "Movies", "6.2 GB", "打开"}, Case{photo, "holiday.jpg", "2 GB", "选中文件"},
+          Case{rest, "其他 12 项", "1.5 GB", "打开"}}) {
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(expected.button);
         ASSERT_NE(button, nullptr);
         SCOPED_TRACE(expected.name);

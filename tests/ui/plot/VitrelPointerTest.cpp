@@ -291,8 +291,8 @@ TEST(VitrelPointer, DragsARayOutToTheTrashWithItsPayload)
     };
     std::vector<Seen> drags;
     plot.pointer->startDrag = [&](QDrag *drag) {
-        drags.push_back({drag->mimeData()->formats(), drag->mimeData()->data(trashDragMimeType),
-                         drag->pixmap().size(), drag->pixmap().devicePixelRatio(), drag->hotSpot(), drag->source()});
+        drags.push_back({drag->mimeData()->formats(), drag->mimeData()->data(trashDragMimeType), drag->pixmap().size(),
+                         drag->pixmap().devicePixelRatio(), drag->hotSpot(), drag->source()});
         return deliver(drag, well);
     };
 

@@ -100,10 +100,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
-    ScanProgressHeading *heading() const
-    {
-        return panel->findChild<ScanProgressHeading *>(u"scan-progress-heading"_s);
-    }
+    ScanProgressHeading *heading() const { return panel->findChild<ScanProgressHeading *>(u"scan-progress-heading"_s); }
     ScanProgressBar *bar() const { return panel->findChild<ScanProgressBar *>(u"scan-progress"_s); }
     QString itemsText() const { return panel->findChild<QLabel *>(u"scan-progress-items"_s)->text(); }
     QString bytesText() const { return panel->findChild<QLabel *>(u"scan-progress-bytes"_s)->text(); }
@@ -142,9 +139,9 @@ TEST_F(ScanProgressPanelTest, PercentageIsTruncatedAndClaimsAHundredOnlyAtTheEnd
         QString percent;
     };
     const Case cases[] = {
-        {0.0, u"约 0%"_s},      {0.29, u"约 29%"_s},    {0.5, u"约 50%"_s},   {0.57, u"约 57%"_s},
-        {0.678, u"约 67%"_s},   {0.99, u"约 99%"_s},    {0.999999, u"约 99%"_s},
-        {0.9999999999999999, u"约 99%"_s}, {1.0, u"100%"_s},
+        {0.0, u"约 0%"_s},    {0.29, u"约 29%"_s}, {0.5, u"约 50%"_s},      {0.57, u"约 57%"_s},
+        {0.678, u"约 67%"_s}, {0.99, u"约 99%"_s}, {0.999999, u"约 99%"_s}, {0.9999999999999999, u"约 99%"_s},
+        {1.0, u"100%"_s},
     };
     show();
     for (const Case &c : cases) {
@@ -215,7 +212,8 @@ TEST_F(ScanProgressPanelTest, BytesLineShowsFilesCountedOrTheVolumesSpace)
     const Case cases[] = {
         {"nothing counted yet", folderReport(0.0, 0, 0), u"文件计入 0 KB"_s},
         {"a folder", folderReport(0.3, 10, 1'234'000), u"文件计入 1.2 MB"_s},
-        {"a volume", {10, 1'234'000, 0.3, false, ScanVolumeUsage{412'000'000'000, 1'000'000'000'000}},
+        {"a volume",
+         {10, 1'234'000, 0.3, false, ScanVolumeUsage{412'000'000'000, 1'000'000'000'000}},
          u"卷已用 412 GB / 1 TB"_s},
         {"an empty volume", {0, 0, 0.0, false, ScanVolumeUsage{0, 500'000'000'000}}, u"卷已用 0 KB / 500 GB"_s},
     };
@@ -266,8 +264,8 @@ TEST_F(ScanProgressPanelTest, ALongNameIsCutAtItsEndAndKeepsThePercentageInside)
 
     const QRect percent(heading()->mapTo(panel, heading()->percentRect().topLeft()), heading()->percentRect().size());
     const QRect inside = panel->rect().marginsRemoved({22, 22, 22, 22});
-    EXPECT_TRUE(inside.contains(percent)) << "percent at " << percent.x() << "," << percent.y() << " "
-                                          << percent.width() << "x" << percent.height();
+    EXPECT_TRUE(inside.contains(percent))
+        << "percent at " << percent.x() << "," << percent.y() << " " << percent.width() << "x" << percent.height();
     QFont percentFont = heading()->font();
     percentFont.setPixelSize(16);
     percentFont.setWeight(QFont::DemiBold);

@@ -41,12 +41,10 @@ TEST(BreadcrumbBudgetTest, FollowsTheWindowTheDiskLabelAndTheSearchField)
         int budget;
     };
     const Case cases[] = {
-        {1200, false, 600}, // capped
-        {800, false, 447},
-        {800, true, 271},
-        {953, false, 600},  // exactly the cap
-        {529, true, 0},     // exactly nothing left
-        {400, true, 0},     // never negative
+        {1200, false, 600},                                      // capped
+        {800, false, 447},  {800, true, 271}, {953, false, 600}, // exactly the cap
+        {529, true, 0},                                          // exactly nothing left
+        {400, true, 0},                                          // never negative
         {353, false, 0},
     };
     for (const Case &c : cases)
@@ -148,11 +146,8 @@ TEST_F(BreadcrumbRowTest, ShortensCrumbsAndGivesTheCurrentFolderWhatRemains)
     // 216; a crumb may take 23 % of it, 49, and the current folder the rest.
     // Offered less than the fixed items, every crumb gets nothing.
     const Case cases[] = {
-        {503, {99, 8, 18, 8, 120, 8, 200}},
-        {300, {49, 8, 18, 8, 49, 8, 118}},
-        {84, {0, 8, 18, 8, 0, 8, 0}},
-        {50, {0, 8, 18, 8, 0, 8, 0}},
-        {0, {0, 8, 18, 8, 0, 8, 0}},
+        {503, {99, 8, 18, 8, 120, 8, 200}}, {300, {49, 8, 18, 8, 49, 8, 118}}, {84, {0, 8, 18, 8, 0, 8, 0}},
+        {50, {0, 8, 18, 8, 0, 8, 0}},       {0, {0, 8, 18, 8, 0, 8, 0}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(widths(c.offered), c.widths) << "offered " << c.offered;
@@ -276,9 +271,10 @@ protected:
     {
         QList<QWidget *> items;
         for (QWidget *child : bar->findChildren<QWidget *>()) {
-            if (child->isVisible() && (child->objectName().startsWith(u"spectrum-crumb-"_s)
-                                       || child->objectName() == u"spectrum-current-folder"_s
-                                       || child->objectName() == u"spectrum-path-overflow"_s))
+            if (child->isVisible()
+                && (child->objectName().startsWith(u"spectrum-crumb-"_s)
+                    || child->objectName() == u"spectrum-current-folder"_s
+                    || child->objectName() == u"spectrum-path-overflow"_s))
                 items.append(child);
         }
         std::sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
@@ -302,10 +298,7 @@ protected:
         return titles;
     }
 
-    void save(const QString &name)
-    {
-        window.grab().save(outputPath(name));
-    }
+    void save(const QString &name) { window.grab().save(outputPath(name)); }
 
     const ScanSource place = makeFolderSource(u"/data/root"_s);
     Tree tree;
@@ -319,8 +312,8 @@ TEST_F(BreadcrumbBarTest, ShowsThePathWithTheCurrentFolderAsText)
 {
     EXPECT_EQ(shownCrumbs(), QStringList({u"root"_s}));
     open(tree.breadcrumbs);
-    EXPECT_EQ(shownCrumbs(), QStringList({u"root"_s, u"Clients"_s, u"Orvella"_s, u"Sources"_s, u"Widgets"_s,
-                                          u"Breadcrumbs"_s}));
+    EXPECT_EQ(shownCrumbs(),
+              QStringList({u"root"_s, u"Clients"_s, u"Orvella"_s, u"Sources"_s, u"Widgets"_s, u"Breadcrumbs"_s}));
     // The current folder is plain text: nothing to press, read as text.
     QWidget *current = currentFolder();
     ASSERT_TRUE(current);

@@ -174,14 +174,14 @@ TEST_F(ToolbarTest, ScanMenuListsPlacesVolumesAndRescan)
     held.listings->answer(0, {volume(u"Backup"_s), volume(u"R&D 资料"_s)});
     ASSERT_TRUE(waitUntil([&] { return held->mounted().size() == 2; }));
     settle();
-    EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s,
-                                              u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s}));
+    EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s, u"—"_s,
+                                              u"选取文件夹…"_s, u"打开扫描文件…"_s}));
 
     Tree tree;
     held.publish(dataFolder, [&] { return makeTree(tree); });
     settle();
-    EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s,
-                                              u"—"_s, u"选取文件夹…"_s, u"打开扫描文件…"_s, u"重新扫描“root”"_s}));
+    EXPECT_EQ(shownTitles(menu), (QStringList{u"扫描“Root”"_s, u"扫描个人文件夹"_s, u"Backup"_s, u"R&D 资料"_s, u"—"_s,
+                                              u"选取文件夹…"_s, u"打开扫描文件…"_s, u"重新扫描“root”"_s}));
 }
 
 TEST_F(ToolbarTest, ScanMenuLabelIsTheSystemDiskWithinItsWidth)

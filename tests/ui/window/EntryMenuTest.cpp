@@ -114,8 +114,8 @@ TEST_F(EntryMenuTest, EachActionSaysWhyItCannotAct)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item ? c.item : "remainder");
-        const std::optional<EntryId> entry =
-            c.item ? std::optional(idOf(*held, QString::fromUtf8(c.item))) : std::nullopt;
+        const std::optional<EntryId> entry = c.item ? std::optional(idOf(*held, QString::fromUtf8(c.item)))
+                                                    : std::nullopt;
         EntryMenu menu(*held, entry);
         const QList<QAction *> actions = menu.actions();
         QStringList texts;
@@ -182,10 +182,10 @@ TEST_F(EntryMenuTest, OpensOnRowsBandsAndCrumbs)
         const char *shot = nullptr;
     };
     const Case cases[] = {
-        {"row, Shift+F10", [&] { pressKeys(row(u"report.pdf"_s), Qt::Key_F10, Qt::ShiftModifier); }, report, "entry-menu-row.png"},
+        {"row, Shift+F10", [&] { pressKeys(row(u"report.pdf"_s), Qt::Key_F10, Qt::ShiftModifier); }, report,
+         "entry-menu-row.png"},
         {"row, Menu key", [&] { pressKeys(row(u"notes.txt"_s), Qt::Key_Menu, Qt::NoModifier); }, notes},
-        {"row, right button",
-         [&] { rightClick(row(u"A"_s), row(u"A"_s)->rect().center()); }, a},
+        {"row, right button", [&] { rightClick(row(u"A"_s), row(u"A"_s)->rect().center()); }, a},
         {"remainder row, Menu key",
          [&] { pressKeys(row(window().workspace()->list()->rows().last()->band().name), Qt::Key_Menu, {}); },
          std::nullopt, "entry-menu-remainder.png"},
@@ -195,8 +195,7 @@ TEST_F(EntryMenuTest, OpensOnRowsBandsAndCrumbs)
                        Qt::ShiftModifier);
          },
          notes},
-        {"ray, right button",
-         [&] { rightClick(plot, rayPoint(report)); }, report},
+        {"ray, right button", [&] { rightClick(plot, rayPoint(report)); }, report},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
@@ -342,8 +341,13 @@ TEST(EntryMenuOnDisk, OpenJudgesALinkByWhatItPointsTo)
         const char *item;
         bool opens;
     } cases[] = {
-        {"report.pdf", true}, {"folder", true},     {"pipe", false},      {"to-file", true},
-        {"to-folder", true},  {"to-pipe", false},   {"to-device", false},
+        {"report.pdf", true},
+        {"folder", true},
+        {"pipe", false},
+        {"to-file", true},
+        {"to-folder", true},
+        {"to-pipe", false},
+        {"to-device", false},
         // Nothing there to read from: the opener says what it can.
         {"to-nothing", true},
     };

@@ -68,8 +68,7 @@ TEST(FolderChooser, AConfirmedFolderIsScanned)
     dialog->selectFile(folder);
     confirm(dialog);
     ASSERT_TRUE(held->pendingSource());
-    EXPECT_EQ(*held->pendingSource(),
-              (ScanSource{folder, u"Holiday Photos"_s, u"文件夹"_s, u"folder"_s}));
+    EXPECT_EQ(*held->pendingSource(), (ScanSource{folder, u"Holiday Photos"_s, u"文件夹"_s, u"folder"_s}));
 }
 
 TEST(FolderChooser, CancellingChangesNothing)

@@ -155,7 +155,8 @@ TEST(ScanFileJourney, AScanFileShowsReadOnlyAndEachRefusalSaysWhy)
     // Inside a folder the root crumb carries the file's name.
     held->openFolder(idOf(*held, u"site"_s));
     QWidget *rootCrumb = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (rootCrumb = shownChild<QWidget>(window, u"spectrum-crumb-web-01.json.gz"_s)); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (rootCrumb = shownChild<QWidget>(window, u"spectrum-crumb-web-01.json.gz"_s)); }));
     EXPECT_EQ(rootCrumb->accessibleName(), u"web-01.json.gz"_s);
     saveShot(window, u"scan-file-folder.png"_s);
 }

@@ -116,8 +116,8 @@ protected:
     void savePicture(QWidget &window, const char *state)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        saveShot(window, u"fit-%1-%2-%3.png"_s.arg(scaleTag(), QLatin1StringView(GetParam().name),
-                                                    QLatin1StringView(state)));
+        saveShot(window,
+                 u"fit-%1-%2-%3.png"_s.arg(scaleTag(), QLatin1StringView(GetParam().name), QLatin1StringView(state)));
     }
 
     // The window and its frame lie within the screen's available area.

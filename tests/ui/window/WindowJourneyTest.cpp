@@ -78,11 +78,10 @@ QStringList sorted(QStringList names)
 // loop would while the pointer moves onto it.
 void dragOnto(TrashWell &well, const QMimeData &data)
 {
-    QDragEnterEvent enter(well.rect().center(), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(well.rect().center(), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&well, &enter);
-    QDragMoveEvent move(well.rect().center() + QPoint(3, 1), Qt::MoveAction | Qt::CopyAction, &data,
-                        Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(well.rect().center() + QPoint(3, 1), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&well, &move);
 }
 
@@ -125,9 +124,8 @@ protected:
     }
 };
 
-const QStringList placeItems{u"A"_s,       u"report.pdf"_s, u"notes.txt"_s, u"f01.dat"_s,
-                             u"f02.dat"_s, u"f03.dat"_s,    u"f04.dat"_s,   u"f05.dat"_s,
-                             u"f06.dat"_s, u"f07.dat"_s,    u"f08.dat"_s,   u"f09.dat"_s};
+const QStringList placeItems{u"A"_s,       u"report.pdf"_s, u"notes.txt"_s, u"f01.dat"_s, u"f02.dat"_s, u"f03.dat"_s,
+                             u"f04.dat"_s, u"f05.dat"_s,    u"f06.dat"_s,   u"f07.dat"_s, u"f08.dat"_s, u"f09.dat"_s};
 
 } // namespace
 
@@ -153,12 +151,11 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     // Answering it starts the scan, which dims the window under the
     // progress panel at once.
     bool overlayShownForTheScan = false;
-    const QMetaObject::Connection watchTheStart =
-        QObject::connect(&model, &WorkspaceModel::changed, &window, [&] {
-            if (!model.pendingSource())
-                return;
-            overlayShownForTheScan = window.scanOverlay()->isVisible() && window.scanOverlay()->panel()->isVisible();
-        });
+    const QMetaObject::Connection watchTheStart = QObject::connect(&model, &WorkspaceModel::changed, &window, [&] {
+        if (!model.pendingSource())
+            return;
+        overlayShownForTheScan = window.scanOverlay()->isVisible() && window.scanOverlay()->panel()->isVisible();
+    });
     chooser->setDirectory(QString::fromStdString(tree->root()));
     auto *nameField = chooser->findChild<QLineEdit *>(u"fileNameEdit"_s);
     ASSERT_TRUE(nameField);
@@ -232,9 +229,7 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     clickAt(window, centreIn(window, field));
     QTest::keyClicks(field, u"photo"_s);
     EXPECT_EQ(model.query(), u"photo"_s);
-    ASSERT_TRUE(waitUntil([&] {
-        return sorted(rowNames(list)) == QStringList{u"photo-old.jpg"_s, u"photo.jpg"_s};
-    }));
+    ASSERT_TRUE(waitUntil([&] { return sorted(rowNames(list)) == QStringList{u"photo-old.jpg"_s, u"photo.jpg"_s}; }));
     EXPECT_FALSE(shownChild<QLabel>(window, u"spectrum-current-folder"_s));
     EXPECT_TRUE(shownChild<QAbstractButton>(window, u"spectrum-crumb-place"_s));
     saveShot(window, u"window-search.png"_s);
@@ -286,9 +281,8 @@ TEST_F(WindowJourney, FromChoosingAFolderToCancellingARescan)
     for (const QLabel *label : result->findChildren<QLabel *>())
         inStatusLine = inStatusLine || label->text() == *model.lastMove();
     EXPECT_TRUE(inStatusLine);
-    EXPECT_TRUE(waitUntil([&] {
-        return rowNames(list) == QStringList{u"photo-old.jpg"_s};
-    })) << "the search goes on in the refreshed scan, without it";
+    EXPECT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"photo-old.jpg"_s}; }))
+        << "the search goes on in the refreshed scan, without it";
     ASSERT_TRUE(activateAgain(window)) << "after the menu";
 
     // 7. Closing the search goes back to the folder. A file replaced since
@@ -461,8 +455,7 @@ TEST_F(WindowJourney, AfterEveryNavigationTheKeysActOnTheSelection)
         {"Down goes to its first item", [&] { press(Qt::Key_Down); }, u"A"_s, named(u"photo.jpg"_s)},
         {"Down again", [&] { press(Qt::Key_Down); }, u"A"_s, named(u"B"_s)},
         {"Return opens that folder", [&] { press(Qt::Key_Return); }, u"B"_s, none},
-        {"Ctrl+Up goes up, to the folder left", [&] { press(Qt::Key_Up, Qt::ControlModifier); }, u"A"_s,
-         named(u"B"_s)},
+        {"Ctrl+Up goes up, to the folder left", [&] { press(Qt::Key_Up, Qt::ControlModifier); }, u"A"_s, named(u"B"_s)},
         {"Up moves to the item above", [&] { press(Qt::Key_Up); }, u"A"_s, named(u"photo.jpg"_s)},
         {"Alt+Up goes up once more", [&] { press(Qt::Key_Up, Qt::AltModifier); }, u"place"_s, named(u"A"_s)},
         {"Return opens it again", [&] { press(Qt::Key_Return); }, u"A"_s, none},
@@ -507,9 +500,8 @@ TEST_F(WindowJourney, AfterEveryNavigationTheKeysActOnTheSelection)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        ASSERT_TRUE(waitUntil([&] {
-            return nameOf(model.folderID()) == step.folder && (!step.done || step.done());
-        })) << "the navigation did not happen; the focus is on "
+        ASSERT_TRUE(waitUntil([&] { return nameOf(model.folderID()) == step.folder && (!step.done || step.done()); }))
+            << "the navigation did not happen; the focus is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
         if (step.selected) {
             ASSERT_EQ(nameOf(model.selection()), step.selected());
@@ -599,7 +591,8 @@ TEST_F(WindowJourney, ActOnAnItemThroughItsMenuThenTakeTheMoveBack)
     saveShot(window, u"window-undo-offer.png"_s);
     clickAt(window, centreIn(window, undo));
     ASSERT_TRUE(waitUntil([&] {
-        return !model.movingItem() && !model.pendingSource() && shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+        return !model.movingItem() && !model.pendingSource()
+            && shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
     }));
     struct stat after = {};
     ASSERT_EQ(::stat(report.c_str(), &after), 0);
@@ -639,10 +632,10 @@ private:
 struct LanguageCase {
     InterfaceLanguage language;
     const char *tag;
-    QString unreadable;  // the list's message in the unreadable folder, without a reason
-    QString notCounted;  // the row's mark
-    QString footer;      // the note under the list at the top
-    QString reason;      // in the list of paths not counted
+    QString unreadable; // the list's message in the unreadable folder, without a reason
+    QString notCounted; // the row's mark
+    QString footer;     // the note under the list at the top
+    QString reason;     // in the list of paths not counted
 };
 
 class UnreadableFolder : public testing::TestWithParam<LanguageCase>
@@ -710,10 +703,8 @@ TEST_P(UnreadableFolder, SaysItCouldNotBeReadAndListsWhatWasNotCounted)
     // read whole.
     EXPECT_LT(paths->palette().color(QPalette::Window).lightness(),
               paths->palette().color(QPalette::WindowText).lightness());
-    EXPECT_GE(tree_->header()->sectionSize(1), tree_->fontMetrics().horizontalAdvance(c.reason))
-        << "the reason is cut";
-    EXPECT_LE(tree_->header()->sectionViewportPosition(1) + tree_->header()->sectionSize(1),
-              tree_->viewport()->width())
+    EXPECT_GE(tree_->header()->sectionSize(1), tree_->fontMetrics().horizontalAdvance(c.reason)) << "the reason is cut";
+    EXPECT_LE(tree_->header()->sectionViewportPosition(1) + tree_->header()->sectionSize(1), tree_->viewport()->width())
         << "the reason column leaves the list";
     EXPECT_TRUE(paths->grab().save(outputPath(u"unreadable-folder-paths-"_s + QLatin1StringView(c.tag) + u".png"_s)));
     QTest::keyClick(paths, Qt::Key_Return);

@@ -57,7 +57,8 @@ QStringList textsOf(QWidget &top)
     QStringList texts;
     const auto add = [&texts](const QObject *where, const QString &text) {
         if (!text.isEmpty())
-            texts << text + u"  ⟵ "_s + QLatin1StringView(where->metaObject()->className()) + u' ' + where->objectName();
+            texts << text + u"  ⟵ "_s + QLatin1StringView(where->metaObject()->className()) + u' '
+                         + where->objectName();
     };
     const auto addActions = [&add](const QWidget *widget) {
         for (const QAction *action : widget->actions()) {
@@ -283,6 +284,4 @@ TEST_P(WindowLanguage, EveryMenuItemHasItsOwnMnemonic)
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguage,
                          testing::Values(LanguageCase{InterfaceLanguage::english, "en"},
                                          LanguageCase{InterfaceLanguage::simplifiedChinese, "zh"}),
-                         [](const testing::TestParamInfo<LanguageCase> &info) {
-                             return std::string(info.param.tag);
-                         });
+                         [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.tag); });

@@ -138,8 +138,9 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
         file << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(file, (QStringList{u"选取文件夹(&C)…"_s, u"打开扫描文件(&O)…"_s, u"-"_s, u"返回上一级(&U)"_s, u"后退(&B)"_s, u"前进(&F)"_s,
-                                 u"重新扫描(&R)"_s, u"-"_s, u"导出扫描(&E)…"_s, u"-"_s, u"退出(&Q)"_s}));
+    EXPECT_EQ(file,
+              (QStringList{u"选取文件夹(&C)…"_s, u"打开扫描文件(&O)…"_s, u"-"_s, u"返回上一级(&U)"_s, u"后退(&B)"_s,
+                           u"前进(&F)"_s, u"重新扫描(&R)"_s, u"-"_s, u"导出扫描(&E)…"_s, u"-"_s, u"退出(&Q)"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
     // Cut and paste could never act on anything here: they are not offered.
     ASSERT_EQ(edit.size(), 5);
@@ -774,11 +775,11 @@ TEST(NoticeAlert, DismissingClearsOnlyTheNoticeShown)
     const ScanSource other = makeFolderSource(u"/data/other"_s);
     held->startScan(other);
     ASSERT_TRUE(held.walk.waitForCalls(2));
-    const QMetaObject::Connection pressWhenItArrives =
-        whenChanged(held.model.get(), WorkspaceModel::Change::Notice, held.model.get(), [&] {
-            if (first)
-                first->buttons().first()->click();
-        });
+    const QMetaObject::Connection pressWhenItArrives = whenChanged(held.model.get(), WorkspaceModel::Change::Notice,
+                                                                   held.model.get(), [&] {
+                                                                       if (first)
+                                                                           first->buttons().first()->click();
+                                                                   });
     held.walk.fail(1, ENOENT);
     ASSERT_TRUE(waitUntil([&] { return held->notice() && held->notice()->id != firstId; }));
     QObject::disconnect(pressWhenItArrives);
