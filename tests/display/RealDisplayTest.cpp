@@ -492,6 +492,9 @@ TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
 // of rows, the pager and the well, within the room on the screen.
 TEST_F(RealDisplay, HoldsAPageOfRowsUnderTheDesktopThemeWithALargerFont)
 {
+#ifdef ORVELLA_UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "GTK, which the desktop theme brings in, is not built for the thread checker";
+#endif
     tree.folder("place");
     for (int index = 1; index <= 10; ++index)
         tree.file("place/file" + std::to_string(index) + ".bin", 20'000 * index);
