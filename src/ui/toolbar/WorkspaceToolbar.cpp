@@ -53,8 +53,15 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     m_filterToken->setObjectName(u"filter-token"_s);
     m_filterToken->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_filterToken->setIconSize(QSize(10, 10));
-    m_filterToken->setAutoRaise(true);
     m_filterToken->setFocusPolicy(Qt::TabFocus);
+    // A chip, unlike the toolbar's plain buttons beside it, with its cross
+    // after the class's name.
+    m_filterToken->setLayoutDirection(Qt::RightToLeft);
+    m_filterToken->setStyleSheet(
+        u"QToolButton#filter-token { background: %1; color: %2; border: 1px solid %3; border-radius: 9px;"
+        " padding: 1px 7px; }"
+        "QToolButton#filter-token:hover, QToolButton#filter-token:focus { border-color: %2; }"_s.arg(
+            panelColor().name(), inkColor().name(), mutedInkColor().darker(160).name()));
     setTextStyle(m_filterToken, TextStyle::label);
     connect(m_filterToken, &QToolButton::clicked, &m_model, &WorkspaceModel::clearFileFilter);
     m_filterTokenItem = addWidget(m_filterToken);

@@ -760,3 +760,104 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"Unreadable · contents not counted"_s, u"1 path not counted"_s,
                                  u"This folder could not be read"_s}),
     [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.tag); });
+
+namespace {
+
+struct LargestFilesCase {
+    InterfaceLanguage language;
+    const char *tag;
+    QString video; // the class's name, as the plot's title and the token show it
+};
+
+class LargestFilesJourney : public testing::TestWithParam<LargestFilesCase>
+{
+};
+
+} // namespace
+
+// The largest files, as a user asks for them: the legend's chip of a class
+// lists that class's files from anywhere below, and never a folder; typing
+// narrows them; Escape comes back. View > 最大的文件 and a folder's menu list
+// every class's.
+TEST_P(LargestFilesJourney, TheLegendListsAClassFilesFromAnywhereBelow)
+{
+    const LargestFilesCase &c = GetParam();
+    const InterfaceLanguageScope language(c.language);
+    ASSERT_TRUE(language.installed());
+    TemporaryTree tree;
+    tree.folder("place");
+    tree.folder("place/Media");
+    tree.file("place/Media/film.mov", 300'000);
+    tree.folder("place/Media/Old");
+    tree.file("place/Media/Old/clip.mp4", 200'000);
+    tree.file("place/Media/Old/empty.mov");
+    tree.file("place/song.mp3", 100'000);
+    tree.file("place/notes.txt", 50'000);
+
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.scanChosenFolder(QString::fromStdString(tree.path("place")));
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    SpectrumList &list = *window.workspace()->list();
+    saveShot(window, u"legend-"_s + QLatin1StringView(c.tag) + u".png"_s);
+
+    // The video chip: the class's two files, the larger first, each with
+    // its holding folder; the empty one holds nothing.
+    auto *videoChip = shownChild<QAbstractButton>(window, u"legend-0"_s);
+    ASSERT_TRUE(videoChip);
+    clickAt(window, centreIn(window, videoChip));
+    ASSERT_TRUE(waitUntil([&] { return model.matches().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s}; }))
+        << rowNames(list).join(u", "_s).toStdString();
+    EXPECT_EQ(shownChild<QLabel>(window, u"spectrum-scope-title"_s)->text(), c.video);
+    auto *token = shownChild<QToolButton>(window, u"filter-token"_s);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->text(), c.video);
+    saveShot(window, u"largest-files-video-"_s + QLatin1StringView(c.tag) + u".png"_s);
+
+    // Typing narrows them by name.
+    QLineEdit *field = shownChild<QLineEdit>(window, u"search-field"_s);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, u"clip"_s);
+    EXPECT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"clip.mp4"_s}; }))
+        << rowNames(list).join(u", "_s).toStdString();
+
+    // Escape comes back to the folder, with nothing of the filter left.
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !model.showsResults(); }));
+    EXPECT_EQ(sorted(rowNames(list)), (QStringList{u"Media"_s, u"notes.txt"_s, u"song.mp3"_s}));
+    EXPECT_FALSE(shownChild<QToolButton>(window, u"filter-token"_s));
+    ASSERT_TRUE(activateAgain(window));
+
+    // Ctrl+L: every class's files, still no folder.
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] {
+        return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s, u"song.mp3"_s, u"notes.txt"_s};
+    })) << rowNames(list).join(u", "_s).toStdString();
+    saveShot(window, u"largest-files-all-"_s + QLatin1StringView(c.tag) + u".png"_s);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !model.showsResults(); }));
+    ASSERT_TRUE(activateAgain(window));
+
+    // A folder's menu: the folder opens, with the files below it.
+    SpectrumRow *media = shownChild<SpectrumRow>(list, u"spectrum-row-Media"_s);
+    ASSERT_TRUE(media);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, centreIn(window, media));
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    EntryMenu *menu = openMenu();
+    QAction *largest = menu->findChild<QAction *>(u"show-largest-files"_s);
+    ASSERT_TRUE(largest && largest->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(largest).center());
+    EXPECT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s}; }))
+        << rowNames(list).join(u", "_s).toStdString();
+    EXPECT_EQ(model.scan()->entry(model.folderID()).nameString(), u"Media"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LargestFilesJourney,
+                         testing::Values(LargestFilesCase{InterfaceLanguage::simplifiedChinese, "zh", u"视频"_s},
+                                         LargestFilesCase{InterfaceLanguage::english, "en", u"Video"_s}),
+                         [](const testing::TestParamInfo<LargestFilesCase> &info) {
+                             return std::string(info.param.tag);
+                         });
