@@ -366,6 +366,53 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
     EXPECT_EQ(application.process().exitCode(), 0);
 }
 
+// The legend under the plot: a click on its first chip, the class that
+// holds the most, lists the files of that class alone, from anywhere below.
+TEST_F(RealDisplay, AClassOfTheLegendListsItsFilesAlone)
+{
+    makeAlbumsPlace();
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")));
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the folder's list never appeared";
+
+    // The chips' coloured dots stand at the left of the plot's foot; the
+    // first one found from the top is the first chip's: the images of cover.jpg.
+    QPoint dot;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage picture = windowPicture();
+        for (int y = picture.height() - 140; y < picture.height() - 10; ++y) {
+            for (int x = 14; x < 40; ++x) {
+                if (QColor(picture.pixel(x, y)).hsvSaturation() > 100 && qGray(picture.pixel(x, y)) > 60) {
+                    dot = QPoint(x, y);
+                    return true;
+                }
+            }
+        }
+        return false;
+    })) << "no legend under the plot";
+    savePicture(windowPicture(), u"real-display-legend.png"_s);
+    click(dot + QPoint(30, 2));
+
+    // One row: cover.jpg, with its folder; the song and the booklet are gone.
+    const QRect secondRowText(826, 148, 160, 24);
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage picture = windowPicture();
+        return hasInk(picture, QRect(firstRow - QPoint(60, 8), QSize(120, 16))) && !hasInk(picture, secondRowText);
+    })) << "the class's list did not show its one file alone";
+    savePicture(windowPicture(), u"real-display-legend-class.png"_s);
+
+    // Escape comes back to the folder's two rows.
+    pressKey(u"Escape"_s);
+    EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), secondRowText); })) << "Escape did not come back";
+
+    pressKey(u"ctrl+q"_s);
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitCode(), 0);
+}
+
 // A user who cannot read a folder opens it: the list says so, never that
 // the folder is empty.
 TEST_F(RealDisplay, AnUnreadableFolderSaysSo)

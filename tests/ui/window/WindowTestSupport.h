@@ -24,6 +24,8 @@
 // Saves a picture of the widget as it is now, to be looked at.
 inline void saveShot(QWidget &window, const QString &name)
 {
+    // As the screen would show it: with the layouts that a change asked for done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(window.grab().save(outputPath(name)));
 }
 
