@@ -383,9 +383,6 @@
         <source>无法读取 · 内容未计入</source>
         <translation>Unreadable · contents not counted</translation>
     </message>
-</context>
-<context>
-    <name>SpectrumLegend</name>
     <message>
         <source>&lt;1%</source>
         <translation>&lt;1%</translation>
@@ -395,6 +392,9 @@
         <comment>a share in percent</comment>
         <translation>%1%</translation>
     </message>
+</context>
+<context>
+    <name>SpectrumLegend</name>
     <message>
         <source>文件类型</source>
         <translation>File types</translation>
@@ -486,6 +486,18 @@
         <source>%1，位于 %2</source>
         <comment>description, holding folder</comment>
         <translation>%1, in %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %Ln 项</source>
+        <comment>a folder&apos;s types and how many items it holds</comment>
+        <translation>
+            <numerusform>%1 · %Ln item</numerusform>
+            <numerusform>%1 · %Ln items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>占当前文件夹的 %1</source>
+        <translation>%1 of the current folder</translation>
     </message>
 </context>
 <context>

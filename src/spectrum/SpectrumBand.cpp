@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 std::optional<BandPageRange> bandPageRange(std::int64_t page, std::int64_t visibleCount, std::int64_t pageSize)
 {
@@ -85,6 +86,14 @@ QString bandToolTip(const SpectrumBand &band, const QLocale &locale)
     if (band.unread)
         breakdown = typeLabel(band) + QLatin1Char('\n') + breakdown;
     return band.location.isEmpty() ? breakdown : band.location + QLatin1Char('\n') + breakdown;
+}
+
+QString shareText(double share, const QLocale &locale)
+{
+    if (share > 0 && share < 0.005)
+        return QCoreApplication::translate("SpectrumBand", "<1%");
+    return QCoreApplication::translate("SpectrumBand", "%1%", "a share in percent")
+        .arg(locale.toString(static_cast<int>(std::lround(share * 100))));
 }
 
 QString holdingFolder(const SpectrumBand &band)

@@ -69,6 +69,10 @@ QString bandToolTip(const SpectrumBand &band, const QLocale &locale = QLocale::s
 // The path of the folder that holds the band's item; empty without a location.
 QString holdingFolder(const SpectrumBand &band);
 
+// A share (0 … 1) as the user reads it: a whole percentage, or "<1%" for
+// a share too small to round to one.
+QString shareText(double share, const QLocale &locale = QLocale::system());
+
 // Eight bands of equal size, one per class in spectrum order, shown before
 // there is a scan. Built once.
 const QList<SpectrumBand> &sampleBands();

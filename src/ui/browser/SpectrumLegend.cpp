@@ -5,6 +5,7 @@
 #include "ui/common/LinkButton.h"
 
 #include "platform/ByteCountFormatter.h"
+#include "spectrum/SpectrumBand.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QCoreApplication>
@@ -23,14 +24,6 @@ namespace {
 // chips would not fit side by side (a large font, a narrow window).
 constexpr int mostColumns = 4;
 constexpr int horizontalSpacing = 4;
-
-QString shareText(double share, const QLocale &locale)
-{
-    if (share > 0 && share < 0.005)
-        return QCoreApplication::translate("SpectrumLegend", "<1%");
-    return QCoreApplication::translate("SpectrumLegend", "%1%", "a share in percent")
-        .arg(locale.toString(static_cast<int>(std::lround(share * 100))));
-}
 
 } // namespace
 

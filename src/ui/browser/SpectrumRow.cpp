@@ -11,6 +11,7 @@
 #include "spectrum/SpectrumHover.h"
 #include "spectrum/TabularFigures.h"
 #include "spectrum/TrashDrag.h"
+#include "scan/table/SubtreeEnd.h"
 #include "workspace/WorkspaceModel.h"
 
 #include <QApplication>
@@ -95,7 +96,8 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
     connect(&m_hover, &SpectrumHover::targetChanged, this, qOverload<>(&QWidget::update));
     // In search results the line under the name names the holding folder.
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter}))
+        if (what.testAnyFlags({WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter,
+                               WorkspaceModel::Change::FolderID, WorkspaceModel::Change::RemovedUsage}))
             updateTexts();
         if (what.testAnyFlags(
                 {WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter}))
@@ -115,7 +117,16 @@ void SpectrumRow::setBand(const SpectrumBand &band)
 void SpectrumRow::updateTexts()
 {
     m_sizeText = formatShownSize(m_band.size(), QLocale());
-    const QString type = typeLabel(m_band);
+    m_typeText = typeLabel(m_band);
+    // A folder read through says how much it holds, below as far as it goes.
+    const std::shared_ptr<const DiskScan> &scan = m_model.scan();
+    if (scan && m_band.entryId() && m_band.kind == EntryKind::directory && !m_band.unread
+        && scan->contains(*m_band.entryId())) {
+        const EntryId id = *m_band.entryId();
+        const std::int64_t items = subtreeEnd(*scan, id) - id - 1;
+        m_typeText = tr("%1 · %Ln 项", "a folder's types and how many items it holds", items).arg(m_typeText);
+    }
+    const QString &type = m_typeText;
     const QString folder = searchFolder();
     setObjectName(u"spectrum-row-"_s + m_band.name);
     setAccessibleName(m_band.name);
@@ -125,7 +136,14 @@ void SpectrumRow::updateTexts()
     if (!folder.isEmpty())
         description = tr("%1，位于 %2", "description, holding folder").arg(description, folder);
     setAccessibleDescription(description);
-    setToolTip(bandToolTip(m_band, QLocale()));
+    setToolTip(bandToolTip(m_band, QLocale()) + u'\n' + shareOfFolderText());
+}
+
+QString SpectrumRow::shareOfFolderText() const
+{
+    const std::int64_t folderBytes = m_model.scan() ? m_model.adjustedBytes(m_model.folderID()) : 0;
+    const double share = folderBytes > 0 ? double(m_band.size()) / double(folderBytes) : 0;
+    return tr("占当前文件夹的 %1").arg(shareText(std::min(share, 1.0), QLocale()));
 }
 
 QString SpectrumRow::searchFolder() const
@@ -204,7 +222,7 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     // Search results come from anywhere: the holding folder tells them apart.
     // Shortened in the middle, it keeps the scan's root and the parent.
     const QString folder = searchFolder();
-    const QString subtitle = folder.isEmpty() ? typeLabel(m_band) : folder;
+    const QString subtitle = folder.isEmpty() ? m_typeText : folder;
     const Qt::TextElideMode subtitleElision = folder.isEmpty() ? Qt::ElideRight : Qt::ElideMiddle;
     const QFont typeFont = textFont(TextStyle::footnote);
     const QFontMetrics typeMetrics(typeFont);

@@ -43,10 +43,13 @@ public:
 
     // The size and the type label as screen readers hear them.
     const QString &sizeText() const { return m_sizeText; }
-    QString typeText() const { return typeLabel(m_band); }
+    // The line under the name: the type, and for a folder how many items it holds.
+    const QString &typeText() const { return m_typeText; }
     // The folder holding the item, shown under its name among search
     // results; empty elsewhere.
     QString searchFolder() const;
+    // "占当前文件夹的 57%": the band's share of the current folder.
+    QString shareOfFolderText() const;
     QString accessibleValue() const override { return m_sizeText; }
     QString accessibleHint() const override { return typeText(); }
 
@@ -84,6 +87,7 @@ private:
 
     SpectrumBand m_band;
     QString m_sizeText;
+    QString m_typeText;
     WorkspaceModel &m_model;
     SpectrumHover &m_hover;
     QPoint m_pressPosition;

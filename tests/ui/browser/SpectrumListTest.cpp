@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -195,12 +197,17 @@ TEST_F(SpectrumListTest, ShowsTheBandsOfThePageWithTheirFigures)
     EXPECT_EQ(movies->role(), QAccessible::Button);
     EXPECT_EQ(movies->text(QAccessible::Name), u"Movies"_s);
     EXPECT_EQ(movies->text(QAccessible::Value), u"3 MB"_s);
-    EXPECT_EQ(movies->text(QAccessible::Help), typeLabel(row(u"Movies"_s)->band()));
-    EXPECT_FALSE(movies->text(QAccessible::Help).isEmpty());
-    EXPECT_EQ(movies->text(QAccessible::Description), u"3 MB，"_s + typeLabel(row(u"Movies"_s)->band()));
-    // The tooltip: the item's path, then what it holds.
+    // A folder's line under its name says how many items it holds too.
+    EXPECT_EQ(movies->text(QAccessible::Help), u"3 种类型 · 2 项"_s);
+    EXPECT_EQ(row(u"Movies"_s)->typeText(), u"3 种类型 · 2 项"_s);
+    EXPECT_EQ(row(u"report.pdf"_s)->typeText(), typeLabel(row(u"report.pdf"_s)->band())) << "a file has no count";
+    EXPECT_EQ(movies->text(QAccessible::Description), u"3 MB，3 种类型 · 2 项"_s);
+    // The tooltip: the item's path, what it holds, and its share of the
+    // folder shown, which the share of the bytes tells.
+    const double share = double(row(u"Movies"_s)->band().size()) / double(held->adjustedBytes(0));
     EXPECT_EQ(row(u"Movies"_s)->toolTip(),
-              u"/data/root/Movies\n"_s + usageBreakdown(row(u"Movies"_s)->band(), QLocale()));
+              u"/data/root/Movies\n"_s + usageBreakdown(row(u"Movies"_s)->band(), QLocale()) + u"\n占当前文件夹的 "_s
+                  + QString::number(std::lround(share * 100)) + u'%');
 }
 
 TEST_F(SpectrumListTest, PagerShowsFromEightItemsAndStopsAtTheEnds)

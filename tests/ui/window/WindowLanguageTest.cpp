@@ -220,7 +220,7 @@ TEST_P(WindowLanguage, EveryStateSpeaksTheLanguage)
                 {u"回收站"_s, u"Trash"_s},
                 {u"下一组"_s, u"Next page"_s},
                 {u"600 MB，视频"_s, u"600 MB, Video"_s},
-                {u"940 MB，3 种类型"_s, u"940 MB, 3 types"_s},
+                {u"940 MB，3 种类型 · 2 项"_s, u"940 MB, 3 types · 2 items"_s},
                 {u"其他 8 项"_s, u"8 other items"_s},
                 {u"重新扫描“Photos”"_s, u"Rescan “Photos”"_s}});
     savePicture(window, "folder");
