@@ -238,6 +238,21 @@ protected:
         return true;
     }
 
+    // Waits until the list shows its first row.
+    void waitForTheList() const
+    {
+        ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+            << "the folder's list never appeared";
+    }
+    // Ctrl+Q ends the application, with no error.
+    void quitWithCtrlQ(LaunchedApplication &application) const
+    {
+        pressKey(u"ctrl+q"_s);
+        ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+        EXPECT_EQ(application.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.process().exitCode(), 0);
+    }
+
     // place/ with the folder Albums of three files, first in the list, and
     // an empty notes.txt; data/ for the application's own files.
     void makeAlbumsPlace() const
@@ -287,8 +302,7 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     m_windowRect = clientRect(m_window);
 
     // The scan of the folder shows its two rows: the folder first, as the larger.
-    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
-        << "the folder's list never appeared";
+    ASSERT_NO_FATAL_FAILURE(waitForTheList());
     QImage picture = windowPicture();
     savePicture(picture, u"real-display-folder.png"_s);
     EXPECT_FALSE(hasInk(picture, thirdRowText)) << "the folder has two rows";
@@ -319,10 +333,7 @@ TEST_F(RealDisplay, LaunchOnAFolderClickARowAndTheGlassThenQuit)
     EXPECT_TRUE(waitUntil([&] { return lightShare(windowPicture(), QRect(760, 100, 360, 200)) < 0.05; }))
         << "a menu stayed open after Escape";
 
-    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 // The keyboard works from the launch on and keeps working as the user goes
@@ -336,8 +347,7 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
                                     QString::fromStdString(tree.path("data")));
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
-        << "the folder's list never appeared";
+    ASSERT_NO_FATAL_FAILURE(waitForTheList());
     const auto albumsShown = [&] { return hasInk(windowPicture(), thirdRowText); };
 
     // Right after the launch, before any click: Down selects the first row,
@@ -361,9 +371,7 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
     EXPECT_TRUE(waitUntil(albumsShown)) << "Down, Up and Return did not reach the rows";
     savePicture(windowPicture(), u"real-display-keys-after-down-up-return.png"_s);
 
-    pressKey(u"ctrl+q"_s);
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 // The legend under the plot: a click on its first chip, the class that
@@ -375,8 +383,7 @@ TEST_F(RealDisplay, AClassOfTheLegendListsItsFilesAlone)
                                     QString::fromStdString(tree.path("data")));
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
-        << "the folder's list never appeared";
+    ASSERT_NO_FATAL_FAILURE(waitForTheList());
 
     // The chips' coloured dots stand at the left of the plot's foot; the
     // first one found from the top is the first chip's: the images of cover.jpg.
@@ -408,9 +415,7 @@ TEST_F(RealDisplay, AClassOfTheLegendListsItsFilesAlone)
     pressKey(u"Escape"_s);
     EXPECT_TRUE(waitUntil([&] { return hasInk(windowPicture(), secondRowText); })) << "Escape did not come back";
 
-    pressKey(u"ctrl+q"_s);
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 // A user who cannot read a folder opens it: the list says so, never that
@@ -432,8 +437,7 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
                                     QString::fromStdString(tree.path("data")), LaunchedApplication::User::nobody);
     ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
     ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
-        << "the folder's list never appeared";
+    ASSERT_NO_FATAL_FAILURE(waitForTheList());
     savePicture(windowPicture(), u"real-display-unreadable-row.png"_s);
 
     // notes.txt (12 KB) comes before secret's own 4 KB: the second row,
@@ -445,9 +449,7 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
         << "no message in the unreadable folder";
     savePicture(windowPicture(), u"real-display-unreadable-open.png"_s);
 
-    pressKey(u"ctrl+q"_s);
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
@@ -482,9 +484,7 @@ TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
     pressKey(u"Escape"_s);
     ASSERT_TRUE(waitUntil([&] { return !menuShowsAt(firstRow); })) << "Escape did not close the menu";
 
-    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 // At twice the scale on a 1600 × 1000 screen, under a window manager with a
@@ -529,9 +529,7 @@ TEST_F(RealDisplay, FitsTheScreenAtTwiceTheScaleUnderAWindowManager)
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), well); })) << "the well is not on the screen";
     savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), u"real-display-scale-2.png"_s);
 
-    runXdotool({u"key"_s, u"--window"_s, m_window, u"ctrl+q"_s});
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 // Under the GTK desktop's own theme with a larger font (Sans 15, as a user
@@ -577,9 +575,7 @@ TEST_F(RealDisplay, HoldsAPageOfRowsUnderTheDesktopThemeWithALargerFont)
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), foot); })) << "the well is not on the screen";
     savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), u"real-display-desktop-font.png"_s);
 
-    pressKey(u"ctrl+q"_s);
-    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(application.process().exitCode(), 0);
+    quitWithCtrlQ(application);
 }
 
 } // namespace
