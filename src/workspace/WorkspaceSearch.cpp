@@ -33,24 +33,23 @@ void WorkspaceModel::restartSearch()
     if (!showsResults() || !m_scan)
         return;
 
-    // The task reads its own copies: the scan as it is now, the query and
-    // the filter with the folder it looks under.
-    m_searchTask = m_threads.start("orvella-search", TaskPriority::userInitiated,
-                                   [this, poster = m_mainThread.poster(), pause = m_services.searchPause,
-                                    search = m_services.search, largestFiles = m_services.largestFiles, scan = m_scan,
-                                    trimmed, largest = largestFilesQuery(trimmed)](std::stop_token stop) {
-                                       std::optional<SearchMatches> result;
-                                       // A keystroke waits for the next; a filter chosen starts at once.
-                                       if (largest)
-                                           result = largestFiles(*scan, *largest, stop);
-                                       else if (pause(stop))
-                                           result = search(*scan, trimmed, searchLimit, stop);
-                                       // The step gets this task's own stop state, to see on the main
-                                       // thread whether this very search was cancelled meanwhile.
-                                       poster.post([this, task = stop, result = std::move(result)]() mutable {
-                                           publishMatches(task, std::move(result));
-                                       });
-                                   });
+    // The task reads its own copies: the scan as it is now, the query and,
+    // with a filter, what it asks for. A search by name waits for the typing
+    // to pause; the largest files, quick to list, start at once.
+    auto work = [this, poster = m_mainThread.poster(), pause = m_services.searchPause, search = m_services.search,
+                 largestFiles = m_services.largestFiles, scan = m_scan, trimmed,
+                 largest = largestFilesQuery(trimmed)](std::stop_token stop) {
+        std::optional<SearchMatches> result;
+        if (largest)
+            result = largestFiles(*scan, *largest, stop);
+        else if (pause(stop))
+            result = search(*scan, trimmed, searchLimit, stop);
+        // The step gets this task's own stop state, to see on the main
+        // thread whether this very search was cancelled meanwhile.
+        poster.post(
+            [this, task = stop, result = std::move(result)]() mutable { publishMatches(task, std::move(result)); });
+    };
+    m_searchTask = m_threads.start("orvella-search", TaskPriority::userInitiated, std::move(work));
 }
 
 std::optional<TopFilesQuery> WorkspaceModel::largestFilesQuery(const QString &name) const

@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
