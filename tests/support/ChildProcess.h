@@ -75,3 +75,6 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::vect
             GTEST_SKIP() << childOutcome_.message;                                                                     \
         EXPECT_EQ(childOutcome_.status, ChildOutcome::Status::passed) << childOutcome_.message;                        \
     } while (false)
+
+// Where the program `name` is installed on the search path, or empty.
+std::string installedProgram(const std::string &name);
