@@ -34,6 +34,17 @@
     </message>
 </context>
 <context>
+    <name>CompareScans</name>
+    <message>
+        <source>两次扫描的位置不同：“%1”与“%2”</source>
+        <translation>The scans are of different places: “%1” and “%2”</translation>
+    </message>
+    <message>
+        <source>两次扫描的顶层文件夹名称不同：“%1”与“%2”</source>
+        <translation>The scans’ top folders have different names: “%1” and “%2”</translation>
+    </message>
+</context>
+<context>
     <name>EntryMenu</name>
     <message>
         <source>打开(&amp;O)</source>
