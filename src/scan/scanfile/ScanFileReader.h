@@ -16,9 +16,9 @@
 // tooManyEntries instead of running the computer out of memory.
 std::int64_t scanFileMemoryBudget();
 
-// Where the bytes of a scan file come from: the file at a path, or, for
-// tests and the fuzzer, bytes in memory, compressed or not, which must
-// outlive the reading.
+// Where the bytes of a scan file come from: the file at a path; a file
+// descriptor already open, such as standard input; or, for tests and the
+// fuzzer, bytes in memory, compressed or not, which must outlive the reading.
 class ScanFileSource
 {
 public:
@@ -27,9 +27,18 @@ public:
     {
     }
     static ScanFileSource inMemory(std::string_view bytes) { return ScanFileSource(bytes); }
+    // A descriptor open for reading, which the reading leaves open. A pipe
+    // or a terminal is read as the stream it is, once through.
+    static ScanFileSource openDescriptor(int descriptor)
+    {
+        ScanFileSource source{QString()};
+        source.m_descriptor = descriptor;
+        return source;
+    }
 
     const QString &path() const { return m_path; }
     const std::optional<std::string_view> &bytes() const { return m_bytes; }
+    const std::optional<int> &descriptor() const { return m_descriptor; }
 
 private:
     explicit ScanFileSource(std::string_view bytes)
@@ -38,6 +47,7 @@ private:
     }
     QString m_path;
     std::optional<std::string_view> m_bytes;
+    std::optional<int> m_descriptor;
 };
 
 struct ScanFileOptions {

@@ -1,0 +1,62 @@
+#include "TerminalCommand.h"
+
+#include "scan/scanfile/ScanFileReader.h"
+#include "scan/walk/FolderWalk.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+bool isStandardInput(const QString &source)
+{
+    return source == QLatin1StringView("-");
+}
+
+LaunchPathKind commandSourceKind(const QString &source)
+{
+    return isStandardInput(source) ? LaunchPathKind::scanFile : launchPathKind(source);
+}
+
+ScanResult readCommandSource(const QString &source, LaunchPathKind kind)
+{
+    if (isStandardInput(source))
+        return readScanFile(ScanFileSource::openDescriptor(STDIN_FILENO));
+    return kind == LaunchPathKind::scanFile ? readScanFile(source, {}) : scanFolder(source, {});
+}
+
+void complainOnTerminal(const QString &message)
+{
+    std::fprintf(stderr, "orvella: %s\n", qPrintable(message));
+}
+
+std::variant<DiskScan, int> readSourceOrComplain(const QString &source)
+{
+    const LaunchPathKind kind = commandSourceKind(source);
+    if (kind == LaunchPathKind::neither) {
+        complainOnTerminal(QCoreApplication::translate("TerminalCommand", "%1 既不是文件夹也不是扫描文件").arg(source));
+        return 2;
+    }
+    ScanResult result = readCommandSource(source, kind);
+    if (const auto *failure = std::get_if<ScanFailure>(&result)) {
+        const QString named = isStandardInput(source) ? QCoreApplication::translate("TerminalCommand", "标准输入")
+                                                      : source;
+        complainOnTerminal(QCoreApplication::translate("TerminalCommand", "无法读取 %1：%2")
+                               .arg(named, failure->localizedDescription()));
+        return 1;
+    }
+    return std::move(std::get<DiskScan>(result));
+}
+
+std::optional<std::int64_t> readCountOrComplain(const QString &count)
+{
+    bool isNumber = false;
+    const qlonglong limit = count.toLongLong(&isNumber);
+    if (!isNumber || limit < 1) {
+        complainOnTerminal(
+            QCoreApplication::translate("TerminalCommand", "--top 需要一个不小于 1 的整数，而不是“%1”").arg(count));
+        return std::nullopt;
+    }
+    return limit;
+}
