@@ -27,6 +27,13 @@ EntryId ScanComparison::newEntryAt(ChangeRow row) const
     return row - (goneBefore - m_goneRows.begin());
 }
 
+std::int64_t ScanComparison::memoryBytes() const
+{
+    return static_cast<std::int64_t>(
+        m_oldIds.capacity() * sizeof(std::uint32_t) + m_ends.capacity() * sizeof(std::uint32_t)
+        + m_kinds.capacity() * sizeof(ChangeKind) + m_goneRows.capacity() * sizeof(GoneRow));
+}
+
 ChangeKind ScanComparison::kind(ChangeRow row) const
 {
     checkRow(row);

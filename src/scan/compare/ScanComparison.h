@@ -48,6 +48,9 @@ public:
     const DiskScan &oldScan() const { return *m_old; }
     const DiskScan &newScan() const { return *m_new; }
 
+    // What the table takes in memory, beside the two scans.
+    std::int64_t memoryBytes() const;
+
     std::int64_t rowCount() const { return static_cast<std::int64_t>(m_kinds.size()); }
     bool contains(ChangeRow row) const { return row >= 0 && row < rowCount(); }
 
