@@ -40,10 +40,6 @@
         <translation>standard input can be read only once: give - for the old scan or for the new one, not both</translation>
     </message>
     <message>
-        <source>标准输入是终端：请用管道或重定向送入扫描文件</source>
-        <translation>standard input is a terminal: send the scan file through a pipe or a redirection</translation>
-    </message>
-    <message>
         <source>%1（顶层文件夹同名时，可加上 --other-root 比较）</source>
         <translation>%1 (to compare places whose top folders have the same name, add --other-root)</translation>
     </message>
@@ -580,6 +576,10 @@
     <message>
         <source>--top 需要一个不小于 1 的整数，而不是“%1”</source>
         <translation>--top needs a whole number of at least 1, not “%1”</translation>
+    </message>
+    <message>
+        <source>标准输入是终端：请用管道或重定向送入扫描文件</source>
+        <translation>standard input is a terminal: send the scan file through a pipe or a redirection</translation>
     </message>
 </context>
 <context>

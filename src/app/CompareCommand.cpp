@@ -15,8 +15,6 @@
 #include <cstring>
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
 
 // A kind's word in the JSON document.
@@ -116,10 +114,13 @@ QByteArray documentOf(const ScanComparison &comparison, const LargestChanges &ch
 // Why the request cannot be carried out before anything is read, or nothing.
 std::optional<QString> refusalOf(const CompareRequest &request)
 {
+    // A refusal of the one read later would come after the other's reading.
+    for (const QString &source : {request.oldSource, request.newSource}) {
+        if (std::optional<QString> refusal = standardInputRefusal(source))
+            return refusal;
+    }
     if (isStandardInput(request.oldSource) && isStandardInput(request.newSource))
         return QCoreApplication::translate("CompareCommand", "标准输入只能读取一次：请只把旧扫描或新扫描之一给作 -");
-    if ((isStandardInput(request.oldSource) || isStandardInput(request.newSource)) && ::isatty(STDIN_FILENO))
-        return QCoreApplication::translate("CompareCommand", "标准输入是终端：请用管道或重定向送入扫描文件");
     return std::nullopt;
 }
 

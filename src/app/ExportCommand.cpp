@@ -18,6 +18,10 @@ void complain(const char *what, const QString &path, const QString &why)
 
 int exportScan(const QString &source, const QString &target)
 {
+    if (const std::optional<QString> refusal = standardInputRefusal(source)) {
+        complainOnTerminal(*refusal);
+        return 2;
+    }
     const LaunchPathKind kind = commandSourceKind(source);
     if (kind == LaunchPathKind::neither) {
         std::fprintf(stderr, "orvella: %s is neither a folder nor a scan file\n", qPrintable(source));

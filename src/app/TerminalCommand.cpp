@@ -14,6 +14,13 @@ bool isStandardInput(const QString &source)
     return source == QLatin1StringView("-");
 }
 
+std::optional<QString> standardInputRefusal(const QString &source)
+{
+    if (!isStandardInput(source) || !::isatty(STDIN_FILENO))
+        return std::nullopt;
+    return QCoreApplication::translate("TerminalCommand", "标准输入是终端：请用管道或重定向送入扫描文件");
+}
+
 LaunchPathKind commandSourceKind(const QString &source)
 {
     return isStandardInput(source) ? LaunchPathKind::scanFile : launchPathKind(source);
@@ -22,7 +29,7 @@ LaunchPathKind commandSourceKind(const QString &source)
 ScanResult readCommandSource(const QString &source, LaunchPathKind kind)
 {
     if (isStandardInput(source))
-        return readScanFile(ScanFileSource::openDescriptor(STDIN_FILENO));
+        return readScanFile(QString::fromLatin1(ScanFileSource::standardInputPath));
     return kind == LaunchPathKind::scanFile ? readScanFile(source, {}) : scanFolder(source, {});
 }
 
@@ -33,6 +40,10 @@ void complainOnTerminal(const QString &message)
 
 std::variant<DiskScan, int> readSourceOrComplain(const QString &source)
 {
+    if (const std::optional<QString> refusal = standardInputRefusal(source)) {
+        complainOnTerminal(*refusal);
+        return 2;
+    }
     const LaunchPathKind kind = commandSourceKind(source);
     if (kind == LaunchPathKind::neither) {
         complainOnTerminal(QCoreApplication::translate("TerminalCommand", "%1 既不是文件夹也不是扫描文件").arg(source));

@@ -19,6 +19,10 @@
 // Whether SOURCE is standard input.
 bool isStandardInput(const QString &source);
 
+// Why SOURCE cannot be read: standard input left to the terminal, where the
+// reading would wait for typing. Nothing for any other.
+std::optional<QString> standardInputRefusal(const QString &source);
+
 // What SOURCE is read as: standard input is a scan file.
 LaunchPathKind commandSourceKind(const QString &source);
 

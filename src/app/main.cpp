@@ -11,7 +11,9 @@
 #include "LaunchArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
+#include "TerminalCommand.h"
 #include "TopCommand.h"
+#include "scan/scanfile/ScanFileReader.h"
 #include "ui/common/Accessibility.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
@@ -116,7 +118,7 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.addVersionOption();
     parser.addPositionalArgument(u"folder | file"_s,
                                  u"A folder to scan at launch, or a scan file to open (JSON, plain or compressed "
-                                 "with gzip or zstd): a path, or a file:// URL."_s,
+                                 "with gzip or zstd): a path, a file:// URL, or - for a scan file on standard input."_s,
                                  u"[FOLDER | FILE]"_s);
     const QCommandLineOption screenshot(u"screenshot"_s,
                                         u"Save a picture of the window to <file> once it has settled (with FOLDER, "
@@ -197,6 +199,17 @@ LaunchRequest readCommandLine(int argc, char **argv)
     // The export reads its source itself and says why one cannot be read.
     if (!request.exportTo.isEmpty()) {
         request.exportFrom = *path;
+        return request;
+    }
+    // A scan file through a pipe: read where the window reads every scan file.
+    if (isStandardInput(*path)) {
+        // Its refusal is a text of the commands, in the desktop's language.
+        installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
+        if (const std::optional<QString> refusal = standardInputRefusal(*path)) {
+            complainOnTerminal(*refusal);
+            std::exit(2);
+        }
+        request.scanFile = QString::fromLatin1(ScanFileSource::standardInputPath);
         return request;
     }
     switch (launchPathKind(*path)) {

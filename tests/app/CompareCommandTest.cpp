@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 const std::vector<std::string> inEnglish = {"LANGUAGE=en", "LC_ALL=C.UTF-8"};
@@ -218,6 +220,13 @@ TEST(CompareCommand, ReadsAScanFileFromStandardInput)
     const ProgramRun top = orvellaThroughShell("cat " + quoted(compressed) + " | \"$ORVELLA\" --top 3 -", inEnglish);
     EXPECT_EQ(top.status, 0) << said(top);
     EXPECT_EQ(top.output, orvella({"--top", "3", plain}).output);
+    // So does the window, which shows the scan once it is read.
+    const std::string picture = tree.path("window.png");
+    const ProgramRun window = orvellaThroughShell("cat " + quoted(compressed) + " | \"$ORVELLA\" --screenshot "
+                                                      + quoted(picture) + " -",
+                                                  {"LANGUAGE=en", "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(window.status, 0) << said(window);
+    EXPECT_EQ(::access(picture.c_str(), F_OK), 0) << "no window was shown";
 }
 
 TEST(CompareCommand, RefusesWhatItCannotCompareInPlainWords)

@@ -22,9 +22,15 @@ std::int64_t scanFileMemoryBudget();
 class ScanFileSource
 {
 public:
+    // The path of standard input, which names the descriptor already open
+    // rather than a file to open: what comes there is read as it streams.
+    static constexpr const char *standardInputPath = "/dev/stdin";
+
     ScanFileSource(const QString &path)
         : m_path(path)
     {
+        if (path == QLatin1StringView(standardInputPath))
+            m_descriptor = 0;
     }
     static ScanFileSource inMemory(std::string_view bytes) { return ScanFileSource(bytes); }
     // A descriptor open for reading, which the reading leaves open. A pipe
