@@ -17,26 +17,6 @@
 
 namespace {
 
-// A kind's word in the JSON document.
-const char *wordOf(ChangeKind kind)
-{
-    switch (kind) {
-    case ChangeKind::same:
-        return "same";
-    case ChangeKind::grown:
-        return "grown";
-    case ChangeKind::shrunk:
-        return "shrunk";
-    case ChangeKind::added:
-        return "added";
-    case ChangeKind::gone:
-        return "gone";
-    case ChangeKind::unknown:
-        break;
-    }
-    return "unknown";
-}
-
 // Growth, then losses, then the unknown: the order of the list.
 std::vector<ChangeRow> listedRows(const LargestChanges &changes)
 {
@@ -80,7 +60,7 @@ QByteArray documentOf(const ScanComparison &comparison, const LargestChanges &ch
         QJsonArray items;
         for (const ChangeRow row : rows) {
             QJsonObject item{
-                {QStringLiteral("kind"), QLatin1StringView(wordOf(comparison.kind(row)))},
+                {QStringLiteral("kind"), QLatin1StringView(changeKindWord(comparison.kind(row)))},
                 {QStringLiteral("then"), jsonBytes(comparison.oldBytes(row))},
                 {QStringLiteral("now"), jsonBytes(comparison.newBytes(row))},
                 {QStringLiteral("path"), comparison.path(row)},

@@ -99,9 +99,7 @@ const EarlierSource earlierSources[] = {
          const std::string ncdu = installedProgram("ncdu");
          if (ncdu.empty())
              return std::nullopt;
-         const ProgramRun run = runProgram({ncdu, "--ignore-config", "-0", "-x", "-o", tree.path("ncdu.json"),
-                                            place.place()},
-                                           {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+         const ProgramRun run = ncduExport(ncdu, place.place(), tree.path("ncdu.json"));
          EXPECT_EQ(run.status, 0) << run.errors;
          return std::vector<std::string>{tree.path("ncdu.json")};
      }},

@@ -83,8 +83,7 @@ ScanPointer earlierScan(EarlierScan how, const std::string &place, const std::st
         break;
     }
     case EarlierScan::peerScanFile: {
-        const ProgramRun run = runProgram({installedProgram("ncdu"), "--ignore-config", "-0", "-x", "-o", file, place},
-                                          {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+        const ProgramRun run = ncduExport(installedProgram("ncdu"), place, file);
         if (run.status != 0) {
             ADD_FAILURE() << "ncdu -o: " << run.errors;
             return nullptr;
@@ -93,25 +92,6 @@ ScanPointer earlierScan(EarlierScan how, const std::string &place, const std::st
     }
     }
     return held(readScanFile(location(file)), "reading " + file);
-}
-
-const char *wordOf(ChangeKind kind)
-{
-    switch (kind) {
-    case ChangeKind::same:
-        return "same";
-    case ChangeKind::grown:
-        return "grown";
-    case ChangeKind::shrunk:
-        return "shrunk";
-    case ChangeKind::added:
-        return "added";
-    case ChangeKind::gone:
-        return "gone";
-    case ChangeKind::unknown:
-        return "unknown";
-    }
-    return "?";
 }
 
 // The row of a path below the root: of the earlier scan's item, when `gone`,
@@ -148,7 +128,7 @@ void expectRow(const ScanComparison &comparison, const ExpectedChange &change)
     SCOPED_TRACE(change.path + " " + change.kind);
     const std::optional<ChangeRow> row = rowAt(comparison, change.path, change.kind == "gone");
     ASSERT_TRUE(row);
-    EXPECT_STREQ(wordOf(comparison.kind(*row)), change.kind.c_str());
+    EXPECT_STREQ(changeKindWord(comparison.kind(*row)), change.kind.c_str());
     EXPECT_EQ(comparison.oldBytes(*row), change.oldBytes);
     EXPECT_EQ(comparison.newBytes(*row), change.newBytes);
     EXPECT_EQ(comparison.path(*row).toStdString(), comparison.newScan().rootPath() + "/" + change.path);
@@ -382,7 +362,7 @@ TEST(CompareScansRoots, ExcludedItemsAreUnknownAndDuplicateNamesPairOnce)
 
     std::multiset<std::string> kinds;
     for (ChangeRow row = 1; row < comparison.rowCount(); ++row)
-        kinds.insert(std::string(comparison.name(row)) + " " + wordOf(comparison.kind(row)));
+        kinds.insert(std::string(comparison.name(row)) + " " + changeKindWord(comparison.kind(row)));
     EXPECT_EQ(kinds, (std::multiset<std::string>{"mnt unknown", "disk.img unknown", "tmp unknown", "cache unknown",
                                                  "twice same", "twice gone"}));
     const std::optional<LargestChanges> largest = findLargestChanges(comparison, 0, 20);

@@ -176,7 +176,7 @@ TEST(ScanFilePeers, NcduExportOpensAsOurWalkOfTheTree)
 
         // -0: no interface; -x: stay on the volume, as our walk does.
         const std::string file = fixture.out.path("ncdu.json");
-        const ProgramRun run = runPeer({ncdu, "--ignore-config", "-0", "-x", "-o", file, fixture.tree.root()});
+        const ProgramRun run = ncduExport(ncdu, fixture.tree.root(), file);
         checks.check(run.status == 0, "ncdu -o: " + describe(run));
         ScanResult readResult = readScanFile(location(file), {});
         const DiskScan *read = scanIn(readResult, checks, "reading ncdu's export");

@@ -199,3 +199,11 @@ std::string installedProgram(const std::string &name)
     }
     return {};
 }
+
+ProgramRun ncduExport(const std::string &ncdu, const std::string &folder, const std::string &file)
+{
+    // HOME is left out: ncdu then reads no configuration, where one in a home
+    // this user cannot read would stop it.
+    return runProgram({ncdu, "--ignore-config", "-0", "-x", "-o", file, folder},
+                      {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+}

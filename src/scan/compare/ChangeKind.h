@@ -11,3 +11,24 @@ enum class ChangeKind : std::uint8_t {
     gone,    // only in the earlier scan
     unknown, // one of the scans could not read it, or all of its folder: no loss can be told
 };
+
+// The kind as one English word, for what scripts read (JSON, say): same,
+// grown, shrunk, added, gone or unknown.
+constexpr const char *changeKindWord(ChangeKind kind)
+{
+    switch (kind) {
+    case ChangeKind::same:
+        return "same";
+    case ChangeKind::grown:
+        return "grown";
+    case ChangeKind::shrunk:
+        return "shrunk";
+    case ChangeKind::added:
+        return "added";
+    case ChangeKind::gone:
+        return "gone";
+    case ChangeKind::unknown:
+        break;
+    }
+    return "unknown";
+}
