@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "TerminalCommand.h"
+#include "scan/scanfile/ScanFileReader.h"
 #include "scan/scanfile/ScanFileWriter.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ int exportScan(const QString &source, const QString &target)
     // over itself would leave only what the scan keeps of it.
     if (kind == LaunchPathKind::scanFile) {
         // Standard input is whatever file or pipe the shell opened there.
-        const QString read = isStandardInput(source) ? QStringLiteral("/dev/stdin") : source;
+        const QString read = isStandardInput(source) ? QString::fromLatin1(ScanFileSource::standardInputPath) : source;
         const std::optional<QString> refusal = toOutput ? exportTargetRefusal(STDOUT_FILENO, read)
                                                         : exportTargetRefusal(target, read);
         if (refusal) {

@@ -80,11 +80,9 @@ bool hasDisplay()
     std::exit(2);
 }
 
-// A local path given as a command's SOURCE: "-" stays standard input.
+// A local path given as a command's SOURCE; "-", no URL, stays standard input.
 QString commandSourceArgument(const QString &argument)
 {
-    if (argument == u"-"_s)
-        return argument;
     const std::optional<QString> path = launchPathFromArgument(argument);
     if (!path)
         refuse("only folders and scan files on this computer can be opened");

@@ -346,15 +346,19 @@ TEST(CompareScansRoots, ComparesOtherPlacesOnlyWhenAskedAndOfOneName)
 }
 
 // What a scan file marks as excluded or on another volume is unknown in
-// either direction; a name twice in one folder of a bad file pairs once.
+// either direction; a name twice in one folder of a bad file pairs once;
+// names match byte for byte, so one written anew in another normal form of
+// Unicode is another item.
 TEST(CompareScansRoots, ExcludedItemsAreUnknownAndDuplicateNamesPairOnce)
 {
     const ScanPointer before = fromJson(scanOfSrv(R"(,{"name":"mnt","excluded":"otherfs"})"
                                                   R"(,{"name":"cache","excluded":"pattern"})"
-                                                  R"(,{"name":"twice","dsize":4096},{"name":"twice","dsize":8192})"));
+                                                  R"(,{"name":"twice","dsize":4096},{"name":"twice","dsize":8192})"
+                                                  R"(,{"name":"caf\u00e9","dsize":4096})"));
     const ScanPointer after = fromJson(scanOfSrv(R"(,[{"name":"mnt","dsize":4096},{"name":"disk.img","dsize":81920}])"
                                                  R"(,{"name":"tmp","excluded":"pattern"})"
-                                                 R"(,{"name":"twice","dsize":4096})"));
+                                                 R"(,{"name":"twice","dsize":4096})"
+                                                 R"(,{"name":"cafe\u0301","dsize":4096})"));
     ASSERT_TRUE(before && after);
     CompareResult result = compareScans(before, after);
     ASSERT_TRUE(std::holds_alternative<ScanComparison>(result));
@@ -364,12 +368,12 @@ TEST(CompareScansRoots, ExcludedItemsAreUnknownAndDuplicateNamesPairOnce)
     for (ChangeRow row = 1; row < comparison.rowCount(); ++row)
         kinds.insert(std::string(comparison.name(row)) + " " + changeKindWord(comparison.kind(row)));
     EXPECT_EQ(kinds, (std::multiset<std::string>{"mnt unknown", "disk.img unknown", "tmp unknown", "cache unknown",
-                                                 "twice same", "twice gone"}));
+                                                 "twice same", "twice gone", "caf\u00e9 gone", "cafe\u0301 added"}));
     const std::optional<LargestChanges> largest = findLargestChanges(comparison, 0, 20);
     ASSERT_TRUE(largest);
-    EXPECT_TRUE(largest->growth.empty());
-    ASSERT_EQ(largest->losses.size(), 1u);
-    EXPECT_EQ(comparison.name(largest->losses.front()), "twice");
+    ASSERT_EQ(largest->growth.size(), 1u);
+    EXPECT_EQ(comparison.name(largest->growth.front()), "cafe\u0301");
+    ASSERT_EQ(largest->losses.size(), 2u);
     EXPECT_EQ(largest->unknown.size(), 3u) << "mnt, with what it holds, tmp and cache";
 }
 
@@ -394,8 +398,8 @@ TEST(CompareScansRoots, StopsWhenAskedAndReportsProgress)
     ASSERT_TRUE(std::holds_alternative<ScanComparison>(done));
     ASSERT_GE(fractions.size(), 2u);
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
-    EXPECT_GE(fractions.front(), 0.0);
-    EXPECT_LE(fractions.back(), 1.0);
+    EXPECT_EQ(fractions.front(), 0.0);
+    EXPECT_EQ(fractions.back(), 1.0);
     const std::optional<LargestChanges> none = findLargestChanges(std::get<ScanComparison>(done), 0, 20);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->growth.empty() && none->losses.empty() && none->unknown.empty());

@@ -93,6 +93,8 @@ public:
         closeFoldersUpTo(noRow);
         if (m_stop.stop_requested())
             return std::nullopt;
+        if (m_progress)
+            m_progress(1.0);
         return std::move(m_result);
     }
 
@@ -137,7 +139,7 @@ private:
         }
         const EntryKind oldKind = m_old.kind(item.oldId);
         const bool bothFolders = oldKind == EntryKind::directory && newKind == EntryKind::directory;
-        if (!bothFolders || oldKind == EntryKind::unavailable || newKind == EntryKind::unavailable) {
+        if (!bothFolders) {
             // Only an unavailable side, or the roots, pair a folder with something else.
             const bool known = oldKind != EntryKind::unavailable && newKind != EntryKind::unavailable
                             && (oldKind == EntryKind::directory) == (newKind == EntryKind::directory);

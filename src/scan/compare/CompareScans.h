@@ -53,8 +53,8 @@ using CompareProgressHandler = std::function<void(double fraction)>;
 // One pass in step over both trees: every folder's children are sorted by
 // name in scratch arrays that the next folder reuses, so the memory beyond
 // the two scans is that of the table and of the largest folder. `stop` is
-// checked every 1024 rows; progress is reported every 65536. Safe on any
-// thread while others read the same scans.
+// checked every 1024 rows; progress is reported every 65536 and once at the
+// end. Safe on any thread while others read the same scans.
 CompareResult compareScans(std::shared_ptr<const DiskScan> oldScan, std::shared_ptr<const DiskScan> newScan,
                            const CompareOptions &options = {}, std::stop_token stop = {},
                            const CompareProgressHandler &progress = {});

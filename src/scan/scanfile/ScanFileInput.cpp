@@ -91,7 +91,7 @@ std::string_view ScanFileInput::readRaw(std::size_t keep)
             m_rawEnded = true;
             return {};
         }
-        // A pipe handed over may have been left non-blocking by its writer's side.
+        // Standard input may have been left non-blocking by a process sharing it.
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd wait{m_file.get(), POLLIN, 0};
             if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)

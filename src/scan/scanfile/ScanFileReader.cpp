@@ -442,7 +442,7 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
     }
     FileDescriptor file;
     if (const std::optional<int> &descriptor = source.descriptor()) {
-        // A copy of our own, which the reading closes; the caller's stays open.
+        // A copy of our own, which the reading closes; standard input stays open.
         file.reset(::fcntl(*descriptor, F_DUPFD_CLOEXEC, 0));
     } else {
         const QByteArray encoded = QFile::encodeName(source.path());
@@ -459,7 +459,7 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
         return ScanFailure::posix(errno);
     if (S_ISDIR(status.st_mode))
         return ScanFailure::posix(EISDIR);
-    // A descriptor handed over streams whatever it is; a path names a file.
+    // Standard input streams whatever it is; any other path names a file.
     const bool stream = source.descriptor() && !S_ISREG(status.st_mode);
     if (!S_ISREG(status.st_mode) && !stream)
         return ScanFailure::unreadableScanFile({Kind::notAnExport, 0, false});

@@ -16,31 +16,24 @@
 // tooManyEntries instead of running the computer out of memory.
 std::int64_t scanFileMemoryBudget();
 
-// Where the bytes of a scan file come from: the file at a path; a file
-// descriptor already open, such as standard input; or, for tests and the
+// Where the bytes of a scan file come from: the file at a path; standard
+// input, open already, which the reading leaves open; or, for tests and the
 // fuzzer, bytes in memory, compressed or not, which must outlive the reading.
 class ScanFileSource
 {
 public:
     // The path of standard input, which names the descriptor already open
-    // rather than a file to open: what comes there is read as it streams.
+    // rather than a file to open: what comes there is read as it streams,
+    // a pipe or a terminal too.
     static constexpr const char *standardInputPath = "/dev/stdin";
 
     ScanFileSource(const QString &path)
         : m_path(path)
     {
         if (path == QLatin1StringView(standardInputPath))
-            m_descriptor = 0;
+            m_descriptor = 0; // standard input's
     }
     static ScanFileSource inMemory(std::string_view bytes) { return ScanFileSource(bytes); }
-    // A descriptor open for reading, which the reading leaves open. A pipe
-    // or a terminal is read as the stream it is, once through.
-    static ScanFileSource openDescriptor(int descriptor)
-    {
-        ScanFileSource source{QString()};
-        source.m_descriptor = descriptor;
-        return source;
-    }
 
     const QString &path() const { return m_path; }
     const std::optional<std::string_view> &bytes() const { return m_bytes; }
