@@ -58,6 +58,10 @@
         <source>两次扫描的顶层文件夹名称不同：“%1”与“%2”</source>
         <translation>The scans’ top folders have different names: “%1” and “%2”</translation>
     </message>
+    <message>
+        <source>“%1”与“%2”的两次扫描合起来项目太多，无法逐项比较</source>
+        <translation>The scans of “%1” and “%2” hold too many items together to be compared item by item</translation>
+    </message>
 </context>
 <context>
     <name>EntryMenu</name>

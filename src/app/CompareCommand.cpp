@@ -136,7 +136,8 @@ int printComparison(const CompareRequest &request)
             why = QCoreApplication::translate("CompareCommand", "%1（顶层文件夹同名时，可加上 --other-root 比较）")
                       .arg(why);
         complainOnTerminal(why);
-        return 2;
+        // Scans of two places are a request to mend; too large a pair is not.
+        return failure->kind == CompareFailure::Kind::tooManyEntries ? 1 : 2;
     }
     const ScanComparison &comparison = std::get<ScanComparison>(result);
     const std::optional<LargestChanges> changes = findLargestChanges(comparison, 0, *limit);

@@ -20,11 +20,12 @@
 //
 // Runs without a display; only a QCoreApplication need exist. Says what went
 // wrong on standard error in the language of the texts. Returns the exit
-// status for the process: 0 when the list is printed (an empty one too), 1
-// when OLD or NEW cannot be read or the list cannot be written, 2 for a bad
-// count, a SOURCE that is neither a folder nor a scan file, standard input
-// given twice, or scans of two places (with --other-root, two places whose
-// top folders have different names).
+// status for the process: 0 when the list is printed (an empty one too); 1
+// when OLD or NEW cannot be read, the two hold too many entries together, or
+// the list cannot be written; 2 for a bad count, a SOURCE that is neither a
+// folder nor a scan file, standard input given twice or left to the
+// terminal, or scans of two places (with --other-root, two places whose top
+// folders have different names).
 struct CompareRequest {
     QString oldSource;
     QString newSource;

@@ -253,6 +253,9 @@ QString CompareFailure::localizedDescription(const DiskScan &oldScan, const Disk
     case Kind::otherTopFolder:
         return QCoreApplication::translate("CompareScans", "两次扫描的顶层文件夹名称不同：“%1”与“%2”")
             .arg(before, after);
+    case Kind::tooManyEntries:
+        return QCoreApplication::translate("CompareScans", "“%1”与“%2”的两次扫描合起来项目太多，无法逐项比较")
+            .arg(before, after);
     case Kind::cancelled:
         break;
     }
@@ -268,6 +271,9 @@ CompareResult compareScans(std::shared_ptr<const DiskScan> oldScan, std::shared_
         if (rootEntryName(oldScan->rootPath()) != rootEntryName(newScan->rootPath()))
             return CompareFailure{CompareFailure::Kind::otherTopFolder};
     }
+    // Rows are counted in 32 bits, and every entry of either scan may take one.
+    if (oldScan->entryCount() + newScan->entryCount() >= std::int64_t(noRow))
+        return CompareFailure{CompareFailure::Kind::tooManyEntries};
     ScanComparisonBuilder builder(std::move(oldScan), std::move(newScan), stop, progress);
     std::optional<ScanComparison> comparison = builder.build();
     if (!comparison)

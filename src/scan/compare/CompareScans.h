@@ -22,6 +22,7 @@ struct CompareFailure {
     enum class Kind : std::uint8_t {
         otherRoot,      // the scans are of different places
         otherTopFolder, // different places, and even their top folders' names differ
+        tooManyEntries, // together more entries than the rows of one comparison can count
         cancelled,      // a stop was requested: an outcome of its own, never shown
     };
     Kind kind = Kind::otherRoot;
