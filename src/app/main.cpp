@@ -142,8 +142,9 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.addOption(type);
     const QCommandLineOption compare(
         u"compare"_s,
-        u"Compare the scan of OLD with that of NEW (each a folder, a scan file, or - for a scan file on standard "
-        "input), print the largest changes and quit, showing no window: growth first, then losses, then what "
+        u"Given OLD and NEW in place of FOLDER (each a folder, a scan file, or - for a scan file on standard "
+        "input), compare their scans, print the largest changes and quit, showing no window: growth first, then "
+        "losses, then what "
         "could not be read. One change a line: the change in bytes, a tab, the bytes then, a tab, the bytes now, "
         "a tab, the path. With --top, the <count> largest (20 when not given)."_s);
     parser.addOption(compare);
