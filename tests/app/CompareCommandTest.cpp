@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <unistd.h>
 
@@ -83,46 +84,46 @@ std::string linesOf(std::vector<ExpectedChange> changes, const std::string &plac
 struct EarlierSource {
     const char *what;
     // Makes the source while `place` is in its earlier state; returns the
-    // arguments that name it, or nothing when it cannot be made here.
-    std::function<std::optional<std::vector<std::string>>(const TemporaryTree &, const ChangingTree &)> make;
+    // path of it, or nothing when it cannot be made here.
+    std::function<std::optional<std::string>(const TemporaryTree &, const ChangingTree &)> make;
 };
 
 const EarlierSource earlierSources[] = {
     {"our export",
-     [](const TemporaryTree &tree, const ChangingTree &place) -> std::optional<std::vector<std::string>> {
+     [](const TemporaryTree &tree, const ChangingTree &place) -> std::optional<std::string> {
          const ProgramRun run = orvella({"--export", tree.path("earlier.json.zst"), place.place()});
          EXPECT_EQ(run.status, 0) << said(run);
-         return std::vector<std::string>{tree.path("earlier.json.zst")};
+         return tree.path("earlier.json.zst");
      }},
     {"ncdu's export",
-     [](const TemporaryTree &tree, const ChangingTree &place) -> std::optional<std::vector<std::string>> {
+     [](const TemporaryTree &tree, const ChangingTree &place) -> std::optional<std::string> {
          const std::string ncdu = installedProgram("ncdu");
          if (ncdu.empty())
              return std::nullopt;
          const ProgramRun run = ncduExport(ncdu, place.place(), tree.path("ncdu.json"));
          EXPECT_EQ(run.status, 0) << run.errors;
-         return std::vector<std::string>{tree.path("ncdu.json")};
+         return tree.path("ncdu.json");
      }},
 };
 
 } // namespace
 
-// The largest changes of a real tree, whether the earlier scan comes from a
-// scan file, ours or ncdu's, or from a copy of the earlier folder elsewhere;
-// the JSON document tells the same, with totals that add up.
+// The largest changes of a real tree, the earlier scan read from a scan
+// file, ours or ncdu's (where it is installed); the JSON document tells the
+// same, with totals that add up.
 TEST(CompareCommand, PrintsTheLargestChangesOfATreeWithoutADisplay)
 {
     for (const EarlierSource &source : earlierSources) {
         SCOPED_TRACE(source.what);
         TemporaryTree tree;
         ChangingTree place(tree);
-        const std::optional<std::vector<std::string>> earlier = source.make(tree, place);
+        const std::optional<std::string> earlier = source.make(tree, place);
         if (!earlier)
             continue;
         place.change();
         const std::vector<ExpectedChange> changes = changesOf(place);
 
-        std::vector<std::string> arguments = {"--compare", earlier->front(), place.place()};
+        std::vector<std::string> arguments = {"--compare", *earlier, place.place()};
         const ProgramRun run = orvella(arguments);
         EXPECT_EQ(run.status, 0) << said(run);
         EXPECT_EQ(run.errors, "");
@@ -159,7 +160,7 @@ TEST(CompareCommand, PrintsTheLargestChangesOfATreeWithoutADisplay)
         EXPECT_EQ(lines, text.substr(0, text.find("?\t"))) << "the changes as the lines list them";
 
         // Three lines: the three largest differences, growth first.
-        const ProgramRun three = orvella({"--compare", earlier->front(), place.place(), "--top", "3"});
+        const ProgramRun three = orvella({"--compare", *earlier, place.place(), "--top", "3"});
         EXPECT_EQ(three.status, 0) << said(three);
         EXPECT_EQ(std::count(three.output.begin(), three.output.end(), '\n'), 3 + 1)
             << three.output << "and the one unknown item";
