@@ -45,3 +45,12 @@ inline std::int64_t peakResidentBytes()
     }
     return peak;
 }
+
+// Starts the count of peakResidentBytes() again from the resident bytes now.
+inline void resetPeakResidentBytes()
+{
+    if (FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+}

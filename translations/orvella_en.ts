@@ -34,6 +34,36 @@
     </message>
 </context>
 <context>
+    <name>CompareCommand</name>
+    <message>
+        <source>标准输入只能读取一次：请只把旧扫描或新扫描之一给作 -</source>
+        <translation>standard input can be read only once: give - for the old scan or for the new one, not both</translation>
+    </message>
+    <message>
+        <source>%1（顶层文件夹同名时，可加上 --other-root 比较）</source>
+        <translation>%1 (to compare places whose top folders have the same name, add --other-root)</translation>
+    </message>
+    <message>
+        <source>无法写出变化：%1</source>
+        <translation>cannot write the changes: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CompareScans</name>
+    <message>
+        <source>两次扫描的位置不同：“%1”与“%2”</source>
+        <translation>The scans are of different places: “%1” and “%2”</translation>
+    </message>
+    <message>
+        <source>两次扫描的顶层文件夹名称不同：“%1”与“%2”</source>
+        <translation>The scans’ top folders have different names: “%1” and “%2”</translation>
+    </message>
+    <message>
+        <source>“%1”与“%2”的两次扫描合起来项目太多，无法逐项比较</source>
+        <translation>The scans of “%1” and “%2” hold too many items together to be compared item by item</translation>
+    </message>
+</context>
+<context>
     <name>EntryMenu</name>
     <message>
         <source>打开(&amp;O)</source>
@@ -534,11 +564,30 @@
     </message>
 </context>
 <context>
-    <name>TopCommand</name>
+    <name>TerminalCommand</name>
+    <message>
+        <source>%1 既不是文件夹也不是扫描文件</source>
+        <translation>%1 is neither a folder nor a scan file</translation>
+    </message>
+    <message>
+        <source>标准输入</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
     <message>
         <source>--top 需要一个不小于 1 的整数，而不是“%1”</source>
         <translation>--top needs a whole number of at least 1, not “%1”</translation>
     </message>
+    <message>
+        <source>标准输入是终端：请用管道或重定向送入扫描文件</source>
+        <translation>standard input is a terminal: send the scan file through a pipe or a redirection</translation>
+    </message>
+</context>
+<context>
+    <name>TopCommand</name>
     <message>
         <source>未知的文件类型“%1”：可用 %2，或窗口中显示的类型名称</source>
         <translation>unknown file type “%1”: use %2, or a type’s name as the window shows it</translation>
@@ -546,14 +595,6 @@
     <message>
         <source>--top 需要一个要读取的文件夹或扫描文件</source>
         <translation>--top needs a folder or a scan file to read</translation>
-    </message>
-    <message>
-        <source>%1 既不是文件夹也不是扫描文件</source>
-        <translation>%1 is neither a folder nor a scan file</translation>
-    </message>
-    <message>
-        <source>无法读取 %1：%2</source>
-        <translation>cannot read %1: %2</translation>
     </message>
     <message>
         <source>无法写出列表：%1</source>

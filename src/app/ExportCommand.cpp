@@ -1,9 +1,8 @@
 #include "ExportCommand.h"
 
-#include "LaunchArgument.h"
+#include "TerminalCommand.h"
 #include "scan/scanfile/ScanFileReader.h"
 #include "scan/scanfile/ScanFileWriter.h"
-#include "scan/walk/FolderWalk.h"
 
 #include <cstdio>
 
@@ -20,7 +19,11 @@ void complain(const char *what, const QString &path, const QString &why)
 
 int exportScan(const QString &source, const QString &target)
 {
-    const LaunchPathKind kind = launchPathKind(source);
+    if (const std::optional<QString> refusal = standardInputRefusal(source)) {
+        complainOnTerminal(*refusal);
+        return 2;
+    }
+    const LaunchPathKind kind = commandSourceKind(source);
     if (kind == LaunchPathKind::neither) {
         std::fprintf(stderr, "orvella: %s is neither a folder nor a scan file\n", qPrintable(source));
         return 2;
@@ -29,14 +32,16 @@ int exportScan(const QString &source, const QString &target)
     // Told before the reading, which may take long: writing the scan file
     // over itself would leave only what the scan keeps of it.
     if (kind == LaunchPathKind::scanFile) {
-        const std::optional<QString> refusal = toOutput ? exportTargetRefusal(STDOUT_FILENO, source)
-                                                        : exportTargetRefusal(target, source);
+        // Standard input is whatever file or pipe the shell opened there.
+        const QString read = isStandardInput(source) ? QString::fromLatin1(ScanFileSource::standardInputPath) : source;
+        const std::optional<QString> refusal = toOutput ? exportTargetRefusal(STDOUT_FILENO, read)
+                                                        : exportTargetRefusal(target, read);
         if (refusal) {
             complain("cannot write", target, *refusal);
             return 1;
         }
     }
-    const ScanResult result = kind == LaunchPathKind::scanFile ? readScanFile(source, {}) : scanFolder(source, {});
+    const ScanResult result = readCommandSource(source, kind);
     if (const auto *failure = std::get_if<ScanFailure>(&result)) {
         complain("cannot read", source, failure->localizedDescription());
         return 1;

@@ -1,9 +1,7 @@
 #include "TopCommand.h"
 
-#include "LaunchArgument.h"
+#include "TerminalCommand.h"
 #include "InterfaceLanguage.h"
-#include "scan/scanfile/ScanFileReader.h"
-#include "scan/walk/FolderWalk.h"
 #include "scan/search/TopFiles.h"
 #include "spectrum/FileSpectrumAppearance.h"
 
@@ -23,11 +21,6 @@ namespace {
 constexpr std::array<const char *, fileSpectrumCount> typeWords = {
     "video", "image", "audio", "document", "source", "application", "archive", "unknown",
 };
-
-void complain(const QString &message)
-{
-    std::fprintf(stderr, "orvella: %s\n", qPrintable(message));
-}
 
 // The type `name` stands for: its word, or its name as the window shows it
 // in either language, whichever language the texts are in now.
@@ -64,45 +57,35 @@ bool printFiles(const DiskScan &scan, const std::vector<EntryId> &ids)
 
 int printTopFiles(const QString &count, const std::optional<QString> &type, const QString &source)
 {
-    bool isNumber = false;
-    const qlonglong limit = count.toLongLong(&isNumber);
-    if (!isNumber || limit < 1) {
-        complain(QCoreApplication::translate("TopCommand", "--top 需要一个不小于 1 的整数，而不是“%1”").arg(count));
+    const std::optional<std::int64_t> limit = readCountOrComplain(count);
+    if (!limit)
         return 2;
-    }
-    TopFilesQuery query{.limit = limit};
+    TopFilesQuery query{.limit = *limit};
     if (type) {
         query.spectrum = typeNamed(*type);
         if (!query.spectrum) {
             QStringList words;
             for (const char *word : typeWords)
                 words.append(QLatin1StringView(word));
-            complain(QCoreApplication::translate("TopCommand", "未知的文件类型“%1”：可用 %2，或窗口中显示的类型名称")
-                         .arg(*type, words.join(QLatin1StringView(", "))));
+            complainOnTerminal(
+                QCoreApplication::translate("TopCommand", "未知的文件类型“%1”：可用 %2，或窗口中显示的类型名称")
+                    .arg(*type, words.join(QLatin1StringView(", "))));
             return 2;
         }
     }
     if (source.isEmpty()) {
-        complain(QCoreApplication::translate("TopCommand", "--top 需要一个要读取的文件夹或扫描文件"));
+        complainOnTerminal(QCoreApplication::translate("TopCommand", "--top 需要一个要读取的文件夹或扫描文件"));
         return 2;
     }
 
-    const LaunchPathKind kind = launchPathKind(source);
-    if (kind == LaunchPathKind::neither) {
-        complain(QCoreApplication::translate("TopCommand", "%1 既不是文件夹也不是扫描文件").arg(source));
-        return 2;
-    }
-    const ScanResult result = kind == LaunchPathKind::scanFile ? readScanFile(source, {}) : scanFolder(source, {});
-    if (const auto *failure = std::get_if<ScanFailure>(&result)) {
-        complain(
-            QCoreApplication::translate("TopCommand", "无法读取 %1：%2").arg(source, failure->localizedDescription()));
-        return 1;
-    }
-    const DiskScan &scan = std::get<DiskScan>(result);
+    std::variant<DiskScan, int> read = readSourceOrComplain(source);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    const DiskScan &scan = std::get<DiskScan>(read);
     const std::optional<SearchMatches> found = findTopFiles(scan, query);
     if (!printFiles(scan, found->ids)) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        complain(QCoreApplication::translate("TopCommand", "无法写出列表：%1").arg(why));
+        complainOnTerminal(QCoreApplication::translate("TopCommand", "无法写出列表：%1").arg(why));
         return 1;
     }
     return 0;

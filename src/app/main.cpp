@@ -3,13 +3,17 @@
 // Builds the one workspace model of the process and the main window around
 // it. Given a folder on the command line, scans it at once; given a scan
 // file, opens it. With --export, writes a scan file instead and shows nothing;
-// with --top, prints the largest files and shows nothing.
+// with --top, prints the largest files and shows nothing; with --compare,
+// prints the largest changes between two scans and shows nothing.
 
+#include "CompareCommand.h"
 #include "ExportCommand.h"
 #include "LaunchArgument.h"
 #include "InterfaceLanguage.h"
 #include "LaunchScreenshot.h"
+#include "TerminalCommand.h"
 #include "TopCommand.h"
+#include "scan/scanfile/ScanFileReader.h"
 #include "ui/common/Accessibility.h"
 #include "ui/window/WorkspaceWindow.h"
 #include "workspace/BackgroundThreads.h"
@@ -59,6 +63,7 @@ struct LaunchRequest {
     std::optional<QString> topCount;
     std::optional<QString> topType;
     QString topFrom;
+    std::optional<CompareRequest> compare; // with --compare
 };
 
 // Whether a window can be shown: a display to show it on, or a platform
@@ -75,6 +80,29 @@ bool hasDisplay()
     std::exit(2);
 }
 
+// A local path given as a command's SOURCE; "-", no URL, stays standard input.
+QString commandSourceArgument(const QString &argument)
+{
+    const std::optional<QString> path = launchPathFromArgument(argument);
+    if (!path)
+        refuse("only folders and scan files on this computer can be opened");
+    return *path;
+}
+
+CompareRequest compareRequest(const QCommandLineParser &parser, const QCommandLineOption &top,
+                              const QCommandLineOption &json, const QCommandLineOption &otherRoot)
+{
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() != 2)
+        refuse("--compare needs two scans to compare: OLD and NEW, each a folder, a scan file or -");
+    CompareRequest request{.oldSource = commandSourceArgument(paths[0]), .newSource = commandSourceArgument(paths[1])};
+    if (parser.isSet(top))
+        request.count = parser.value(top);
+    request.json = parser.isSet(json);
+    request.acceptOtherRoot = parser.isSet(otherRoot);
+    return request;
+}
+
 // What the command line asks for. --help and --version answer here and end
 // the process; they need no display, so the arguments are read before the
 // graphical application starts.
@@ -88,7 +116,7 @@ LaunchRequest readCommandLine(int argc, char **argv)
     parser.addVersionOption();
     parser.addPositionalArgument(u"folder | file"_s,
                                  u"A folder to scan at launch, or a scan file to open (JSON, plain or compressed "
-                                 "with gzip or zstd): a path, or a file:// URL."_s,
+                                 "with gzip or zstd): a path, a file:// URL, or - for a scan file on standard input."_s,
                                  u"[FOLDER | FILE]"_s);
     const QCommandLineOption screenshot(u"screenshot"_s,
                                         u"Save a picture of the window to <file> once it has settled (with FOLDER, "
@@ -112,9 +140,30 @@ LaunchRequest readCommandLine(int argc, char **argv)
                                   "application, archive or unknown, or a type's name as the window shows it."_s,
                                   u"type"_s);
     parser.addOption(type);
+    const QCommandLineOption compare(
+        u"compare"_s,
+        u"Given OLD and NEW in place of FOLDER (each a folder, a scan file, or - for a scan file on standard "
+        "input), compare their scans, print the largest changes and quit, showing no window: growth first, then "
+        "losses, then what "
+        "could not be read. One change a line: the change in bytes, a tab, the bytes then, a tab, the bytes now, "
+        "a tab, the path. With --top, the <count> largest (20 when not given)."_s);
+    parser.addOption(compare);
+    const QCommandLineOption json(u"json"_s, u"With --compare, print the changes as one JSON document."_s);
+    parser.addOption(json);
+    const QCommandLineOption otherRoot(
+        u"other-root"_s, u"With --compare, compare scans of different places whose top folders have the same name."_s);
+    parser.addOption(otherRoot);
     parser.process(terminal);
 
     LaunchRequest request;
+    if (parser.isSet(compare)) {
+        request.compare = compareRequest(parser, top, json, otherRoot);
+        if (parser.isSet(exportTo) || parser.isSet(screenshot) || parser.isSet(type))
+            refuse("--compare shows no window and writes no scan file: it takes no --export, --screenshot or --type");
+        return request;
+    }
+    if (parser.isSet(json) || parser.isSet(otherRoot))
+        refuse("--json and --other-root go with --compare");
     request.screenshot = parser.value(screenshot);
     request.exportTo = parser.value(exportTo);
     if (parser.isSet(exportTo) && request.exportTo.isEmpty())
@@ -151,6 +200,17 @@ LaunchRequest readCommandLine(int argc, char **argv)
         request.exportFrom = *path;
         return request;
     }
+    // A scan file through a pipe: read where the window reads every scan file.
+    if (isStandardInput(*path)) {
+        // Its refusal is a text of the commands, in the desktop's language.
+        installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
+        if (const std::optional<QString> refusal = standardInputRefusal(*path)) {
+            complainOnTerminal(*refusal);
+            std::exit(2);
+        }
+        request.scanFile = QString::fromLatin1(ScanFileSource::standardInputPath);
+        return request;
+    }
     switch (launchPathKind(*path)) {
     case LaunchPathKind::folder:
         request.folder = *path;
@@ -178,6 +238,15 @@ int runExport(int &argc, char **argv, const LaunchRequest &request)
     // A scan file that cannot be read is described in the desktop's language.
     installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
     return exportScan(request.exportFrom, request.exportTo);
+}
+
+// orvella --compare: the largest changes printed, with no display at all.
+int runCompare(int &argc, char **argv, const LaunchRequest &request)
+{
+    const QCoreApplication terminal(argc, argv);
+    nameApplication();
+    installInterfaceLanguage(interfaceLanguageFor(QLocale::system().uiLanguages()));
+    return printComparison(*request.compare);
 }
 
 // orvella --top: the largest files printed, with no display at all.
@@ -226,6 +295,8 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
 int main(int argc, char **argv)
 {
     const LaunchRequest request = readCommandLine(argc, argv);
+    if (request.compare)
+        return runCompare(argc, argv, request);
     if (!request.exportTo.isEmpty())
         return runExport(argc, argv, request);
     if (request.topCount)

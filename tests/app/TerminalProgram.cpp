@@ -8,7 +8,10 @@
 
 extern char **environ;
 
-ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments, const std::vector<std::string> &environment)
+namespace {
+
+// This process's environment without any display, with `environment` set.
+std::vector<std::string> terminalEnvironment(const std::vector<std::string> &environment)
 {
     const auto isReplaced = [&](std::string_view variable) {
         return std::any_of(environment.begin(), environment.end(), [&](std::string_view replacement) {
@@ -23,9 +26,23 @@ ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments, const st
             && !text.starts_with("QT_QPA_PLATFORM=") && !isReplaced(text))
             kept.emplace_back(text);
     }
+    return kept;
+}
+
+} // namespace
+
+ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments, const std::vector<std::string> &environment)
+{
     std::vector<std::string> command = {ORVELLA_APP_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return runProgram(command, kept);
+    return runProgram(command, terminalEnvironment(environment));
+}
+
+ProgramRun orvellaThroughShell(const std::string &script, const std::vector<std::string> &environment)
+{
+    std::vector<std::string> withProgram = environment;
+    withProgram.push_back(std::string("ORVELLA=") + ORVELLA_APP_PATH);
+    return runProgram({"/bin/sh", "-c", script}, terminalEnvironment(withProgram));
 }
 
 std::string said(const ProgramRun &run)

@@ -13,6 +13,10 @@
 ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments,
                              const std::vector<std::string> &environment = {});
 
+// The same for a shell's command line, where "$ORVELLA" names the built
+// program: for its standard input from a pipe or a redirection.
+ProgramRun orvellaThroughShell(const std::string &script, const std::vector<std::string> &environment = {});
+
 // What a run did, for a failure message.
 std::string said(const ProgramRun &run);
 

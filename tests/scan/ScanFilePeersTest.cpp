@@ -23,21 +23,6 @@
 
 namespace {
 
-// Where `name` is installed on the search path, or empty.
-std::string installed(const std::string &name)
-{
-    const char *searchPath = std::getenv("PATH");
-    std::string_view folders = searchPath ? searchPath : "/usr/bin:/bin";
-    while (!folders.empty()) {
-        const std::size_t end = std::min(folders.find(':'), folders.size());
-        const std::string candidate = std::string(folders.substr(0, end)) + '/' + name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        folders.remove_prefix(std::min(end + 1, folders.size()));
-    }
-    return {};
-}
-
 // Runs a tool as the calling process's user with a bare environment. HOME
 // is left out: ncdu then reads no configuration, where one in a home this
 // user cannot read would stop it.
@@ -175,7 +160,7 @@ std::string checkOurExport(const PeerFixture &fixture, const ExportCheck &check)
 
 TEST(ScanFilePeers, NcduExportOpensAsOurWalkOfTheTree)
 {
-    const std::string ncdu = installed("ncdu");
+    const std::string ncdu = installedProgram("ncdu");
     if (ncdu.empty())
         GTEST_SKIP() << "ncdu is not installed";
     const PeerFixture fixture;
@@ -191,7 +176,7 @@ TEST(ScanFilePeers, NcduExportOpensAsOurWalkOfTheTree)
 
         // -0: no interface; -x: stay on the volume, as our walk does.
         const std::string file = fixture.out.path("ncdu.json");
-        const ProgramRun run = runPeer({ncdu, "--ignore-config", "-0", "-x", "-o", file, fixture.tree.root()});
+        const ProgramRun run = ncduExport(ncdu, fixture.tree.root(), file);
         checks.check(run.status == 0, "ncdu -o: " + describe(run));
         ScanResult readResult = readScanFile(location(file), {});
         const DiskScan *read = scanIn(readResult, checks, "reading ncdu's export");
@@ -222,7 +207,7 @@ TEST(ScanFilePeers, NcduExportOpensAsOurWalkOfTheTree)
 
 TEST(ScanFilePeers, NcduReadsOurExportAndWritesItAgainAsItWas)
 {
-    const std::string ncdu = installed("ncdu");
+    const std::string ncdu = installedProgram("ncdu");
     if (ncdu.empty())
         GTEST_SKIP() << "ncdu is not installed";
     const PeerFixture fixture;
@@ -250,7 +235,7 @@ TEST(ScanFilePeers, NcduReadsOurExportAndWritesItAgainAsItWas)
 
 TEST(ScanFilePeers, GduReadsOurExportWithTheSameTotal)
 {
-    const std::string gdu = installed("gdu");
+    const std::string gdu = installedProgram("gdu");
     if (gdu.empty())
         GTEST_SKIP() << "gdu is not installed";
     const PeerFixture fixture;

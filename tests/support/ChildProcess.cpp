@@ -1,7 +1,10 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -181,4 +184,26 @@ std::string bindMount(const std::string &source, const std::string &target)
     if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
         return systemError("bind-mounting " + source + " at " + target);
     return {};
+}
+
+std::string installedProgram(const std::string &name)
+{
+    const char *searchPath = std::getenv("PATH");
+    std::string_view folders = searchPath ? searchPath : "/usr/bin:/bin";
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::string candidate = std::string(folders.substr(0, end)) + '/' + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    return {};
+}
+
+ProgramRun ncduExport(const std::string &ncdu, const std::string &folder, const std::string &file)
+{
+    // HOME is left out: ncdu then reads no configuration, where one in a home
+    // this user cannot read would stop it.
+    return runProgram({ncdu, "--ignore-config", "-0", "-x", "-o", file, folder},
+                      {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"});
 }

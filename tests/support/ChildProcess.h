@@ -75,3 +75,11 @@ ProgramRun runProgram(const std::vector<std::string> &arguments, const std::vect
             GTEST_SKIP() << childOutcome_.message;                                                                     \
         EXPECT_EQ(childOutcome_.status, ChildOutcome::Status::passed) << childOutcome_.message;                        \
     } while (false)
+
+// Where the program `name` is installed on the search path, or empty.
+std::string installedProgram(const std::string &name);
+
+// Writes the scan file of `folder` to `file` with ncdu, as a server that has
+// it would: one volume, no configuration of the user's. Runs it as the
+// calling process's user with a bare environment.
+ProgramRun ncduExport(const std::string &ncdu, const std::string &folder, const std::string &file);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +90,12 @@ std::string_view ScanFileInput::readRaw(std::size_t keep)
         if (got == 0) {
             m_rawEnded = true;
             return {};
+        }
+        // Standard input may have been left non-blocking by a process sharing it.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd wait{m_file.get(), POLLIN, 0};
+            if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)
+                continue;
         }
         if (errno != EINTR) {
             fail(Status::systemError, errno);

@@ -440,12 +440,18 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
             return ScanFailure::posix(ENOMEM);
         }
     }
-    const QByteArray encoded = QFile::encodeName(source.path());
-    if (encoded.isEmpty())
-        return ScanFailure::posix(ENOENT);
-    // Not blocking, so that a named pipe given by mistake cannot hold the
-    // opening up; it is refused below like every item that is not a file.
-    FileDescriptor file(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor file;
+    if (const std::optional<int> &descriptor = source.descriptor()) {
+        // A copy of our own, which the reading closes; standard input stays open.
+        file.reset(::fcntl(*descriptor, F_DUPFD_CLOEXEC, 0));
+    } else {
+        const QByteArray encoded = QFile::encodeName(source.path());
+        if (encoded.isEmpty())
+            return ScanFailure::posix(ENOENT);
+        // Not blocking, so that a named pipe given by mistake cannot hold the
+        // opening up; it is refused below like every item that is not a file.
+        file.reset(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    }
     if (!file.isValid())
         return ScanFailure::posix(errno);
     struct stat status;
@@ -453,10 +459,12 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
         return ScanFailure::posix(errno);
     if (S_ISDIR(status.st_mode))
         return ScanFailure::posix(EISDIR);
-    if (!S_ISREG(status.st_mode))
+    // Standard input streams whatever it is; any other path names a file.
+    const bool stream = source.descriptor() && !S_ISREG(status.st_mode);
+    if (!S_ISREG(status.st_mode) && !stream)
         return ScanFailure::unreadableScanFile({Kind::notAnExport, 0, false});
     try {
-        ScanFileInput input(std::move(file), status.st_size);
+        ScanFileInput input(std::move(file), stream ? 0 : status.st_size);
         return ScanFileReading(input, std::move(stop), progress, options.memoryBudget).read();
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);

@@ -16,20 +16,28 @@
 // tooManyEntries instead of running the computer out of memory.
 std::int64_t scanFileMemoryBudget();
 
-// Where the bytes of a scan file come from: the file at a path, or, for
-// tests and the fuzzer, bytes in memory, compressed or not, which must
-// outlive the reading.
+// Where the bytes of a scan file come from: the file at a path; standard
+// input, open already, which the reading leaves open; or, for tests and the
+// fuzzer, bytes in memory, compressed or not, which must outlive the reading.
 class ScanFileSource
 {
 public:
+    // The path of standard input, which names the descriptor already open
+    // rather than a file to open: what comes there is read as it streams,
+    // a pipe or a terminal too.
+    static constexpr const char *standardInputPath = "/dev/stdin";
+
     ScanFileSource(const QString &path)
         : m_path(path)
     {
+        if (path == QLatin1StringView(standardInputPath))
+            m_descriptor = 0; // standard input's
     }
     static ScanFileSource inMemory(std::string_view bytes) { return ScanFileSource(bytes); }
 
     const QString &path() const { return m_path; }
     const std::optional<std::string_view> &bytes() const { return m_bytes; }
+    const std::optional<int> &descriptor() const { return m_descriptor; }
 
 private:
     explicit ScanFileSource(std::string_view bytes)
@@ -38,6 +46,7 @@ private:
     }
     QString m_path;
     std::optional<std::string_view> m_bytes;
+    std::optional<int> m_descriptor;
 };
 
 struct ScanFileOptions {

@@ -1,6 +1,6 @@
 #include "scan/search/TopFiles.h"
 
-#include "scan/search/KeptMatches.h"
+#include "scan/table/KeptMatches.h"
 #include "scan/search/NameMatcher.h"
 #include "scan/table/SubtreeEnd.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// The best matches a pass over a scan has seen so far, for the searches that
+// The best matches a pass over a scan has seen so far, for the passes that
 // list the largest of what they find: at most `limit` of them, kept as a heap
 // whose front is the weakest, so a better match replaces it in logarithmic time.
 class KeptMatches
