@@ -862,6 +862,36 @@
             <numerusform>%1 items in it could not be read</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>已将 %n 项移到回收站（%1）</source>
+        <translation>
+            <numerusform>Moved %n item to the Trash (%1)</numerusform>
+            <numerusform>Moved %n items to the Trash (%1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 项无法移到回收站</source>
+        <translation>
+            <numerusform>%n item could not be moved to the Trash</numerusform>
+            <numerusform>%n items could not be moved to the Trash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <comment>item name, why it could not be moved</comment>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 项在回收站中被修改过</source>
+        <translation>
+            <numerusform>%n item was changed in the Trash</numerusform>
+            <numerusform>%n items were changed in the Trash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>回收站中仍是移过去的那些项目，但它们的内容、权限或时间已经改变。要将它们按现在的样子放回原来的位置吗？</source>
+        <translation>The Trash still holds the items that were moved there, but their contents, permissions or times have changed. Put them back where they were, as they are now?</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceToolbar</name>

@@ -499,7 +499,7 @@ void SpectrumList::updateStatusLine()
     if (done) {
         m_moveResultText->setText(*done);
         m_moveResult->setAccessibleName(*done);
-        m_undoMove->setVisible(lastMove && m_model.undoableMove().has_value());
+        m_undoMove->setVisible(lastMove && !m_model.undoableMoves().empty());
         m_undoMove->setEnabled(m_model.canUndoMove());
     } else if (skipped > 0) {
         const QString text = tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped));

@@ -475,7 +475,7 @@ TEST_F(SpectrumListTest, ItemRowsDragTheirPayloadAndTheRemainderNever)
     dragAcross(row(u"report.pdf"_s));
     ASSERT_EQ(dragged.size(), 1);
     ASSERT_TRUE(held->drag());
-    EXPECT_EQ(held->drag()->item.url, u"/data/root/report.pdf"_s);
+    EXPECT_EQ(held->drag()->items.front().url, u"/data/root/report.pdf"_s);
     EXPECT_EQ(parseTrashDragPayload(dragged[0]), held->drag()->token);
     // A drag is not a click.
     EXPECT_TRUE(activated.isEmpty());

@@ -808,8 +808,9 @@ TEST_P(LargestFilesJourney, TheLegendListsAClassFilesFromAnywhereBelow)
     ASSERT_TRUE(videoChip);
     clickAt(window, centreIn(window, videoChip));
     ASSERT_TRUE(waitUntil([&] { return model.matches().has_value(); }));
-    ASSERT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s}; }))
-        << rowNames(list).join(u", "_s).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s};
+    })) << rowNames(list).join(u", "_s).toStdString();
     EXPECT_EQ(shownChild<QLabel>(window, u"spectrum-scope-title"_s)->text(), c.video);
     auto *token = shownChild<QToolButton>(window, u"filter-token"_s);
     ASSERT_TRUE(token);
@@ -850,8 +851,9 @@ TEST_P(LargestFilesJourney, TheLegendListsAClassFilesFromAnywhereBelow)
     QAction *largest = menu->findChild<QAction *>(u"show-largest-files"_s);
     ASSERT_TRUE(largest && largest->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(largest).center());
-    EXPECT_TRUE(waitUntil([&] { return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s}; }))
-        << rowNames(list).join(u", "_s).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return rowNames(list) == QStringList{u"film.mov"_s, u"clip.mp4"_s};
+    })) << rowNames(list).join(u", "_s).toStdString();
     EXPECT_EQ(model.scan()->entry(model.folderID()).nameString(), u"Media"_s);
 }
 
