@@ -10,6 +10,17 @@
     </message>
 </context>
 <context>
+    <name>BandDragImage</name>
+    <message numerus="yes">
+        <source>%n 项</source>
+        <comment>items a drag carries</comment>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BreadcrumbBar</name>
     <message>
         <source>更多上级路径</source>
@@ -70,6 +81,13 @@
     <message>
         <source>显示其中最大的文件(&amp;L)</source>
         <translation>Show the &amp;Largest Files in It</translation>
+    </message>
+    <message numerus="yes">
+        <source>将 %n 项移到回收站(&amp;T)</source>
+        <translation>
+            <numerusform>Move %n Item to &amp;Trash</numerusform>
+            <numerusform>Move %n Items to &amp;Trash</numerusform>
+        </translation>
     </message>
 </context>
 <context>
