@@ -62,12 +62,13 @@ void Marking::sortAs(const std::vector<EntryId> &shown)
 std::vector<EntryId> outermostItems(const DiskScan &scan, const std::vector<EntryId> &ids)
 {
     const std::set<EntryId> all(ids.cbegin(), ids.cend());
+    std::set<EntryId> taken;
     std::vector<EntryId> outermost;
     for (const EntryId id : ids) {
         bool inside = false;
         for (std::optional<EntryId> above = scan.parent(id); above && !inside; above = scan.parent(*above))
             inside = all.contains(*above);
-        if (!inside && std::find(outermost.cbegin(), outermost.cend(), id) == outermost.cend())
+        if (!inside && taken.insert(id).second)
             outermost.push_back(id);
     }
     return outermost;

@@ -15,23 +15,22 @@ bool isShown(const std::vector<EntryId> &shown, EntryId id)
 
 void WorkspaceModel::toggleMark(EntryId id)
 {
-    const std::vector<EntryId> shown = visibleIDs();
-    if (isBusy() || !isShown(shown, id))
-        return;
-    const ChangeBatch batch(*this);
-    Marking marking = m_marking;
-    marking.toggle(id, shown);
-    setMarking(std::move(marking));
+    changeMarking(id, &Marking::toggle);
 }
 
 void WorkspaceModel::extendMarking(EntryId id)
+{
+    changeMarking(id, &Marking::extend);
+}
+
+void WorkspaceModel::changeMarking(EntryId id, MarkingChange change)
 {
     const std::vector<EntryId> shown = visibleIDs();
     if (isBusy() || !isShown(shown, id))
         return;
     const ChangeBatch batch(*this);
     Marking marking = m_marking;
-    marking.extend(id, shown);
+    (marking.*change)(id, shown);
     setMarking(std::move(marking));
 }
 

@@ -412,6 +412,9 @@ private:
                     const std::vector<TrashedItem> &items);
     // Asks whether to put back items that changed in the Trash as they are now.
     void askToRestoreChanged(const std::vector<TrashedItem> &changed);
+    // Toggles or extends the marks with a shown item, unless busy.
+    using MarkingChange = void (Marking::*)(EntryId, const std::vector<EntryId> &);
+    void changeMarking(EntryId id, MarkingChange change);
     void setMarking(Marking marking);
     // Empties the marks when the operation ending now showed another list.
     void dropMarkingOfOtherList();

@@ -73,7 +73,6 @@ void WorkspaceModel::finishUndo(const std::vector<std::optional<TrashRestoreFail
     std::vector<TrashedItem> stillOffered = m_trash.offer.undoable;
     std::vector<TrashedItem> changed;
     Refusals refused;
-    std::optional<QString> onlyMessage;
     bool restoredAny = false;
     for (std::size_t index = 0; index < items.size(); ++index) {
         const TrashedItem &item = items[index];
@@ -90,7 +89,6 @@ void WorkspaceModel::finishUndo(const std::vector<std::optional<TrashRestoreFail
             changed.push_back(item);
         } else {
             refused.append({QFile::decodeName(item.originalName), failure->message()});
-            onlyMessage = failure->message();
         }
     }
     // All back: the confirmation goes with the offer. Else it stays, with
@@ -101,7 +99,8 @@ void WorkspaceModel::finishUndo(const std::vector<std::optional<TrashRestoreFail
         assign(m_trash.offer.undoable, std::move(stillOffered), Change::UndoableMove);
 
     if (!refused.isEmpty()) {
-        const QString message = refused.size() == 1 && items.size() == 1 ? *onlyMessage : listOfReasons(refused);
+        // One item alone needs no name: the title says what failed.
+        const QString message = items.size() == 1 ? refused.constFirst().second : listOfReasons(refused);
         raiseNotice(tr("无法撤销移到回收站"), message);
     } else if (!changed.empty()) {
         askToRestoreChanged(changed);

@@ -632,23 +632,17 @@ protected:
 
     // Lets the moves of a move in flight end with `outcomes`, in order: each
     // item goes only once the one before it went.
-    void answerMoves(const std::vector<MoveOutcome> &outcomes)
-    {
-        const int first = held.moves->count() - 1;
-        for (std::size_t index = 0; index < outcomes.size(); ++index) {
-            ASSERT_TRUE(held.moves->waitForCalls(first + int(index) + 1));
-            held.moves->answer(first + int(index), outcomes[index]);
-        }
-        ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
-    }
-
+    void answerMoves(const std::vector<MoveOutcome> &outcomes) { answerInTurn(*held.moves, outcomes); }
     // Lets the undo in flight end with `outcomes`, item after item.
-    void answerRestores(const std::vector<RestoreOutcome> &outcomes)
+    void answerRestores(const std::vector<RestoreOutcome> &outcomes) { answerInTurn(*held.restores, outcomes); }
+
+    template<typename Request, typename Answer>
+    void answerInTurn(HeldCalls<Request, Answer> &calls, const std::vector<Answer> &answers)
     {
-        const int first = held.restores->count() - 1;
-        for (std::size_t index = 0; index < outcomes.size(); ++index) {
-            ASSERT_TRUE(held.restores->waitForCalls(first + int(index) + 1));
-            held.restores->answer(first + int(index), outcomes[index]);
+        const int first = calls.count() - 1;
+        for (std::size_t index = 0; index < answers.size(); ++index) {
+            ASSERT_TRUE(calls.waitForCalls(first + int(index) + 1));
+            calls.answer(first + int(index), answers[index]);
         }
         ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     }
