@@ -544,9 +544,10 @@ void SpectrumList::markToNeighbour(SpectrumRow *row, int step)
     // The first Shift+arrow marks the row it starts from too.
     if (!m_model.marking().anchor())
         m_model.extendMarking(row->band().id);
-    if (focusNeighbour(row, step))
-        if (const auto *focused = qobject_cast<SpectrumRow *>(focusWidget()))
-            m_model.extendMarking(focused->band().id);
+    if (!focusNeighbour(row, step))
+        return;
+    if (const auto *focused = qobject_cast<SpectrumRow *>(focusWidget()))
+        m_model.extendMarking(focused->band().id);
 }
 
 void SpectrumList::focusRowFromList(int step)
