@@ -10,6 +10,17 @@
     </message>
 </context>
 <context>
+    <name>BandDragImage</name>
+    <message numerus="yes">
+        <source>%n 项</source>
+        <comment>items a drag carries</comment>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BreadcrumbBar</name>
     <message>
         <source>更多上级路径</source>
@@ -100,6 +111,13 @@
     <message>
         <source>显示其中最大的文件(&amp;L)</source>
         <translation>Show the &amp;Largest Files in It</translation>
+    </message>
+    <message numerus="yes">
+        <source>将 %n 项移到回收站(&amp;T)</source>
+        <translation>
+            <numerusform>Move %n Item to &amp;Trash</numerusform>
+            <numerusform>Move %n Items to &amp;Trash</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -914,6 +932,36 @@
             <numerusform>%1 item in it could not be read</numerusform>
             <numerusform>%1 items in it could not be read</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>已将 %n 项移到回收站（%1）</source>
+        <translation>
+            <numerusform>Moved %n item to the Trash (%1)</numerusform>
+            <numerusform>Moved %n items to the Trash (%1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 项无法移到回收站</source>
+        <translation>
+            <numerusform>%n item could not be moved to the Trash</numerusform>
+            <numerusform>%n items could not be moved to the Trash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <comment>item name, why it could not be moved</comment>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 项在回收站中被修改过</source>
+        <translation>
+            <numerusform>%n item was changed in the Trash</numerusform>
+            <numerusform>%n items were changed in the Trash</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>回收站中仍是移过去的那些项目，但它们的内容、权限或时间已经改变。要将它们按现在的样子放回原来的位置吗？</source>
+        <translation>The Trash still holds the items that were moved there, but their contents, permissions or times have changed. Put them back where they were, as they are now?</translation>
     </message>
 </context>
 <context>

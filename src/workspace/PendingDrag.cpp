@@ -4,9 +4,9 @@
 
 #include <utility>
 
-PendingDrag PendingDrag::of(TrashCandidate item)
+PendingDrag PendingDrag::of(std::vector<TrashCandidate> items)
 {
-    return {QUuid::createUuid(), std::move(item)};
+    return {QUuid::createUuid(), std::move(items)};
 }
 
 QByteArray PendingDrag::payload() const

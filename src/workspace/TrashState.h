@@ -8,15 +8,16 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The confirmation of the last completed move and what undoing it would put
 // back. The undo is offered only along with the confirmation: both step
 // aside while another move runs, and come back should that one fail.
 struct MoveOffer {
     std::optional<QString> confirmation;
-    // Absent when the platform did not tell what the move did, and once
-    // undone or refused for good.
-    std::optional<TrashedItem> undoable;
+    // What undoing would put back, all items of the last move whose move the
+    // platform told of; each leaves once undone or refused for good.
+    std::vector<TrashedItem> undoable;
 
     friend bool operator==(const MoveOffer &, const MoveOffer &) = default;
 };
@@ -29,6 +30,6 @@ struct TrashState {
     std::optional<PendingDrag> drag;
     // Dropped when another place is scanned.
     MoveOffer offer;
-    // The item whose changed state in the Trash the notice asks the user to accept.
-    std::optional<TrashedItem> changedUndoAsked;
+    // The items whose changed state in the Trash the notice asks the user to accept.
+    std::vector<TrashedItem> changedUndoAsked;
 };

@@ -57,6 +57,8 @@ WorkspaceModel::ChangeBatch::ChangeBatch(WorkspaceModel &model)
 
 WorkspaceModel::ChangeBatch::~ChangeBatch()
 {
+    if (m_model.m_batchDepth == 1)
+        m_model.dropMarkingOfOtherList();
     if (--m_model.m_batchDepth == 0)
         m_model.sendNotifications();
 }

@@ -3,6 +3,7 @@
 #include "BackgroundThreads.h"
 #include "FileFilter.h"
 #include "FolderHistory.h"
+#include "Marking.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
 #include "TrashState.h"
@@ -89,6 +90,7 @@ public:
         LastExport = 1u << 20,
         Busy = 1u << 21,
         Filter = 1u << 22,
+        Marked = 1u << 23,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -115,6 +117,22 @@ public:
     EntryId folderID() const { return m_folderID; }
     // The highlighted item, the one the move-to-Trash command acts on.
     std::optional<EntryId> selection() const { return m_selection; }
+    // The items marked to act on together, among visibleIDs(), on any page.
+    // Emptied when the list shows something else (another folder, a search,
+    // a filter, a scan of another place); kept by location across the quiet
+    // refresh after a move, less what went.
+    const Marking &marking() const { return m_marking; }
+    // Marks or unmarks a shown item (Ctrl+click), extends the marks from the
+    // last one toggled to a shown item (Shift+click), clears them (Escape).
+    // Ids not shown are ignored, and so is everything while busy.
+    void toggleMark(EntryId id);
+    void extendMarking(EntryId id);
+    void clearMarking();
+    // What an action on `pointed` acts on: the marked items when `pointed`
+    // is one of them, or when nothing is pointed at and there are marks;
+    // else `pointed`, or the selection when nothing is pointed at. The
+    // commands, the menu, the drag and the well all ask this.
+    std::vector<EntryId> itemsToActOn(std::optional<EntryId> pointed = std::nullopt) const;
     // Which page of visibleIDs() is shown; never negative.
     std::int64_t page() const { return m_page; }
     // Renewed each time a scan is published, and at no other time.
@@ -160,10 +178,10 @@ public:
     bool movingItem() const { return m_movingItem; }
     // Confirmation of the last completed move.
     const std::optional<QString> &lastMove() const { return m_trash.offer.confirmation; }
-    // What the last completed move did, while it is offered for undoing:
-    // present only with lastMove, and gone with it, once undone, or once
-    // undoing it was refused for good.
-    const std::optional<TrashedItem> &undoableMove() const { return m_trash.offer.undoable; }
+    // What the last completed move did, item by item, while it is offered for
+    // undoing: never without lastMove, and emptied with it; an item leaves
+    // once put back, or once putting it back was refused for good.
+    const std::vector<TrashedItem> &undoableMoves() const { return m_trash.offer.undoable; }
     // How much the Trash of the last move or undo holds, as allocated on
     // disk: what emptying it would free. Measured in the background after
     // each; absent until the first measure arrives.
@@ -304,21 +322,32 @@ public:
     // Why the entry may not be moved to the Trash now, as the user is told;
     // nothing when it may.
     std::optional<QString> trashRefusal(EntryId id) const;
-    // Moves the selected entry to the Trash, when it may be.
+    // Moves the marked entries, or else the selected one, to the Trash.
     void moveSelectionToTrash();
     // Moves an entry to the Trash, when it may be.
     void moveEntryToTrash(EntryId id);
-    // Starts a drag of an entry: its payload, or nothing when it may not be moved.
+    // Moves several entries to the Trash in one move, each checked on disk on
+    // its own; an entry inside another of them goes with that folder. Those
+    // that may not go stay, and one notice names each with its reason.
+    void moveEntriesToTrash(const std::vector<EntryId> &ids);
+    // Starts a drag of an entry, and of the other marked ones when it is
+    // marked: the payload, or nothing when none of them may be moved.
     std::optional<QByteArray> dragPayload(EntryId id);
     // A drop on the trash well; true when it matched the pending drag and the
     // move started.
     bool acceptDrop(const QByteArray &payload);
-    // Starts moving a candidate to the Trash; true when it started.
+    // Items that may not go to the Trash, by name, with the reason.
+    using Refusals = QList<std::pair<QString, QString>>;
+    // Starts moving candidates to the Trash, one after another; true when it
+    // started. `refused` are items of the same move already found unfit,
+    // for the notice once it has ended.
     bool beginMove(const TrashCandidate &candidate);
+    bool beginMove(const std::vector<TrashCandidate> &candidates, const Refusals &refused = {});
     // Whether the last move may be undone now.
     bool canUndoMove() const;
-    // Puts the item of the last move back where it came from, when it may be,
-    // then refreshes the scan quietly; a refusal becomes the notice.
+    // Puts the items of the last move back where they came from, each with
+    // its own checks, then refreshes the scan quietly; refusals become the
+    // notice, and what could not be put back yet stays offered.
     void undoLastMove();
 
     // --- Mounted volumes.
@@ -366,10 +395,29 @@ private:
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
     // What the task of the filter shown asks for; nothing without a filter.
     std::optional<TopFilesQuery> largestFilesQuery(const QString &name) const;
-    void finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate, const ScanSource &source,
-                    const std::shared_ptr<const DiskScan> &scan, EntryId id, const MoveOffer &before);
-    void startUndo(TrashRestoreCheck check);
-    void finishUndo(const std::optional<TrashRestoreFailure> &failure, const TrashedItem &item);
+    // The outcome of each candidate of a move, in order, with its entry.
+    struct MoveStep {
+        TrashCandidate candidate;
+        EntryId id = 0;
+        TrashMoveOutcome outcome;
+    };
+    void finishMove(const std::vector<MoveStep> &steps, const Refusals &refused, const ScanSource &source,
+                    const std::shared_ptr<const DiskScan> &scan, const MoveOffer &before);
+    // The notice for the items of a move of `itemCount` that did not go.
+    void raiseMoveFailures(const Refusals &failures, std::size_t itemCount);
+    // One line per item: its name and why it did not go, or come back.
+    static QString listOfReasons(const Refusals &items);
+    void startUndo(TrashRestoreCheck check, std::vector<TrashedItem> items);
+    void finishUndo(const std::vector<std::optional<TrashRestoreFailure>> &failures,
+                    const std::vector<TrashedItem> &items);
+    // Asks whether to put back items that changed in the Trash as they are now.
+    void askToRestoreChanged(const std::vector<TrashedItem> &changed);
+    // Toggles or extends the marks with a shown item, unless busy.
+    using MarkingChange = void (Marking::*)(EntryId, const std::vector<EntryId> &);
+    void changeMarking(EntryId id, MarkingChange change);
+    void setMarking(Marking marking);
+    // Empties the marks when the operation ending now showed another list.
+    void dropMarkingOfOtherList();
     // Measures the Trash folder in the background; the latest measure wins.
     void measureTrash(const QString &trashFolder);
     void publishTrashBytes(const std::stop_token &task, std::optional<std::int64_t> bytes);
@@ -409,6 +457,7 @@ private:
     std::shared_ptr<const DiskScan> m_scan;
     EntryId m_folderID = 0;
     std::optional<EntryId> m_selection;
+    Marking m_marking;
     std::int64_t m_page = 0;
     QUuid m_revision;
     QString m_query;

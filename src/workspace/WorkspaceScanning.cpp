@@ -137,10 +137,13 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
     const bool samePlace = m_source && isSamePlace(*m_source, source);
     std::optional<QString> folderLocation;
     std::optional<QString> selectedLocation;
+    std::vector<QString> markedLocations;
     if (samePlace) {
         folderLocation = m_scan->entryURL(m_folderID);
         if (m_selection)
             selectedLocation = m_scan->entryURL(*m_selection);
+        for (const EntryId id : m_marking.ids())
+            markedLocations.push_back(m_scan->entryURL(id));
     } else if (m_source) {
         leaveResults();
         clearHistory();
@@ -153,6 +156,13 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
     if (!samePlace)
         setPage(0);
     setRemovals(RemovalPatch());
+    Marking marking;
+    const std::vector<EntryId> shown = visibleIDs();
+    for (const QString &location : markedLocations) {
+        if (const std::optional<EntryId> id = findEntry(location, *m_scan))
+            marking.toggle(*id, shown);
+    }
+    setMarking(std::move(marking));
     pruneHistory();
     m_revision = QUuid::createUuid();
     markChanged(Change::Revision);

@@ -4,7 +4,12 @@
 
 #include "EntryLookup.h"
 
+#include "platform/ByteCountFormatter.h"
+#include "platform/PluralCount.h"
+
 #include <QFile>
+#include <QLocale>
+#include <QStringList>
 
 #include <utility>
 
@@ -53,8 +58,7 @@ std::optional<QString> WorkspaceModel::trashRefusal(EntryId id) const
 
 void WorkspaceModel::moveSelectionToTrash()
 {
-    if (m_selection)
-        moveEntryToTrash(*m_selection);
+    moveEntriesToTrash(itemsToActOn());
 }
 
 void WorkspaceModel::moveEntryToTrash(EntryId id)
@@ -63,12 +67,40 @@ void WorkspaceModel::moveEntryToTrash(EntryId id)
         beginMove(*candidate);
 }
 
+void WorkspaceModel::moveEntriesToTrash(const std::vector<EntryId> &ids)
+{
+    if (ids.size() == 1) {
+        moveEntryToTrash(ids.front());
+        return;
+    }
+    if (isReadOnly() || isBusy() || !m_scan || ids.empty())
+        return;
+    std::vector<TrashCandidate> candidates;
+    Refusals refused;
+    for (const EntryId id : outermostItems(*m_scan, ids)) {
+        if (std::optional<TrashCandidate> candidate = movableCandidate(id))
+            candidates.push_back(std::move(*candidate));
+        else if (const std::optional<QString> refusal = trashRefusal(id))
+            refused.append({m_scan->entry(id).nameString(), *refusal});
+    }
+    if (!candidates.empty()) {
+        beginMove(candidates, refused);
+        return;
+    }
+    const ChangeBatch batch(*this);
+    raiseMoveFailures(refused, ids.size());
+}
+
 std::optional<QByteArray> WorkspaceModel::dragPayload(EntryId id)
 {
-    std::optional<TrashCandidate> candidate = movableCandidate(id);
-    if (!candidate)
+    if (!movableCandidate(id))
         return std::nullopt;
-    m_trash.drag = PendingDrag::of(std::move(*candidate));
+    std::vector<TrashCandidate> items;
+    for (const EntryId each : outermostItems(*m_scan, itemsToActOn(id))) {
+        if (std::optional<TrashCandidate> candidate = movableCandidate(each))
+            items.push_back(std::move(*candidate));
+    }
+    m_trash.drag = PendingDrag::of(std::move(items));
     return m_trash.drag->payload();
 }
 
@@ -76,16 +108,26 @@ bool WorkspaceModel::acceptDrop(const QByteArray &payload)
 {
     if (isReadOnly() || isBusy() || !m_trash.drag || !m_trash.drag->isDroppedBy(payload))
         return false;
-    const TrashCandidate item = std::exchange(m_trash.drag, std::nullopt)->item;
-    return beginMove(item);
+    const std::vector<TrashCandidate> items = std::exchange(m_trash.drag, std::nullopt)->items;
+    return beginMove(items);
 }
 
 bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
 {
+    return beginMove(std::vector<TrashCandidate>{candidate});
+}
+
+bool WorkspaceModel::beginMove(const std::vector<TrashCandidate> &candidates, const Refusals &refused)
+{
     if (!m_source || !m_scan || isReadOnly())
         return false;
-    const std::optional<EntryId> id = findEntry(candidate.url, *m_scan);
-    if (!id || isRemoved(*id))
+    std::vector<MoveStep> steps;
+    for (const TrashCandidate &candidate : candidates) {
+        const std::optional<EntryId> id = findEntry(candidate.url, *m_scan);
+        if (id && !isRemoved(*id))
+            steps.push_back({candidate, *id, {}});
+    }
+    if (steps.empty())
         return false;
 
     const ChangeBatch batch(*this);
@@ -94,60 +136,93 @@ bool WorkspaceModel::beginMove(const TrashCandidate &candidate)
     cancelScan();
     assign(m_movingItem, true, Change::MovingItem);
     // The last move's offer steps aside while this one runs, and comes back
-    // should this one fail: its item is still in the Trash.
+    // should this one fail: its items are still in the Trash.
     MoveOffer before = m_trash.offer;
     setMoveOffer(MoveOffer());
     assign(m_lastExport, std::optional<QString>(), Change::LastExport);
 
     m_threads.start("orvella-trash", TaskPriority::userInitiated,
-                    [this, poster = m_mainThread.poster(), move = m_services.move, candidate, source = *m_source,
-                     scan = m_scan, id = *id, before = std::move(before)](std::stop_token) {
-                        // A move is never cancelled: once the checks have passed
-                        // it runs to its end, and its outcome is always applied.
-                        TrashMoveOutcome outcome = move(candidate);
-                        poster.post([this, outcome = std::move(outcome), candidate, source, scan, id, before] {
-                            finishMove(outcome, candidate, source, scan, id, before);
+                    [this, poster = m_mainThread.poster(), move = m_services.move, steps = std::move(steps), refused,
+                     source = *m_source, scan = m_scan, before = std::move(before)](std::stop_token) mutable {
+                        // A move is never cancelled: once the checks of an item
+                        // have passed it runs to its end, and every outcome is
+                        // applied. Each item is checked just before it goes.
+                        for (MoveStep &step : steps)
+                            step.outcome = move(step.candidate);
+                        poster.post([this, steps = std::move(steps), refused, source, scan, before] {
+                            finishMove(steps, refused, source, scan, before);
                         });
                     });
     return true;
 }
 
-void WorkspaceModel::finishMove(const TrashMoveOutcome &outcome, const TrashCandidate &candidate,
-                                const ScanSource &source, const std::shared_ptr<const DiskScan> &scan, EntryId id,
-                                const MoveOffer &before)
+void WorkspaceModel::finishMove(const std::vector<MoveStep> &steps, const Refusals &refused, const ScanSource &source,
+                                const std::shared_ptr<const DiskScan> &scan, const MoveOffer &before)
 {
     const ChangeBatch batch(*this);
-    if (const auto *failure = std::get_if<MoveToTrashFailure>(&outcome)) {
-        assign(m_movingItem, false, Change::MovingItem);
-        setMoveOffer(before);
-        QString message = failure->message;
-        // Deleted, moved or renamed since the scan: it leaves what is shown
-        // as a move does, and the refresh below finds where it went.
-        if (failure->refusal == TrashError::gone) {
-            Q_ASSERT(scan == m_scan);
-            applyRemoval(id);
-            message = tr("它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。");
-        }
-        assign(m_notice, std::optional(WorkspaceNotice::make(tr("无法移动“%1”").arg(candidate.name), message)),
-               Change::Notice);
-        // Earlier moves, or an item found gone, patched what is shown; a
-        // refresh brings the scan up to date with them.
-        if (!m_trash.removals.isEmpty())
-            startScan(source, true);
-        return;
-    }
-
     // No scan can be published while a move is in flight, so the ids kept at
     // its start still belong to the scan shown.
     Q_ASSERT(scan == m_scan);
-    applyRemoval(id);
-    // Only a move whose platform told what it did can be undone.
-    const std::optional<TrashedItem> &moved = std::get<std::optional<TrashedItem>>(outcome);
-    setMoveOffer({tr("已将“%1”移到回收站").arg(candidate.name), moved});
+    Refusals failures = refused;
+    std::vector<TrashedItem> undoable;
+    QStringList movedNames;
+    std::int64_t movedBytes = 0;
+    for (const MoveStep &step : steps) {
+        if (const auto *failure = std::get_if<MoveToTrashFailure>(&step.outcome)) {
+            QString message = failure->message;
+            // Deleted, moved or renamed since the scan: it leaves what is
+            // shown as a move does, and the refresh below finds where it went.
+            if (failure->refusal == TrashError::gone) {
+                applyRemoval(step.id);
+                message = tr("它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。");
+            }
+            failures.append({step.candidate.name, message});
+            continue;
+        }
+        movedBytes += adjustedBytes(step.id);
+        movedNames.append(step.candidate.name);
+        applyRemoval(step.id);
+        // Only a move whose platform told what it did can be undone.
+        if (const std::optional<TrashedItem> &moved = std::get<std::optional<TrashedItem>>(step.outcome))
+            undoable.push_back(*moved);
+    }
+
     assign(m_movingItem, false, Change::MovingItem);
-    startScan(source, true);
-    if (moved)
-        measureTrash(QFile::decodeName(moved->trashFolder));
+    if (movedNames.isEmpty()) {
+        setMoveOffer(before);
+    } else {
+        const QString confirmation = movedNames.size() == 1
+                                       ? tr("已将“%1”移到回收站").arg(movedNames.constFirst())
+                                       : tr("已将 %n 项移到回收站（%1）", nullptr, pluralCount(movedNames.size()))
+                                             .arg(formatShownSize(movedBytes, QLocale()));
+        setMoveOffer({confirmation, undoable});
+    }
+    raiseMoveFailures(failures, steps.size() + std::size_t(refused.size()));
+    // Earlier moves, this one, or an item found gone patched what is shown;
+    // a refresh brings the scan up to date with them.
+    if (!m_trash.removals.isEmpty())
+        startScan(source, true);
+    if (!undoable.empty())
+        measureTrash(QFile::decodeName(undoable.back().trashFolder));
+}
+
+void WorkspaceModel::raiseMoveFailures(const Refusals &failures, std::size_t itemCount)
+{
+    if (failures.isEmpty())
+        return;
+    if (itemCount == 1) {
+        raiseNotice(tr("无法移动“%1”").arg(failures.constFirst().first), failures.constFirst().second);
+        return;
+    }
+    raiseNotice(tr("有 %n 项无法移到回收站", nullptr, pluralCount(failures.size())), listOfReasons(failures));
+}
+
+QString WorkspaceModel::listOfReasons(const Refusals &items)
+{
+    QStringList lines;
+    for (const auto &[name, reason] : items)
+        lines.append(tr("“%1”：%2", "item name, why it could not be moved").arg(name, reason));
+    return lines.join(u'\n');
 }
 
 void WorkspaceModel::applyRemoval(EntryId id)
@@ -163,6 +238,9 @@ void WorkspaceModel::applyRemoval(EntryId id)
     }
     if (m_selection && isRemoved(*m_selection))
         setSelection(std::nullopt);
+    Marking marking = m_marking;
+    marking.retain([this](EntryId each) { return !isRemoved(each); });
+    setMarking(std::move(marking));
     clampPage();
 }
 

@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -450,6 +453,75 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
     savePicture(windowPicture(), u"real-display-unreadable-open.png"_s);
 
     quitWithCtrlQ(application);
+}
+
+// Three rows marked with real Ctrl+clicks, Delete moves all three to the
+// Trash, which XDG_DATA_HOME puts in the test's folder, and one Ctrl+Z puts
+// all three back with the same bytes.
+TEST_F(RealDisplay, CtrlClickThreeRowsDeleteThemAndUndo)
+{
+    // Below the home folder: elsewhere, as in /tmp, nothing may go to the Trash.
+    const char *home = std::getenv("HOME");
+    if (!home || std::strlen(home) < 2)
+        GTEST_SKIP() << "no home folder to make a scratch folder in";
+    TemporaryTree scratch(home);
+    scratch.folder("place");
+    const std::vector<std::string> files = {"first.bin", "second.bin", "third.bin"};
+    for (std::size_t index = 0; index < files.size(); ++index)
+        scratch.file("place/" + files[index], 300'000 - std::int64_t(index) * 100'000);
+    scratch.file("place/notes.txt", 4'000);
+    scratch.folder("data");
+    const auto contentsOf = [&](const std::string &path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    std::vector<QByteArray> contents;
+    for (const std::string &file : files)
+        contents.push_back(contentsOf(scratch.path("place/" + file)));
+    const auto allIn = [&](const std::string &folder) {
+        return std::all_of(files.cbegin(), files.cend(), [&](const std::string &file) {
+            return ::access(scratch.path(folder + file).c_str(), F_OK) == 0;
+        });
+    };
+
+    LaunchedApplication application(QString::fromStdString(scratch.path("place")),
+                                    QString::fromStdString(scratch.path("data")));
+    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), QRect(firstRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the folder's list never appeared";
+
+    const int rowStep = secondRow.y() - firstRow.y();
+    runXdotool({u"keydown"_s, u"ctrl"_s});
+    for (int index = 0; index < 3; ++index)
+        click(firstRow + QPoint(0, index * rowStep));
+    runXdotool({u"keyup"_s, u"ctrl"_s});
+    QThread::msleep(200);
+    savePicture(windowPicture(), u"real-display-three-marked.png"_s);
+
+    pressKey(u"Delete"_s);
+    ASSERT_TRUE(waitUntil([&] { return allIn("data/Trash/files/"); })) << "Delete did not move the three";
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(files.cbegin(), files.cend(), [&](const std::string &file) {
+            return ::access(scratch.path("place/" + file).c_str(), F_OK) == 0;
+        });
+    }));
+    EXPECT_EQ(::access(scratch.path("place/notes.txt").c_str(), F_OK), 0) << "the unmarked row stays";
+    // notes.txt alone is left, in the first row.
+    EXPECT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), QRect(secondRow - QPoint(60, 8), QSize(120, 16))); }))
+        << "the moved rows stayed in the list";
+    savePicture(windowPicture(), u"real-display-three-moved.png"_s);
+
+    pressKey(u"ctrl+z"_s);
+    ASSERT_TRUE(waitUntil([&] { return allIn("place/"); })) << "Ctrl+Z did not put the three back";
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        EXPECT_EQ(contentsOf(scratch.path("place/" + files[index])), contents[index]) << files[index];
+        EXPECT_NE(::access(scratch.path("data/Trash/files/" + files[index]).c_str(), F_OK), 0) << files[index];
+    }
+
+    pressKey(u"ctrl+q"_s);
+    ASSERT_TRUE(application.process().waitForFinished(longWaitMs)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(application.process().exitCode(), 0);
 }
 
 TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)

@@ -49,7 +49,7 @@ protected:
     {
         const std::optional<QByteArray> payload = model->dragPayload(idAt("A/B/notes.txt"));
         ASSERT_TRUE(payload);
-        ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->item, [&] {
+        ASSERT_TRUE(changeUntilNoticed(tree->path("place/A/B/notes.txt"), model->drag()->items.front(), [&] {
             std::ofstream(tree->path("place/A/B/notes.txt"), std::ios::binary | std::ios::app) << "more\n";
         }));
         ASSERT_TRUE(model->acceptDrop(*payload));
@@ -260,7 +260,7 @@ TEST_F(MoveToTrashOnDisk, UndoingPutsTheItemBackAndTheRefreshShowsIt)
     EXPECT_FALSE(exists(tree->path("data/Trash/files/photo.jpg")));
     EXPECT_FALSE(exists(tree->path("data/Trash/info/photo.jpg.trashinfo")));
     EXPECT_FALSE(model->lastMove());
-    EXPECT_FALSE(model->undoableMove());
+    EXPECT_TRUE(model->undoableMoves().empty());
     EXPECT_EQ(model->folderID(), idAt("A/B"));
     const std::vector<EntryId> shown = model->visibleIDs();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), idAt("A/B/photo.jpg")), 1);
@@ -356,8 +356,8 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
         ASSERT_TRUE(dragToTrash(idAt(c.item)));
         ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
         ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
-        ASSERT_TRUE(model->undoableMove());
-        const TrashedItem item = *model->undoableMove();
+        ASSERT_FALSE(model->undoableMoves().empty());
+        const TrashedItem item = model->undoableMoves().front();
         const std::optional<QString> confirmation = model->lastMove();
         if (c.outcome == Outcome::asked)
             ASSERT_TRUE(changeInTrashUntilNoticed(item, [&](int attempt) { c.change(item, attempt); }));
@@ -401,7 +401,7 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
             ASSERT_TRUE(model->notice());
             EXPECT_EQ(model->notice()->message, TrashRestoreFailure{TrashRestoreProblem::notInTrash}.message());
             EXPECT_FALSE(model->canUndoMove());
-            EXPECT_FALSE(model->undoableMove());
+            EXPECT_TRUE(model->undoableMoves().empty());
             model->dismissNotice(model->notice()->id);
             continue;
         }
@@ -409,7 +409,7 @@ TEST_F(MoveToTrashOnDisk, UndoTellsAChangedItemAndAnUntrustedTrashFromALostOne)
         ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
         EXPECT_TRUE(exists(original));
         EXPECT_FALSE(exists(inTrash(item)));
-        EXPECT_FALSE(model->undoableMove());
+        EXPECT_TRUE(model->undoableMoves().empty());
         EXPECT_TRUE(findEntry(QString::fromStdString(original), *model->scan()));
     }
 }
@@ -419,12 +419,12 @@ TEST_F(MoveToTrashOnDisk, AFailedMoveKeepsTheUndoOfTheMoveBefore)
 {
     ASSERT_TRUE(dragToTrash(idAt("report.pdf")));
     ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
-    ASSERT_TRUE(model->undoableMove());
-    const TrashedItem first = *model->undoableMove();
+    ASSERT_FALSE(model->undoableMoves().empty());
+    const TrashedItem first = model->undoableMoves().front();
     const std::optional<QString> confirmation = model->lastMove();
 
     ASSERT_NO_FATAL_FAILURE(dropNotesChangedSinceTheScan());
-    EXPECT_EQ(model->undoableMove(), first);
+    EXPECT_EQ(model->undoableMoves(), std::vector<TrashedItem>{first});
     EXPECT_EQ(model->lastMove(), confirmation);
     EXPECT_TRUE(model->canUndoMove());
     model->dismissNotice(model->notice()->id);
@@ -477,4 +477,47 @@ TEST_F(MoveToTrashOnDisk, TheTrashIsMeasuredAfterAMoveAndAnUndo)
     ASSERT_TRUE(waitUntil([&] { return model->trashBytes() != full; }));
     EXPECT_EQ(*model->trashBytes(), allocatedBelow(tree->path("data/Trash/files")));
     EXPECT_LT(*model->trashBytes(), 700000);
+}
+
+// Several marked items of search results, among them a file inside a marked
+// folder and a file deleted since the scan: the others go, each checked on
+// its own, the notice names the one that stayed, and one undo puts back
+// everything that went, as it was.
+TEST_F(MoveToTrashOnDisk, SeveralMarkedItemsGoAndComeBackTogether)
+{
+    const std::vector<std::string> kept = {"Tool.app/icon.png", "Tool.app/binary", "A/B/photo.jpg"};
+    std::vector<std::string> contents;
+    for (const std::string &file : kept)
+        contents.push_back(readFile(tree->path("place/" + file)));
+    model->setQuery(u"o"_s);
+    ASSERT_TRUE(waitUntil([&] { return model->matches().has_value(); }));
+    for (const char *item : {"Tool.app", "Tool.app/icon.png", "report.pdf", "A/B/photo.jpg"})
+        model->toggleMark(idAt(item));
+    ASSERT_EQ(model->marking().ids().size(), 4u);
+    ::unlink(tree->path("place/report.pdf").c_str());
+
+    model->moveSelectionToTrash();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_TRUE(model->notice());
+    EXPECT_EQ(model->notice()->title, u"有 1 项无法移到回收站"_s);
+    EXPECT_EQ(model->notice()->message,
+              u"“report.pdf”：它已不在原来的位置：已被删除、移动或重命名。列表中已不再显示它。"_s);
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/Tool.app/icon.png"))) << "inside its folder, not on its own";
+    EXPECT_TRUE(exists(tree->path("data/Trash/files/photo.jpg")));
+    EXPECT_FALSE(exists(tree->path("data/Trash/files/icon.png")));
+    EXPECT_EQ(model->undoableMoves().size(), 2u);
+    ASSERT_TRUE(model->lastMove());
+    EXPECT_TRUE(model->lastMove()->startsWith(u"已将 2 项移到回收站（"_s)) << model->lastMove()->toStdString();
+    model->dismissNotice(model->notice()->id);
+
+    model->undoLastMove();
+    ASSERT_TRUE(waitUntil([&] { return !model->movingItem() && !model->pendingSource(); }));
+    ASSERT_FALSE(model->notice()) << model->notice()->message.toStdString();
+    for (std::size_t index = 0; index < kept.size(); ++index)
+        EXPECT_EQ(readFile(tree->path("place/" + kept[index])), contents[index]) << kept[index];
+    const QDir trashed(QString::fromStdString(tree->path("data/Trash/files")));
+    EXPECT_TRUE(trashed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(model->undoableMoves().empty());
+    EXPECT_FALSE(model->lastMove());
+    EXPECT_TRUE(findEntry(QString::fromStdString(tree->path("place/Tool.app/icon.png")), *model->scan()));
 }

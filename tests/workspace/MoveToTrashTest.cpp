@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 
+#include "platform/ByteCountFormatter.h"
 #include "spectrum/TrashDrag.h"
 #include "workspace/EntryLookup.h"
 
@@ -117,14 +118,14 @@ TEST_F(MoveToTrash, ADragCarriesItsTokenAsThirtySixUpperCaseBytes)
         << payload->constData();
     EXPECT_EQ(QUuid::fromString(QString::fromLatin1(*payload)), held->drag()->token);
     EXPECT_EQ(held->drag()->token.version(), QUuid::Random);
-    EXPECT_EQ(held->drag()->item.url, u"/data/root/A/B/photo.jpg"_s);
+    EXPECT_EQ(held->drag()->items.front().url, u"/data/root/A/B/photo.jpg"_s);
 
     // A new drag replaces the pending one.
     const std::optional<QByteArray> second = held->dragPayload(tree.report);
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *payload);
     EXPECT_FALSE(held->acceptDrop(*payload));
-    EXPECT_EQ(held->drag()->item.name, u"report.pdf"_s);
+    EXPECT_EQ(held->drag()->items.front().name, u"report.pdf"_s);
 }
 
 TEST_F(MoveToTrash, ADropStartsTheMoveOnceOnly)
@@ -370,7 +371,7 @@ TEST_F(MoveToTrash, ADropWhileAMoveIsInFlightIsRefused)
 
     EXPECT_FALSE(held->acceptDrop(payload));
     ASSERT_TRUE(held->drag()) << "a refused drop leaves the drag pending";
-    EXPECT_EQ(held->drag()->item.name, u"photo.jpg"_s);
+    EXPECT_EQ(held->drag()->items.front().name, u"photo.jpg"_s);
     ASSERT_TRUE(held.moves->waitForCalls(1));
     held.moves->answer(0, moved());
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
@@ -488,7 +489,7 @@ TEST_F(MoveToTrash, TheLastMoveIsOfferedForUndoingAndUndoingRefreshes)
     const ChangeSpy changes(held.model.get());
     moveSuccessfully(tree.photo);
     const MoveOutcome outcome = moved();
-    ASSERT_EQ(held->undoableMove(), std::get<std::optional<TrashedItem>>(outcome));
+    ASSERT_EQ(held->undoableMoves(), std::vector<TrashedItem>{*std::get<std::optional<TrashedItem>>(outcome)});
     EXPECT_EQ(changes.count(WorkspaceModel::Change::UndoableMove), 1);
     EXPECT_TRUE(held->canUndoMove()) << "the quiet refresh does not hold it back";
     const int refresh = held.walk.count() - 1;
@@ -498,13 +499,13 @@ TEST_F(MoveToTrash, TheLastMoveIsOfferedForUndoingAndUndoingRefreshes)
     EXPECT_FALSE(held->canUndoMove());
     EXPECT_FALSE(held->canMoveToTrash(tree.report));
     ASSERT_TRUE(held.restores->waitForCalls(1));
-    EXPECT_EQ(held.restores->request(0), *held->undoableMove());
+    EXPECT_EQ(held.restores->request(0), held->undoableMoves().front());
     held->undoLastMove();
     EXPECT_EQ(held.restores->count(), 1) << "one undo at a time";
 
     held.restores->answer(0, std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
-    EXPECT_FALSE(held->undoableMove());
+    EXPECT_TRUE(held->undoableMoves().empty());
     EXPECT_FALSE(held->lastMove());
     EXPECT_FALSE(held->notice());
     EXPECT_EQ(changes.count(WorkspaceModel::Change::UndoableMove), 2);
@@ -523,19 +524,19 @@ TEST_F(MoveToTrash, OnlyTheLastMoveOfThisPlaceIsOffered)
     const int move = held.moves->count();
     const int walk = held.walk.count();
     ASSERT_TRUE(dragToTrash(tree.report));
-    EXPECT_FALSE(held->undoableMove()) << "a new move ends the offer at once";
+    EXPECT_TRUE(held->undoableMoves().empty()) << "a new move ends the offer at once";
     ASSERT_TRUE(held.moves->waitForCalls(move + 1));
     held.moves->answer(move, movedTo(u"/trash/files/report.pdf"_s));
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
-    ASSERT_TRUE(held->undoableMove());
-    EXPECT_EQ(held->undoableMove()->trashedName, "report.pdf");
+    ASSERT_FALSE(held->undoableMoves().empty());
+    EXPECT_EQ(held->undoableMoves().front().trashedName, "report.pdf");
     ASSERT_TRUE(held.walk.waitForCalls(walk + 1));
 
     publishRefresh({"photo.jpg", "report.pdf"});
     held.publish(place, [this] { return makeTree(tree, {"photo.jpg", "report.pdf"}); });
-    EXPECT_TRUE(held->undoableMove()) << "a rescan of the place keeps it";
+    EXPECT_FALSE(held->undoableMoves().empty()) << "a rescan of the place keeps it";
     held->startScan(elsewhere);
-    EXPECT_FALSE(held->undoableMove());
+    EXPECT_TRUE(held->undoableMoves().empty());
     EXPECT_FALSE(held->lastMove());
 }
 
@@ -546,7 +547,7 @@ TEST_F(MoveToTrash, AMoveThatToldNothingIsNotOffered)
     held.moves->answer(0, std::optional<TrashedItem>());
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     EXPECT_TRUE(held->lastMove());
-    EXPECT_FALSE(held->undoableMove());
+    EXPECT_TRUE(held->undoableMoves().empty());
     held->undoLastMove();
     EXPECT_FALSE(held->movingItem());
 }
@@ -614,4 +615,144 @@ TEST(TrashDragPayload, OnlyTheExactTextFormNamesAToken)
             EXPECT_EQ(*parsed, token);
         }
     }
+}
+
+// Marks several items in search results that hold a folder and an item inside
+// it, and answers each of the moves that follow with its outcome.
+class MoveSeveral : public MoveToTrash
+{
+protected:
+    void showMatches(const std::vector<EntryId> &ids)
+    {
+        held->setQuery(u"p"_s);
+        ASSERT_TRUE(held.searches->waitForCalls(1));
+        held.searches->answer(0, SearchMatches{ids, static_cast<std::int64_t>(ids.size())});
+        ASSERT_TRUE(waitUntil([&] { return held->matches().has_value(); }));
+    }
+
+    // Lets the moves of a move in flight end with `outcomes`, in order: each
+    // item goes only once the one before it went.
+    void answerMoves(const std::vector<MoveOutcome> &outcomes) { answerInTurn(*held.moves, outcomes); }
+    // Lets the undo in flight end with `outcomes`, item after item.
+    void answerRestores(const std::vector<RestoreOutcome> &outcomes) { answerInTurn(*held.restores, outcomes); }
+
+    template<typename Request, typename Answer>
+    void answerInTurn(HeldCalls<Request, Answer> &calls, const std::vector<Answer> &answers)
+    {
+        const int first = calls.count() - 1;
+        for (std::size_t index = 0; index < answers.size(); ++index) {
+            ASSERT_TRUE(calls.waitForCalls(first + int(index) + 1));
+            calls.answer(first + int(index), answers[index]);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
+    }
+};
+
+TEST_F(MoveSeveral, EachMarkedItemIsCheckedOnItsOwnAndOneNoticeNamesThoseThatStay)
+{
+    ASSERT_NO_FATAL_FAILURE(showMatches({tree.pictures, tree.report, tree.smallPicture, tree.photo, tree.shortcut}));
+    for (const EntryId id : {tree.pictures, tree.smallPicture, tree.report, tree.photo, tree.shortcut})
+        held->toggleMark(id);
+    const QString changed = u"项目已被移动或修改。请重新扫描后再移动。"_s;
+    const QString linkRefusal = held->trashRefusal(tree.shortcut).value_or(QString());
+
+    const std::int64_t bytes = held->adjustedBytes(tree.pictures) + held->adjustedBytes(tree.photo);
+    held->moveSelectionToTrash();
+    EXPECT_TRUE(held->movingItem());
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    ASSERT_NO_FATAL_FAILURE(answerMoves({movedTo(u"/trash/files/pictures"_s), refused(TrashError::changed, changed),
+                                         movedTo(u"/trash/files/photo.jpg"_s)}));
+    // a.png went with its folder; the link was refused before anything moved.
+    ASSERT_EQ(held.moves->count(), 3);
+    EXPECT_EQ(held.moves->request(0).name, u"pictures"_s);
+    EXPECT_EQ(held.moves->request(1).name, u"report.pdf"_s);
+    EXPECT_EQ(held.moves->request(2).name, u"photo.jpg"_s);
+
+    for (const EntryId id : {tree.pictures, tree.smallPicture, tree.photo})
+        EXPECT_TRUE(held->isRemoved(id)) << id;
+    EXPECT_FALSE(held->isRemoved(tree.report));
+    EXPECT_EQ(held->lastMove(), u"已将 2 项移到回收站（%1）"_s.arg(formatShownSize(bytes, QLocale())));
+    ASSERT_EQ(held->undoableMoves().size(), 2u);
+    EXPECT_EQ(held->undoableMoves()[0].trashedName, "pictures");
+    EXPECT_EQ(held->undoableMoves()[1].trashedName, "photo.jpg");
+    ASSERT_TRUE(held->notice());
+    EXPECT_EQ(held->notice()->title, u"有 2 项无法移到回收站"_s);
+    EXPECT_EQ(held->notice()->message, u"“shortcut”：%1\n“report.pdf”：%2"_s.arg(linkRefusal, changed));
+    EXPECT_EQ(held->marking().ids(), (std::vector<EntryId>{tree.report, tree.shortcut})) << "what stayed stays marked";
+    EXPECT_TRUE(held->refreshingAfterMove());
+}
+
+TEST_F(MoveSeveral, NothingMovedKeepsTheOfferBeforeAndAnItemFoundGoneLeavesTheList)
+{
+    moveSuccessfully(tree.movie);
+    const std::optional<QString> before = held->lastMove();
+    publishRefresh({"big.mov"});
+    held->toggleMark(idOf(*held, u"report.pdf"_s));
+    held->toggleMark(idOf(*held, u"pictures"_s));
+    const EntryId pictures = idOf(*held, u"pictures"_s);
+
+    held->moveSelectionToTrash();
+    ASSERT_TRUE(held.moves->waitForCalls(2));
+    // The list shows report.pdf first.
+    ASSERT_NO_FATAL_FAILURE(
+        answerMoves({refused(TrashError::changed, u"changed"_s), refused(TrashError::gone, u"gone"_s)}));
+    EXPECT_EQ(held->lastMove(), before) << "the last move's offer comes back";
+    EXPECT_EQ(held->undoableMoves().size(), 1u);
+    EXPECT_TRUE(held->isRemoved(pictures)) << "found gone, it leaves what is shown";
+    ASSERT_TRUE(held->notice());
+    EXPECT_EQ(held->notice()->title, u"有 2 项无法移到回收站"_s);
+    EXPECT_TRUE(held->notice()->message.startsWith(u"“report.pdf”：changed\n“pictures”：它已不在原来的位置"_s))
+        << held->notice()->message.toStdString();
+    EXPECT_TRUE(held->refreshingAfterMove()) << "the item found gone is looked for again";
+}
+
+// One undo puts back every item of the move, each with its own check; what
+// could not come back yet stays offered, and what changed in the Trash is
+// asked about once for all.
+TEST_F(MoveSeveral, OneUndoPutsBackEveryItemOfTheMove)
+{
+    for (const EntryId id : {tree.a, tree.pictures, tree.report})
+        held->toggleMark(id);
+    const int walks = held.walk.count();
+    ASSERT_TRUE(dragToTrash(tree.report)) << "a drag of a marked row carries them all";
+    ASSERT_TRUE(held.moves->waitForCalls(1));
+    // In the order shown: report.pdf, pictures, A.
+    ASSERT_NO_FATAL_FAILURE(answerMoves(
+        {movedTo(u"/trash/files/report.pdf"_s), movedTo(u"/trash/files/pictures"_s), movedTo(u"/trash/files/A"_s)}));
+    ASSERT_EQ(held->undoableMoves().size(), 3u);
+    const std::vector<TrashedItem> items = held->undoableMoves();
+    ASSERT_TRUE(held.walk.waitForCalls(walks + 1));
+    publishRefresh({"photo.jpg", "notes.txt", "big.mov", "a.png", "b.png", "report.pdf"});
+
+    const TrashRestoreFailure taken{TrashRestoreProblem::nameTaken, 0};
+    const TrashRestoreFailure changedInTrash{TrashRestoreProblem::changedInTrash, 0};
+    held->undoLastMove();
+    ASSERT_TRUE(held.restores->waitForCalls(1));
+    ASSERT_NO_FATAL_FAILURE(answerRestores({taken, changedInTrash, std::nullopt}));
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(held.restores->request(index), items[std::size_t(index)]);
+    EXPECT_EQ(held->undoableMoves(), (std::vector<TrashedItem>{items[0], items[1]}));
+    EXPECT_TRUE(held->lastMove());
+    ASSERT_TRUE(held->notice());
+    EXPECT_EQ(held->notice()->title, u"无法撤销移到回收站"_s);
+    EXPECT_EQ(held->notice()->message, u"“report.pdf”：%1"_s.arg(taken.message()));
+    EXPECT_TRUE(held->refreshingAfterMove()) << "A is back";
+    held->dismissNotice(held->notice()->id);
+    ASSERT_TRUE(held.walk.waitForCalls(walks + 2));
+    publishRefresh({"a.png", "b.png", "report.pdf"});
+
+    // The name is free again: the next undo asks about the changed one alone.
+    held->undoLastMove();
+    ASSERT_TRUE(held.restores->waitForCalls(4));
+    ASSERT_NO_FATAL_FAILURE(answerRestores({std::nullopt, changedInTrash}));
+    ASSERT_TRUE(held->notice());
+    EXPECT_EQ(held->notice()->title, u"“pictures”在回收站中被修改过"_s);
+    EXPECT_EQ(held->undoableMoves(), std::vector<TrashedItem>{items[1]});
+    held->acceptNotice(held->notice()->id);
+    ASSERT_TRUE(held.restores->waitForCalls(6));
+    EXPECT_EQ(held.restores->request(5), items[1]);
+    EXPECT_EQ(held.lastRestoreCheck->load(), TrashRestoreCheck::sameItem);
+    ASSERT_NO_FATAL_FAILURE(answerRestores({std::nullopt}));
+    EXPECT_TRUE(held->undoableMoves().empty());
+    EXPECT_FALSE(held->lastMove()) << "all back: the confirmation goes too";
 }

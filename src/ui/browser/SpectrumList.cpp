@@ -499,7 +499,7 @@ void SpectrumList::updateStatusLine()
     if (done) {
         m_moveResultText->setText(*done);
         m_moveResult->setAccessibleName(*done);
-        m_undoMove->setVisible(lastMove && m_model.undoableMove().has_value());
+        m_undoMove->setVisible(lastMove && !m_model.undoableMoves().empty());
         m_undoMove->setEnabled(m_model.canUndoMove());
     } else if (skipped > 0) {
         const QString text = tr("%1 个路径未计入", nullptr, pluralCount(skipped)).arg(QLocale().toString(skipped));
@@ -539,6 +539,17 @@ bool SpectrumList::focusNeighbour(SpectrumRow *row, int step)
     return true;
 }
 
+void SpectrumList::markToNeighbour(SpectrumRow *row, int step)
+{
+    // The first Shift+arrow marks the row it starts from too.
+    if (!m_model.marking().anchor())
+        m_model.extendMarking(row->band().id);
+    if (!focusNeighbour(row, step))
+        return;
+    if (const auto *focused = qobject_cast<SpectrumRow *>(focusWidget()))
+        m_model.extendMarking(focused->band().id);
+}
+
 void SpectrumList::focusRowFromList(int step)
 {
     const QList<SpectrumRow *> shown = rows();
@@ -567,16 +578,32 @@ bool SpectrumList::eventFilter(QObject *watched, QEvent *event)
         if (m_clickActed)
             return true;
         break;
+    case QEvent::ShortcutOverride:
+        // Escape clears the marks before it closes the search.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_model.marking().isEmpty()) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::KeyPress: {
         // The rows' arrow keys move between rows, not along the focus chain,
-        // and their page keys turn the page rather than scroll.
+        // and their page keys turn the page rather than scroll. With Shift,
+        // the arrows mark the rows they pass.
         const auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Up:
-            focusNeighbour(row, -1);
+        case Qt::Key_Down: {
+            const int step = key->key() == Qt::Key_Up ? -1 : +1;
+            if (key->modifiers().testFlag(Qt::ShiftModifier))
+                markToNeighbour(row, step);
+            else
+                focusNeighbour(row, step);
             return true;
-        case Qt::Key_Down:
-            focusNeighbour(row, +1);
+        }
+        case Qt::Key_Escape:
+            if (m_model.marking().isEmpty())
+                break;
+            m_model.clearMarking();
             return true;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:

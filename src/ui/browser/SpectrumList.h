@@ -35,7 +35,8 @@ class WorkspaceModel;
 //
 // Keyboard: Up and Down move between the rows, and the row with the focus is
 // the selected one; Return or Space activates it, Page Up and Page Down turn
-// the page as the pager would. When the focused row's item leaves the page,
+// the page as the pager would. Shift+Up and Shift+Down mark the rows passed,
+// Ctrl+Space marks or unmarks the focused one, Escape clears the marks. When the focused row's item leaves the page,
 // the focus goes to the selected row, or else to the list itself, where Up
 // and Down take it back to a row.
 //
@@ -92,6 +93,8 @@ private:
     // the bands under the pointer are about to change.
     void turnPage(std::int64_t step);
     bool focusNeighbour(SpectrumRow *row, int step);
+    // Shift+Up or Shift+Down: the focus moves on and the marks reach it.
+    void markToNeighbour(SpectrumRow *row, int step);
     // Up or Down with the focus on the list itself: the selected row, else
     // the first or the last.
     void focusRowFromList(int step);

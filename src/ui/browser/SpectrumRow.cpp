@@ -4,6 +4,7 @@
 #include "ui/shared/EntryMenu.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/SymbolIcon.h"
+#include "ui/plot/BandDragImage.h"
 
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/FileSpectrumAppearance.h"
@@ -99,8 +100,8 @@ SpectrumRow::SpectrumRow(const SpectrumBand &band, WorkspaceModel &model, Spectr
         if (what.testAnyFlags({WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter,
                                WorkspaceModel::Change::FolderID, WorkspaceModel::Change::RemovedUsage}))
             updateTexts();
-        if (what.testAnyFlags(
-                {WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query, WorkspaceModel::Change::Filter}))
+        if (what.testAnyFlags({WorkspaceModel::Change::Selection, WorkspaceModel::Change::Query,
+                               WorkspaceModel::Change::Filter, WorkspaceModel::Change::Marked}))
             update();
     });
 }
@@ -191,6 +192,15 @@ void SpectrumRow::paintEvent(QPaintEvent *)
 
     const QRect content = rect().adjusted(horizontalInset, 0, -horizontalInset, 0);
 
+    // A marked item sits on the sage tint, under everything else.
+    if (isMarked()) {
+        QColor tint = sageColor();
+        tint.setAlphaF(0.2f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()), outlineRadius, outlineRadius);
+    }
+
     // Leading: the swatch.
     const QRect swatchSlot(content.left(), 0, swatchSlotWidth, height());
     paintSwatch(painter, swatchSlot, m_band);
@@ -278,8 +288,24 @@ void SpectrumRow::leaveEvent(QEvent *event)
         m_hover.setTarget(std::nullopt);
 }
 
+bool SpectrumRow::isMarked() const
+{
+    return m_model.marking().contains(m_band.id);
+}
+
 void SpectrumRow::mousePressEvent(QMouseEvent *event)
 {
+    // Ctrl marks or unmarks the item, Shift marks up to it: neither opens it.
+    const Qt::KeyboardModifiers marking = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->button() == Qt::LeftButton && marking && m_band.id >= 0) {
+        if (marking & Qt::ControlModifier)
+            m_model.toggleMark(m_band.id);
+        else
+            m_model.extendMarking(m_band.id);
+        m_pressed = false;
+        event->accept();
+        return;
+    }
     m_pressed = event->button() == Qt::LeftButton;
     m_pressPosition = event->position().toPoint();
     QAbstractButton::mousePressEvent(event);
@@ -302,6 +328,10 @@ void SpectrumRow::mouseMoveEvent(QMouseEvent *event)
 
 void SpectrumRow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+        m_model.toggleMark(m_band.id);
+        return;
+    }
     // Return activates as Space does; Space is handled by the base class.
     if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         click();
@@ -342,7 +372,10 @@ void SpectrumRow::dragOut()
     // once dragFinished() says so.
     auto *itemDrag = new QDrag(m_dragOwner ? m_dragOwner.get() : this);
     itemDrag->setMimeData(mimeData);
-    itemDrag->setPixmap(grab());
+    QPixmap image = grab();
+    if (mimeData->hasFormat(QString(trashDragMimeType)) && m_model.drag())
+        paintDragItemCount(image, static_cast<int>(m_model.drag()->items.size()));
+    itemDrag->setPixmap(image);
     itemDrag->setHotSpot(m_pressPosition);
     m_dragging = true;
     if (startDrag)

@@ -22,7 +22,9 @@ class WorkspaceModel;
 // or when it is selected and nothing is hovered. Keyboard focus and the
 // selection are one highlight: the row that takes the focus selects its item
 // (the remainder row selects nothing), so the move command acts on the row
-// the focus ring is on. Item rows can be dragged onto the trash well. The
+// the focus ring is on. Ctrl+click and Ctrl+Space mark or unmark the item,
+// Shift+click marks the items up to it; marked rows sit on a tint. Item rows
+// can be dragged onto the trash well, a marked one with all the marked. The
 // right button, the Menu key and Shift+F10 open the menu of the row's item.
 class SpectrumRow : public QAbstractButton, public AccessibleDetails
 {
@@ -40,6 +42,8 @@ public:
 
     // How strongly the outline shows now, from 0 to 1.
     double outlineOpacity() const;
+    // The item is among the marked ones, and sits on a tint.
+    bool isMarked() const;
 
     // The size and the type label as screen readers hear them.
     const QString &sizeText() const { return m_sizeText; }

@@ -35,6 +35,7 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     connect(m_plot, &VitrelPlot::activated, this, &SpectrumWorkspace::activate);
     connect(m_plot, &VitrelPlot::upRequested, &m_model, &WorkspaceModel::goUp);
     m_plot->dragPayload = [this](std::int64_t id) { return m_model.dragPayload(id); };
+    m_plot->draggedItemCount = [this] { return m_model.drag() ? int(m_model.drag()->items.size()) : 1; };
     connect(m_list, &SpectrumList::activated, this, &SpectrumWorkspace::activate);
     connect(m_legend, &SpectrumLegend::activated, this,
             [this](std::optional<FileSpectrum> spectrum) { m_model.showLargestFiles(spectrum); });
@@ -64,7 +65,7 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Selection, Change::Page,
                                Change::Revision, Change::Query, Change::Filter, Change::Matches, Change::Removed,
-                               Change::RemovedUsage, Change::Busy}))
+                               Change::RemovedUsage, Change::Busy, Change::Marked}))
             refresh();
         // The selection alone does not count: it follows the focus, in the
         // plot as in the list.
@@ -138,6 +139,8 @@ void SpectrumWorkspace::refresh()
         content.bands = pageBands(m_model, m_model.visibleIDs());
         content.scope = m_model.folderID();
         content.selected = m_model.selection();
+        const std::vector<EntryId> &marked = m_model.marking().ids();
+        content.marked = QList<std::int64_t>(marked.cbegin(), marked.cend());
         content.canGoUp = m_model.folderID() != 0 || m_model.showsResults();
     }
     content.revision = m_model.revision();

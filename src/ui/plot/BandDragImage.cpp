@@ -4,6 +4,7 @@
 #include "spectrum/SharedColors.h"
 #include "ui/common/PanelStyle.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,7 +24,7 @@ const QRectF nameRect(25, 9, 149, 18);
 
 } // namespace
 
-QPixmap bandDragImage(const SpectrumRay &ray, qreal devicePixelRatio)
+QPixmap bandDragImage(const SpectrumRay &ray, qreal devicePixelRatio, int itemCount)
 {
     if (!std::isfinite(devicePixelRatio) || devicePixelRatio <= 0)
         devicePixelRatio = 1;
@@ -48,5 +50,30 @@ QPixmap bandDragImage(const SpectrumRay &ray, qreal devicePixelRatio)
     painter.setPen(Qt::white);
     const QString name = QFontMetricsF(font).elidedText(ray.band.name, Qt::ElideMiddle, nameRect.width());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    painter.end();
+    paintDragItemCount(image, itemCount);
     return image;
+}
+
+void paintDragItemCount(QPixmap &image, int itemCount)
+{
+    if (itemCount < 2)
+        return;
+    const QString text = QCoreApplication::translate("BandDragImage", "%n 项", "items a drag carries", itemCount);
+    const QFont font = PanelStyle::textFont(PanelStyle::TextStyle::caption);
+    const QFontMetricsF metrics(font);
+    const QSizeF size = image.deviceIndependentSize();
+    // A pill in the control tint, over the trailing end of the picture.
+    const double height = std::ceil(metrics.height()) + 4;
+    const double width = std::ceil(metrics.horizontalAdvance(text)) + 14;
+    const QRectF badge(size.width() - width - 4, (std::min(size.height(), 35.0) - height) / 2, width, height);
+
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sageColor());
+    painter.drawRoundedRect(badge, height / 2, height / 2);
+    painter.setFont(font);
+    painter.setPen(panelColor());
+    painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
 }

@@ -140,19 +140,27 @@ void VitrelPlot::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_artworkPixmap);
 
-    const std::optional<SpectrumRay> ray = outlinedRay();
-    if (!ray)
-        return;
     // Drawn in layout coordinates; the widths are divided by the zoom so that
-    // the outline stays 4 and 1.5 points wide on screen.
+    // the outlines stay 4 and 1.5 points wide on screen. The marked items'
+    // rays first, in the tint, so that the ray in focus shows above them.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_camera.transform());
+    for (const SpectrumRay &marked : m_layout.rays) {
+        if (m_content.marked.contains(marked.band.id))
+            strokeOutline(painter, marked, sageColor());
+    }
+    if (const std::optional<SpectrumRay> ray = outlinedRay())
+        strokeOutline(painter, *ray, inkColor());
+}
+
+void VitrelPlot::strokeOutline(QPainter &painter, const SpectrumRay &ray, const QColor &ink) const
+{
     QColor shadow(Qt::black);
     shadow.setAlphaF(0.84f);
-    for (const auto &[colour, width] : {std::pair{shadow, 4.0}, std::pair{inkColor(), 1.5}}) {
+    for (const auto &[colour, width] : {std::pair{shadow, 4.0}, std::pair{ink, 1.5}}) {
         QPen pen(colour, width / m_camera.scale, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
         pen.setMiterLimit(10);
-        painter.strokePath(ray->path, pen);
+        painter.strokePath(ray.path, pen);
     }
 }
 
@@ -322,6 +330,7 @@ void VitrelPlot::syncPointer()
         m_pointer->drag = [this](std::int64_t bandId) -> std::optional<QByteArray> {
             return dragPayload ? dragPayload(bandId) : std::nullopt;
         };
+        m_pointer->draggedItemCount = [this] { return draggedItemCount ? draggedItemCount() : 1; };
     }
     m_pointer->setLayout(m_layout);
     m_pointer->setCamera(m_camera);

@@ -21,6 +21,8 @@
 #include <optional>
 
 class BandButton;
+class QColor;
+class QPainter;
 class PlotTitleBlock;
 class SpectrumHover;
 class VitrelPointer;
@@ -31,6 +33,7 @@ struct VitrelPlotContent {
     QUuid revision;                       // the model's revision: a change clears hover and focus
     std::int64_t scope = 0;               // the current folder's id, -2 for the welcome view
     std::optional<std::int64_t> selected; // outlined when nothing is hovered or focused
+    QList<std::int64_t> marked;           // every ray of these outlined in the tint
     QString title;                        // the title block is left out when empty
     std::optional<QString> caption;       // large second line, a byte total
     std::optional<QString> captionNote;   // small third line
@@ -67,6 +70,9 @@ public:
     // The drag payload of an item; nothing when it may not be dragged, and
     // nothing is dragged while this is unset.
     std::function<std::optional<QByteArray>(std::int64_t bandId)> dragPayload;
+    // How many items the drag whose payload was just given carries, for its
+    // picture; one unless set.
+    std::function<int()> draggedItemCount;
 
     const SpectrumLayout &spectrumLayout() const { return m_layout; }
     const SpectrumCamera &camera() const { return m_camera; }
@@ -120,6 +126,7 @@ private:
     // The band of the laid-out rays with this id, if one is shown.
     const SpectrumBand *bandOf(std::int64_t bandId) const;
     void paintArtwork();
+    void strokeOutline(QPainter &painter, const SpectrumRay &ray, const QColor &ink) const;
 
     VitrelPlotContent m_content;
     bool m_hasContent = false;

@@ -149,7 +149,7 @@ void VitrelPointer::dragOut(const SpectrumRay &ray)
     // drop disable the plot; the drag loop deletes it when it is over.
     auto *itemDrag = new QDrag(view);
     itemDrag->setMimeData(mimeData);
-    itemDrag->setPixmap(bandDragImage(ray, view->devicePixelRatioF()));
+    itemDrag->setPixmap(bandDragImage(ray, view->devicePixelRatioF(), draggedItemCount ? draggedItemCount() : 1));
     itemDrag->setHotSpot(bandDragHotSpot);
     run(itemDrag);
 }

@@ -42,6 +42,9 @@ public:
 
     // The drag payload of an item; nothing when it may not be dragged.
     std::function<std::optional<QByteArray>(std::int64_t bandId)> drag;
+    // How many items the drag whose payload was just given carries; one
+    // unless set.
+    std::function<int()> draggedItemCount;
 
     // Runs a drag out of the plot once it is set up, answering how it ended.
     // Runs the platform's drag loop unless replaced (as tests do, where there

@@ -1,5 +1,7 @@
 #include "EntryMenu.h"
 
+#include "platform/PluralCount.h"
+
 #include "workspace/WorkspaceModel.h"
 
 #include <QAction>
@@ -62,6 +64,9 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
         m_path = model.scan()->entryURL(*m_entry);
     else
         m_entry.reset();
+    // A marked item's menu moves all the marked ones.
+    if (const std::size_t count = m_entry ? model.itemsToActOn(m_entry).size() : 0; count > 1)
+        m_moveToTrash->setText(tr("将 %n 项移到回收站(&T)", nullptr, pluralCount(std::int64_t(count))));
 
     connect(m_open, &QAction::triggered, this, &EntryMenu::open);
     connect(m_show, &QAction::triggered, this, &EntryMenu::showInFileManager);
@@ -152,5 +157,5 @@ void EntryMenu::copyPath()
 void EntryMenu::moveToTrash()
 {
     if (m_entry)
-        m_model.moveEntryToTrash(*m_entry);
+        m_model.moveEntriesToTrash(m_model.itemsToActOn(m_entry));
 }

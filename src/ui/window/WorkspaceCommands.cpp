@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -164,7 +166,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
                                Change::Query, Change::Filter, Change::Selection, Change::Removed, Change::PendingSource,
-                               Change::RefreshingAfterMove, Change::History, Change::UndoableMove}))
+                               Change::RefreshingAfterMove, Change::History, Change::UndoableMove, Change::Marked}))
             refresh();
     });
     // Moving to the Trash and undoing it give way to text editing in a focused field.
@@ -226,8 +228,8 @@ bool WorkspaceCommands::canExportScan(const WorkspaceModel &model)
 
 bool WorkspaceCommands::canMoveSelectionToTrash(const WorkspaceModel &model)
 {
-    const std::optional<EntryId> selection = model.selection();
-    return selection && model.canMoveToTrash(*selection);
+    const std::vector<EntryId> items = model.itemsToActOn();
+    return std::any_of(items.cbegin(), items.cend(), [&](EntryId id) { return model.canMoveToTrash(id); });
 }
 
 std::optional<QString> WorkspaceCommands::selectedPath(const WorkspaceModel &model)

@@ -482,7 +482,7 @@ TEST_F(SpectrumListTest, ItemRowsDragTheirPayloadAndTheRemainderNever)
     dragAcross(row(u"report.pdf"_s));
     ASSERT_EQ(dragged.size(), 1);
     ASSERT_TRUE(held->drag());
-    EXPECT_EQ(held->drag()->item.url, u"/data/root/report.pdf"_s);
+    EXPECT_EQ(held->drag()->items.front().url, u"/data/root/report.pdf"_s);
     EXPECT_EQ(parseTrashDragPayload(dragged[0]), held->drag()->token);
     // A drag is not a click.
     EXPECT_TRUE(activated.isEmpty());
@@ -812,3 +812,61 @@ TEST_F(SpectrumListTest, PictureOfAFolderPage)
 }
 
 } // namespace
+
+// Several rows marked with the mouse and the keyboard, across the pages of a
+// folder, dragged together; Escape clears them.
+TEST_F(SpectrumListTest, CtrlAndShiftMarkRowsAcrossPagesAndADragCarriesThemAll)
+{
+    held->openFolder(tree.eight);
+    settle();
+    const auto marked = [this] {
+        QStringList names;
+        for (const EntryId id : held->marking().ids())
+            names.append(held->scan()->entry(id).nameString());
+        return names;
+    };
+
+    QTest::mouseClick(row(u"f1"_s), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(row(u"f3"_s), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(activated.isEmpty()) << "marking opens nothing";
+    EXPECT_EQ(marked(), QStringList({u"f1"_s, u"f3"_s}));
+    EXPECT_TRUE(row(u"f1"_s)->isMarked());
+    EXPECT_FALSE(row(u"f2"_s)->isMarked());
+    QTest::mouseClick(row(u"f1"_s), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(marked(), QStringList({u"f3"_s}));
+
+    // Shift+Down from the row last clicked marks from there to the rows passed.
+    ASSERT_TRUE(row(u"f1"_s)->hasFocus());
+    QTest::keyClick(row(u"f1"_s), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(row(u"f2"_s), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(row(u"f3"_s)->hasFocus());
+    EXPECT_EQ(marked(), QStringList({u"f1"_s, u"f2"_s, u"f3"_s}));
+    QTest::keyClick(row(u"f3"_s), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(marked(), QStringList({u"f1"_s, u"f2"_s})) << "Ctrl+Space unmarks the focused row";
+    EXPECT_TRUE(activated.isEmpty());
+
+    // On the next page, Shift+click reaches back over the page turned.
+    QTest::keyClick(row(u"f3"_s), Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(row(u"f3"_s), Qt::Key_PageDown);
+    settle();
+    ASSERT_EQ(rowNames(), QStringList({u"f7"_s}));
+    QTest::mouseClick(row(u"f7"_s), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), QStringList({u"f1"_s, u"f2"_s, u"f3"_s, u"f4"_s, u"f5"_s, u"f6"_s, u"f7"_s}));
+
+    // A drag of a marked row carries every marked item; its picture says so.
+    const QPoint start(40, 18);
+    const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
+    SpectrumRow *last = row(u"f7"_s);
+    QMouseEvent press(QEvent::MouseButtonPress, start, last->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(last, &press);
+    QMouseEvent move(QEvent::MouseMove, end, last->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(last, &move);
+    ASSERT_EQ(dragged.size(), 1);
+    ASSERT_TRUE(held->drag());
+    EXPECT_EQ(held->drag()->items.size(), 7u);
+
+    QTest::keyClick(last, Qt::Key_Escape);
+    EXPECT_TRUE(held->marking().isEmpty());
+    EXPECT_FALSE(last->isMarked());
+}

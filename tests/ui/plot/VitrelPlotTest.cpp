@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -561,4 +562,31 @@ TEST(VitrelPlot, SavesTheWelcomeViewAndAFolderPage)
     folder.plot->setContent(page);
     folder.hover.setTarget(SpectrumHover::Band{page.bands.first().id, FileSpectrum::video});
     EXPECT_TRUE(folder.window.grab().save(outputPath(u"plot-folder.png"_s)));
+}
+
+// Every ray of a marked item is outlined in the tint, whatever is hovered.
+TEST(VitrelPlot, MarkedItemsRaysAreOutlinedInTheTint)
+{
+    const auto tintedPixels = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (std::abs(colour.red() - 184) < 12 && std::abs(colour.green() - 210) < 12
+                    && std::abs(colour.blue() - 198) < 12)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    PlotWindow shown;
+    VitrelPlotContent content = contentOf(folderPage());
+    shown.plot->setContent(content);
+    const int before = tintedPixels(shown.plot->grab().toImage());
+    content.marked = {12, 14};
+    shown.plot->setContent(content);
+    const QImage marked = shown.plot->grab().toImage();
+    ASSERT_TRUE(marked.save(outputPath(u"vitrel-plot-marked.png"_s)));
+    EXPECT_GT(tintedPixels(marked), before + 100);
+    EXPECT_FALSE(shown.plot->outlinedRay()) << "marks are not the outline of the ray in focus";
 }

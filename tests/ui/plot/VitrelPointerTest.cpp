@@ -406,3 +406,21 @@ TEST(BandDragImage, ShortensALongNameInTheMiddle)
     EXPECT_GT(rightmostText, 150);
     EXPECT_LT(rightmostText, 175);
 }
+
+TEST(BandDragImage, SaysHowManyItemsTheDragCarries)
+{
+    SpectrumRay ray;
+    ray.type = FileSpectrum::image;
+    ray.band.name = u"photo.jpg"_s;
+    const QImage one = bandDragImage(ray, 1).toImage();
+    const QImage three = bandDragImage(ray, 1, 3).toImage();
+    ASSERT_TRUE(three.save(outputPath(u"band-drag-image-three.png"_s)));
+    EXPECT_EQ(one.size(), three.size());
+    // The badge sits at the trailing end, where one item's picture is plain panel.
+    int changed = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = one.width() / 2; x < one.width(); ++x)
+            changed += one.pixel(x, y) != three.pixel(x, y);
+    }
+    EXPECT_GT(changed, 100);
+}

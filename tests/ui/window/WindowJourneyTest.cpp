@@ -842,3 +842,106 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, LargestFilesJourney,
                          [](const testing::TestParamInfo<LargestFilesCase> &info) {
                              return std::string(info.param.tag);
                          });
+
+namespace {
+
+struct MarkedItemsCase {
+    InterfaceLanguage language;
+    const char *tag;
+    QString menuMove; // the menu's item for the three marked, without its shortcut mark
+    QString moved;    // the start of the status line after the move
+};
+
+class MarkedItemsJourney : public WindowJourney, public testing::WithParamInterface<MarkedItemsCase>
+{
+};
+
+} // namespace
+
+// Three rows marked with Ctrl+click, the menu of one of them offers to move
+// all three, Delete moves them, and one Ctrl+Z puts all three back as they
+// were.
+TEST_P(MarkedItemsJourney, MarkThreeRowsMoveThemAndTakeThemBack)
+{
+    const MarkedItemsCase &c = GetParam();
+    const InterfaceLanguageScope language(c.language);
+    ASSERT_TRUE(language.installed());
+    WorkspaceModel model(makeStartupSource(u"Test"_s));
+    ShownWindow shown(model);
+    WorkspaceWindow &window = shown.window;
+    model.scanChosenFolder(placePath());
+    ASSERT_TRUE(waitUntil([&] { return model.scan() && !model.pendingSource(); }));
+    ASSERT_TRUE(window.workspace());
+    SpectrumList &list = *window.workspace()->list();
+    const std::vector<std::string> items = {"report.pdf", "f09.dat", "f05.dat"};
+    std::vector<std::string> contents;
+    std::vector<ino_t> inodes;
+    for (const std::string &item : items) {
+        contents.push_back(readFile(path("place/" + item)));
+        inodes.push_back(inodeOf(path("place/" + item)));
+    }
+
+    // 1. Ctrl+click marks three rows; each sits on the tint, and the plot
+    // outlines their rays.
+    for (const std::string &item : items) {
+        SpectrumRow *row = shownChild<SpectrumRow>(list, u"spectrum-row-"_s + QString::fromStdString(item));
+        ASSERT_TRUE(row) << item << rowNames(list).join(u", "_s).toStdString() << model.folderID();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::ControlModifier, centreIn(window, row));
+    }
+    ASSERT_EQ(model.marking().ids().size(), 3u);
+    for (const std::string &item : items)
+        EXPECT_TRUE(shownChild<SpectrumRow>(list, u"spectrum-row-"_s + QString::fromStdString(item))->isMarked());
+    EXPECT_FALSE(shownChild<SpectrumRow>(list, u"spectrum-row-A"_s)->isMarked());
+    const VitrelPlot *plot = window.workspace()->findChild<VitrelPlot *>(u"spectrum-plot"_s);
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->content().marked.size(), 3);
+    EXPECT_TRUE(model.itemsToActOn() == model.marking().ids());
+    saveShot(window, u"window-marked-rows-%1.png"_s.arg(QString::fromUtf8(c.tag)));
+
+    // 2. The menu of a marked row moves all three; Escape closes it.
+    SpectrumRow *notes = shownChild<SpectrumRow>(list, u"spectrum-row-f09.dat"_s);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, centreIn(window, notes));
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    EXPECT_EQ(openMenu()->moveToTrashAction()->text().remove(u'&'), c.menuMove);
+    saveShotWithPopup(window, u"window-marked-menu-%1.png"_s.arg(QString::fromUtf8(c.tag)));
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() == nullptr; }));
+    ASSERT_TRUE(activateAgain(window));
+    EXPECT_EQ(model.marking().ids().size(), 3u) << "closing the menu keeps the marks";
+
+    // 3. Delete moves the three; the status line says how many and how much.
+    QTest::keyClick(&window, Qt::Key_Delete);
+    ASSERT_TRUE(
+        waitUntil([&] { return model.lastMove().has_value() && !model.movingItem() && !model.pendingSource(); }));
+    for (const std::string &item : items) {
+        EXPECT_FALSE(exists(path("place/" + item))) << item;
+        EXPECT_TRUE(exists(homeTrash() + "/files/" + item)) << item;
+        EXPECT_FALSE(shownChild<SpectrumRow>(list, u"spectrum-row-"_s + QString::fromStdString(item)));
+    }
+    EXPECT_FALSE(model.notice());
+    EXPECT_TRUE(model.lastMove()->startsWith(c.moved)) << model.lastMove()->toStdString();
+    EXPECT_TRUE(model.marking().isEmpty());
+    saveShot(window, u"window-marked-moved-%1.png"_s.arg(QString::fromUtf8(c.tag)));
+
+    // 4. One Ctrl+Z puts all three back, the same files with the same bytes.
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        return !model.movingItem() && !model.pendingSource() && !model.lastMove()
+            && shownChild<SpectrumRow>(list, u"spectrum-row-report.pdf"_s);
+    }));
+    EXPECT_FALSE(model.notice());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        EXPECT_EQ(readFile(path("place/" + items[index])), contents[index]) << items[index];
+        EXPECT_EQ(inodeOf(path("place/" + items[index])), inodes[index]) << items[index];
+        EXPECT_FALSE(exists(homeTrash() + "/files/" + items[index])) << items[index];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, MarkedItemsJourney,
+                         testing::Values(MarkedItemsCase{InterfaceLanguage::simplifiedChinese, "zh",
+                                                         u"将 3 项移到回收站(T)"_s, u"已将 3 项移到回收站（"_s},
+                                         MarkedItemsCase{InterfaceLanguage::english, "en", u"Move 3 Items to Trash"_s,
+                                                         u"Moved 3 items to the Trash ("_s}),
+                         [](const testing::TestParamInfo<MarkedItemsCase> &info) {
+                             return std::string(info.param.tag);
+                         });

@@ -839,7 +839,7 @@ TEST(NoticeAlert, AChangedItemGoesBackOnlyWhenTheUserAgrees)
     ASSERT_TRUE(waitUntil([&] { return !held->movingItem(); }));
     EXPECT_FALSE(held->notice());
     EXPECT_FALSE(held->lastMove());
-    EXPECT_FALSE(held->undoableMove());
+    EXPECT_TRUE(held->undoableMoves().empty());
 }
 
 // The whole road on real files: choose a folder, watch it scan, select a
