@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     , m_legend(new SpectrumLegend(model, this))
 {
     m_plot->setObjectName(u"spectrum-plot"_s);
+    m_plot->installEventFilter(this);
     m_plot->setHover(&m_hover);
     connect(m_plot, &VitrelPlot::activated, this, &SpectrumWorkspace::activate);
     connect(m_plot, &VitrelPlot::upRequested, &m_model, &WorkspaceModel::goUp);
@@ -180,6 +182,20 @@ void SpectrumWorkspace::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange)
         m_list->setFixedWidth(listWidth(width()));
     QWidget::changeEvent(event);
+}
+
+bool SpectrumWorkspace::eventFilter(QObject *watched, QEvent *event)
+{
+    // In the plot as in the list, Escape clears the marks before it closes
+    // the search; the plot knows nothing of the marks.
+    if (watched == m_plot && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_model.marking().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_model.clearMarking();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SpectrumWorkspace::showEvent(QShowEvent *event)

@@ -218,6 +218,23 @@ void dragOut(QWidget *row)
 
 } // namespace
 
+// With the keyboard in the plot, Escape clears the marks as it does in the list.
+TEST(SpectrumWorkspace, EscapeInThePlotClearsTheMarks)
+{
+    HeldModel held;
+    held.publish(disk, [] { return homeScan(); });
+    SpectrumWorkspace workspace(*held);
+    workspace.resize(1120, 720);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    held->toggleMark(idOf(*held, u"doc3.pdf"_s));
+    held->toggleMark(idOf(*held, u"doc4.pdf"_s));
+    ASSERT_EQ(held->marking().ids().size(), 2u);
+    workspace.plot()->setFocus();
+    QTest::keyClick(workspace.plot(), Qt::Key_Escape);
+    EXPECT_TRUE(held->marking().isEmpty());
+}
+
 TEST_F(WorkspaceOnDisk, ClicksAndHoverReachTheOtherSide)
 {
     SpectrumList *list = workspace->list();
