@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -105,9 +107,10 @@ bool setDescriptorLimit(rlim_t descriptors)
 TEST(WalkUnderStress, ReadersShareTheFoldersBelowAWideFolder)
 {
     // More items in the root than the readers may run ahead of the table:
-    // they must go on once the root's rows are in, not once its whole
-    // subtree is.
-    TemporaryTree tree;
+    // they must go on once the table is in the root, not once its rows are
+    // in, nor once its whole subtree is. On a tmpfs the folders, made last,
+    // are listed first, ahead of most of the root's rows.
+    TemporaryTree tree(tmpfsFolder());
     for (int index = 0; index < 17000; ++index)
         tree.file("f" + std::to_string(index));
     constexpr int folders = 400;
@@ -119,8 +122,10 @@ TEST(WalkUnderStress, ReadersShareTheFoldersBelowAWideFolder)
     }
 
     std::mutex mutex;
+    std::condition_variable readerListed;
     std::set<std::string> listed;
     std::set<std::string> listedByReaders;
+    bool builderWaitedInVain = false;
     const std::thread::id builder = std::this_thread::get_id();
     ScanTestSeams seams;
     seams.rewriteStatus = [&](std::string_view path, struct stat &) {
@@ -131,14 +136,24 @@ TEST(WalkUnderStress, ReadersShareTheFoldersBelowAWideFolder)
         if (slash == std::string_view::npos)
             return; // an item of the root
         const std::string folder(relative.substr(0, slash));
-        const std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         listed.insert(folder);
-        if (std::this_thread::get_id() != builder)
+        if (std::this_thread::get_id() != builder) {
             listedByReaders.insert(folder);
+            readerListed.notify_all();
+            return;
+        }
+        // The table's builder reads a sub-folder itself: the readers are free
+        // to read the others meanwhile, so one of them soon lists one. The
+        // bound only keeps a walk whose readers wait for nothing from hanging.
+        if (!builderWaitedInVain
+            && !readerListed.wait_for(lock, std::chrono::seconds(20), [&] { return !listedByReaders.empty(); }))
+            builderWaitedInVain = true;
     };
     const ScanResult result = walk(tree.root(), {WalkEngine::parallel, 2}, seams);
     ASSERT_TRUE(std::holds_alternative<DiskScan>(result)) << describe(result);
     EXPECT_EQ(listed.size(), std::size_t(folders));
+    EXPECT_FALSE(builderWaitedInVain) << "no reader listed a sub-folder while the table's builder read one";
     EXPECT_GE(listedByReaders.size() * 10, listed.size())
         << "the table's builder read " << listed.size() - listedByReaders.size() << " of " << listed.size()
         << " folders alone";

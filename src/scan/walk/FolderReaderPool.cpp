@@ -11,8 +11,9 @@
 
 namespace {
 
-// Listed items not yet in the table, beyond which readers wait for the
-// table to catch up: a few megabytes, whatever the size of the tree.
+// Listed items of folders the table has not entered yet, beyond which
+// readers wait for the table to catch up: a few megabytes, whatever the
+// size of the tree.
 constexpr std::int64_t waitingItemLimit = 16 * 1024;
 
 // Folder descriptors kept open for opening sub-folders from them, beyond

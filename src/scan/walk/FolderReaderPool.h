@@ -32,7 +32,8 @@ struct FolderReading {
 // (FolderOpener): no path from outside the walk is ever handed to the system.
 // A reader that finds no descriptor left takes one back from a folder that
 // nobody is opening through, or waits for another reader to close one.
-// Readers pause while too many listed items wait for the table.
+// Readers pause while too many listed items wait for the table to enter
+// their folders.
 class FolderReaderPool
 {
 public:
@@ -59,7 +60,8 @@ public:
     // `dropping`, as its rows are not wanted), and other folders meanwhile
     // rather than sleep. False when the walk stopped first.
     bool awaitRead(FolderTask &task, bool dropping, FolderReading &reading);
-    // `count` listed items went into the table: readers that paused for it may go on.
+    // The table entered folders of `count` listed items: readers that paused
+    // for it may go on.
     void tableTook(std::int64_t count);
 
     // Closes every descriptor and frees every listing below `root`. Only

@@ -20,9 +20,10 @@
 
 namespace {
 
-// The table's thread hands the items it has put in the table back to the
-// readers in batches of this many, and always before it waits for a folder.
-constexpr std::int64_t appendedBatch = 256;
+// The table's thread hands the items of the folders it has entered back to
+// the readers in batches of at least this many, and always before it waits
+// for a folder.
+constexpr std::int64_t enteredBatch = 256;
 
 // One folder being turned into rows, or a subtree being dropped.
 struct Frame {
@@ -54,12 +55,8 @@ public:
 private:
     bool appendListings();
     bool awaitListing(FolderTask &task, bool dropping);
-    void countAppended()
-    {
-        if (++m_appendedBatch == appendedBatch)
-            handBackAppended();
-    }
-    void handBackAppended();
+    void enter(FolderTask &task, EntryId id, bool dropping);
+    void handBackEntered();
     void addReadersIfWaitingOnDisk();
     bool fail(ScanFailure failure)
     {
@@ -79,7 +76,7 @@ private:
     FolderReaderPool m_pool;
     std::vector<Frame> m_frames;
     std::optional<FolderReading> m_tableReading; // for the folders this thread reads rather than wait
-    std::int64_t m_appendedBatch = 0;            // items in the table not yet handed back
+    std::int64_t m_enteredBatch = 0;             // items of entered folders not yet handed back
     DiskWaitGauge m_diskWait;
     std::uint32_t m_itemsSinceDiskWaitCheck = 0;
     ScanFailure m_failure;
@@ -167,7 +164,7 @@ bool ParallelWalk::appendListings()
     if (!awaitListing(m_root, false))
         return fail(ScanFailure::cancellation());
     m_reporter.reportIfDue(0);
-    m_frames.push_back({&m_root, 0});
+    enter(m_root, 0, false);
     while (!m_frames.empty()) {
         if (m_stop.stop_requested() || m_pool.failed())
             return fail(ScanFailure::cancellation());
@@ -184,7 +181,6 @@ bool ParallelWalk::appendListings()
             continue;
         }
         const ListedItem &item = folder.items[frame.nextItem++];
-        countAppended();
         if (++m_itemsSinceDiskWaitCheck == 4096) [[unlikely]]
             addReadersIfWaitingOnDisk();
         FolderTask *subfolder = item.kind == EntryKind::directory ? &folder.subfolders[frame.nextSubfolder++] : nullptr;
@@ -192,7 +188,7 @@ bool ParallelWalk::appendListings()
             if (subfolder) {
                 if (!awaitListing(*subfolder, true))
                     return fail(ScanFailure::cancellation());
-                m_frames.push_back({subfolder, 0, 0, 0, true});
+                enter(*subfolder, 0, true);
             }
             continue;
         }
@@ -217,12 +213,12 @@ bool ParallelWalk::appendListings()
         m_reporter.reportIfDue(id);
 
         if (kind == EntryKind::directory) {
-            m_frames.push_back({subfolder, id});
+            enter(*subfolder, id, false);
         } else if (subfolder) {
             // Read ahead for nothing; dropped with all below it.
             if (!awaitListing(*subfolder, true))
                 return fail(ScanFailure::cancellation());
-            m_frames.push_back({subfolder, id, 0, 0, true});
+            enter(*subfolder, id, true);
         }
     }
     return true;
@@ -233,16 +229,28 @@ bool ParallelWalk::awaitListing(FolderTask &task, bool dropping)
     if (task.state.load(std::memory_order_acquire) == FolderTask::State::read)
         return true;
     // Readers may be waiting for the table to catch up.
-    handBackAppended();
+    handBackEntered();
     return m_pool.awaitRead(task, dropping, *m_tableReading);
 }
 
-void ParallelWalk::handBackAppended()
+void ParallelWalk::enter(FolderTask &task, EntryId id, bool dropping)
 {
-    if (m_appendedBatch == 0)
+    m_frames.push_back({&task, id, 0, 0, dropping});
+    // The readers run ahead of the folders the table has entered, not of
+    // its rows: the items of a wide folder, which stay in memory until its
+    // subtree is done whatever the readers do, must not hold them back from
+    // the sub-folders the table is about to go into.
+    m_enteredBatch += static_cast<std::int64_t>(task.items.size());
+    if (m_enteredBatch >= enteredBatch)
+        handBackEntered();
+}
+
+void ParallelWalk::handBackEntered()
+{
+    if (m_enteredBatch == 0)
         return;
-    m_pool.tableTook(m_appendedBatch);
-    m_appendedBatch = 0;
+    m_pool.tableTook(m_enteredBatch);
+    m_enteredBatch = 0;
 }
 
 void ParallelWalk::addReadersIfWaitingOnDisk()
