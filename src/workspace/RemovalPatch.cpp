@@ -4,13 +4,7 @@
 
 bool RemovalPatch::isRemoved(const DiskScan &scan, EntryId id) const
 {
-    if (m_ids.empty())
-        return false;
-    for (std::optional<EntryId> at = id; at; at = scan.parent(*at)) {
-        if (m_ids.contains(*at))
-            return true;
-    }
-    return false;
+    return scan.isAtOrBelowAnyOf(id, m_ids);
 }
 
 std::int64_t RemovalPatch::adjustedBytes(const DiskScan &scan, EntryId id) const

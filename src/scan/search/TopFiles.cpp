@@ -7,22 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// Whether the entry, or one above it, went to the Trash.
-bool isRemoved(const DiskScan &scan, EntryId id, const std::set<EntryId> &removed)
-{
-    if (removed.empty())
-        return false;
-    for (std::optional<EntryId> at = id; at; at = scan.parent(*at)) {
-        if (removed.contains(*at))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 std::optional<SearchMatches> findTopFiles(const DiskScan &scan, const TopFilesQuery &query, std::stop_token stop)
 {
     return findTopFiles(scan, query, QLocale::system(), std::move(stop));
@@ -32,7 +16,7 @@ std::optional<SearchMatches> findTopFiles(const DiskScan &scan, const TopFilesQu
                                           std::stop_token stop)
 {
     SearchMatches result;
-    if (!scan.contains(query.folder) || isRemoved(scan, query.folder, query.removed))
+    if (!scan.contains(query.folder) || scan.isAtOrBelowAnyOf(query.folder, query.removed))
         return stop.stop_requested() ? std::nullopt : std::optional(result);
 
     const EntryId end = subtreeEnd(scan, query.folder);

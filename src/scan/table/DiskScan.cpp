@@ -218,6 +218,17 @@ std::vector<EntryId> DiskScan::ancestry(EntryId id) const
     return chain;
 }
 
+bool DiskScan::isAtOrBelowAnyOf(EntryId id, const std::set<EntryId> &entries) const
+{
+    if (entries.empty())
+        return false;
+    for (std::optional<EntryId> at = id; at; at = parent(*at)) {
+        if (entries.contains(*at))
+            return true;
+    }
+    return false;
+}
+
 QString DiskScan::entryURL(EntryId id) const
 {
     const std::vector<EntryId> chain = ancestry(id);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ public:
 
     // Ids from the root to the entry, both included, root first.
     std::vector<EntryId> ancestry(EntryId id) const;
+    // Whether the entry, or a folder above it, is one of `entries` (the
+    // entries moved to the Trash, say, each standing for its subtree).
+    bool isAtOrBelowAnyOf(EntryId id, const std::set<EntryId> &entries) const;
     // The entry's absolute path: the root location plus one component per ancestor.
     QString entryURL(EntryId id) const;
 
