@@ -68,9 +68,12 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
+        // Counting the lanes reads every item shown: only when those change.
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches,
-                               Change::Removed, Change::RemovedUsage, Change::Busy}))
+                               Change::Removed, Change::RemovedUsage}))
             refresh();
+        else if (what.testFlag(Change::Busy))
+            refreshEnabled();
     });
     refresh();
 }
@@ -93,12 +96,19 @@ void SpectrumLegend::refresh()
         LegendChip *chip = m_chips[rawValue(lane.spectrum)];
         chip->setFigures(QCoreApplication::translate("SpectrumLegend", "%1 · %2", "a class's size and share")
                              .arg(formatShownSize(lane.bytes, locale), shareText(lane.share, locale)));
-        chip->setEnabled(!m_model.isBusy());
     }
-    m_allFiles->setEnabled(!m_model.isBusy());
+    refreshEnabled();
     m_columns = 0;
     layOut();
     setVisible(!m_lanes.empty());
+}
+
+void SpectrumLegend::refreshEnabled()
+{
+    // What a chip does waits while the model is busy, as the rows do.
+    for (LegendChip *chip : std::as_const(m_chips))
+        chip->setEnabled(!m_model.isBusy());
+    m_allFiles->setEnabled(!m_model.isBusy());
 }
 
 int SpectrumLegend::columnsFor(int width) const

@@ -51,6 +51,7 @@ protected:
 
 private:
     void refresh();
+    void refreshEnabled();
     // Puts the chips of the lanes in as many columns as the width holds.
     void layOut();
     int columnsFor(int width) const;
