@@ -241,6 +241,14 @@ protected:
         return true;
     }
 
+    // Waits until the application is up, its window framed and found, and
+    // its list shows its first row.
+    void waitForTheWindowAndItsList(LaunchedApplication &application)
+    {
+        ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
+        ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
+        ASSERT_NO_FATAL_FAILURE(waitForTheList());
+    }
     // Waits until the list shows its first row.
     void waitForTheList() const
     {
@@ -348,9 +356,7 @@ TEST_F(RealDisplay, KeysActOnTheRowsAfterGoingInAndOut)
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")));
-    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
-    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_NO_FATAL_FAILURE(waitForTheList());
+    ASSERT_NO_FATAL_FAILURE(waitForTheWindowAndItsList(application));
     const auto albumsShown = [&] { return hasInk(windowPicture(), thirdRowText); };
 
     // Right after the launch, before any click: Down selects the first row,
@@ -384,9 +390,7 @@ TEST_F(RealDisplay, AClassOfTheLegendListsItsFilesAlone)
     makeAlbumsPlace();
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")));
-    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
-    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_NO_FATAL_FAILURE(waitForTheList());
+    ASSERT_NO_FATAL_FAILURE(waitForTheWindowAndItsList(application));
 
     // The chips' coloured dots stand at the left of the plot's foot; the
     // first one found from the top is the first chip's: the images of cover.jpg.
@@ -438,9 +442,7 @@ TEST_F(RealDisplay, AnUnreadableFolderSaysSo)
 
     LaunchedApplication application(QString::fromStdString(tree.path("place")),
                                     QString::fromStdString(tree.path("data")), LaunchedApplication::User::nobody);
-    ASSERT_TRUE(application.process().waitForStarted(longWaitMs));
-    ASSERT_TRUE(findWindow()) << "no window named Orvella appeared";
-    ASSERT_NO_FATAL_FAILURE(waitForTheList());
+    ASSERT_NO_FATAL_FAILURE(waitForTheWindowAndItsList(application));
     savePicture(windowPicture(), u"real-display-unreadable-row.png"_s);
 
     // notes.txt (12 KB) comes before secret's own 4 KB: the second row,

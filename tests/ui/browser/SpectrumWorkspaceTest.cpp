@@ -95,14 +95,24 @@ TEST(SpectrumWorkspace, PlotTextsFollowTheSearchTheFolderAndTheVolume)
     EXPECT_FALSE(root.captionNote);
 }
 
-TEST(SpectrumWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
+// The workspace of the home scan, shown at the window's first size.
+class ShownWorkspace : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        held.publish(disk, [] { return homeScan(); });
+        workspace.resize(1120, 720);
+        workspace.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    }
+
     HeldModel held;
-    held.publish(disk, [] { return homeScan(); });
-    SpectrumWorkspace workspace(*held);
-    workspace.resize(1120, 720);
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    SpectrumWorkspace workspace{*held};
+};
+
+TEST_F(ShownWorkspace, ThePlotShowsThePageAndActivatesThroughTheModel)
+{
 
     VitrelPlot *plot = workspace.plot();
     EXPECT_EQ(plot->objectName(), u"spectrum-plot"_s);
@@ -219,14 +229,8 @@ void dragOut(QWidget *row)
 } // namespace
 
 // With the keyboard in the plot, Escape clears the marks as it does in the list.
-TEST(SpectrumWorkspace, EscapeInThePlotClearsTheMarks)
+TEST_F(ShownWorkspace, EscapeInThePlotClearsTheMarks)
 {
-    HeldModel held;
-    held.publish(disk, [] { return homeScan(); });
-    SpectrumWorkspace workspace(*held);
-    workspace.resize(1120, 720);
-    workspace.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
     held->toggleMark(idOf(*held, u"doc3.pdf"_s));
     held->toggleMark(idOf(*held, u"doc4.pdf"_s));
     ASSERT_EQ(held->marking().ids().size(), 2u);
