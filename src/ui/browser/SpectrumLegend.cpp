@@ -49,22 +49,23 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_grid(new QGridLayout(this))
-    , m_allFiles(new LinkButton(QCoreApplication::translate("SpectrumLegend", "最大的文件"), this))
 {
     setObjectName(u"spectrum-legend"_s);
     setAccessibleName(QCoreApplication::translate("SpectrumLegend", "文件类型"));
     m_grid->setContentsMargins(12, 0, 12, 0);
     m_grid->setHorizontalSpacing(horizontalSpacing);
     m_grid->setVerticalSpacing(2);
-    // The largest files of every class, after the chips.
-    m_allFiles->setObjectName(u"legend-largest-files"_s);
-    connect(m_allFiles, &QAbstractButton::clicked, this, [this] { Q_EMIT activated(std::nullopt); });
     for (const FileSpectrum spectrum : allFileSpectra) {
         auto *chip = new LegendChip(spectrum, this);
         chip->hide();
         connect(chip, &QAbstractButton::clicked, this, [this, spectrum] { Q_EMIT activated(spectrum); });
         m_chips.append(chip);
     }
+    // The largest files of every class, after the chips: made after them, so
+    // that Tab reaches it after them too.
+    m_allFiles = new LinkButton(QCoreApplication::translate("SpectrumLegend", "最大的文件"), this);
+    m_allFiles->setObjectName(u"legend-largest-files"_s);
+    connect(m_allFiles, &QAbstractButton::clicked, this, [this] { Q_EMIT activated(std::nullopt); });
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {

@@ -58,7 +58,7 @@ private:
 
     WorkspaceModel &m_model;
     QGridLayout *m_grid;
-    LinkButton *m_allFiles;
+    LinkButton *m_allFiles = nullptr;
     QList<LegendChip *> m_chips; // one per class, in spectrum order
     std::vector<LegendLane> m_lanes;
     int m_columns = 0; // as laid out; 0 when the chips must be laid out again
