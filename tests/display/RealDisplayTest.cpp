@@ -144,6 +144,17 @@ QRect clientRect(const QString &window)
                  values.value(u"Width"_s), values.value(u"Height"_s));
 }
 
+// A copy of `file` at `copy` that every user may read and run.
+QString copyForEveryone(const QString &file, const QString &copy)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return file;
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return copy;
+}
+
 class LaunchedApplication
 {
 public:
@@ -169,7 +180,16 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         // dbus-run-session ends the bus with the program and passes on its
         // exit code.
-        QStringList command{u"dbus-run-session"_s, u"--"_s, QStringLiteral(ORVELLA_APP_PATH), folder};
+        QString program = QStringLiteral(ORVELLA_APP_PATH);
+        if (user == User::nobody) {
+            // The build may lie in a folder that only its owner may enter (a
+            // clone in a folder of mktemp -d): nobody runs copies in dataHome.
+            program = copyForEveryone(program, dataHome + u"/orvella"_s);
+            environment.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s
+                                                      + copyForEveryone(QStringLiteral(ORVELLA_LSAN_SUPPRESSIONS),
+                                                                        dataHome + u"/lsan.supp"_s));
+        }
+        QStringList command{u"dbus-run-session"_s, u"--"_s, program, folder};
         if (user == User::nobody) {
             environment.insert(u"HOME"_s, dataHome);
             environment.remove(u"XDG_RUNTIME_DIR"_s);
