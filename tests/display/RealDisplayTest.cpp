@@ -185,9 +185,17 @@ public:
             // The build may lie in a folder that only its owner may enter (a
             // clone in a folder of mktemp -d): nobody runs copies in dataHome.
             program = copyForEveryone(program, dataHome + u"/orvella"_s);
-            environment.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s
-                                                      + copyForEveryone(QStringLiteral(ORVELLA_LSAN_SUPPRESSIONS),
-                                                                        dataHome + u"/lsan.supp"_s));
+            // The sanitizers' suppression files likewise.
+            for (const QString &sanitizer : {u"LSAN_OPTIONS"_s, u"TSAN_OPTIONS"_s}) {
+                QStringList options = environment.value(sanitizer).split(u':', Qt::SkipEmptyParts);
+                for (QString &option : options) {
+                    if (option.startsWith(u"suppressions="_s))
+                        option = u"suppressions="_s
+                               + copyForEveryone(option.section(u'=', 1), dataHome + u'/' + sanitizer + u".supp"_s);
+                }
+                if (!options.isEmpty())
+                    environment.insert(sanitizer, options.join(u':'));
+            }
         }
         QStringList command{u"dbus-run-session"_s, u"--"_s, program, folder};
         if (user == User::nobody) {
