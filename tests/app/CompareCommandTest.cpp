@@ -5,7 +5,7 @@
 
 #include "TerminalProgram.h"
 
-#include "../scan/ChangingTree.h"
+#include "support/ChangingTree.h"
 #include "support/ChildProcess.h"
 
 #include <QByteArray>

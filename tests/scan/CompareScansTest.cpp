@@ -3,7 +3,7 @@
 // or read back from a scan file (ours, and ncdu's where it is installed);
 // the largest changes below a folder; what cannot be told apart.
 
-#include "ChangingTree.h"
+#include "support/ChangingTree.h"
 
 #include "scan/compare/CompareScans.h"
 #include "scan/compare/LargestChanges.h"

@@ -1,4 +1,4 @@
-#include "ChangingTree.h"
+#include "support/ChangingTree.h"
 
 #include <filesystem>
 #include <set>
