@@ -59,7 +59,8 @@ void WorkspaceModel::dropMarkingOfOtherList()
     // A new scan of the same place renumbers the folder shown without
     // showing another: publishScan carries the marks over itself.
     const bool otherList = m_changes.testAnyFlags({Change::Query, Change::Filter})
-                        || (m_changes.testFlag(Change::FolderID) && !m_changes.testFlag(Change::Scan));
+                        || (m_changes.testAnyFlags({Change::FolderID, Change::Comparison})
+                            && !m_changes.testFlag(Change::Scan));
     if (otherList)
         setMarking(Marking());
 }

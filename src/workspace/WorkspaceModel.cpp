@@ -25,7 +25,7 @@ WorkspaceModel::~WorkspaceModel()
 
 bool WorkspaceModel::isBusy() const
 {
-    return m_movingItem || (m_pendingSource && !m_refreshingAfterMove);
+    return m_movingItem || (m_pendingSource && !m_refreshingAfterMove) || m_pendingComparison;
 }
 
 QString WorkspaceModel::chooserFolder() const
@@ -67,6 +67,10 @@ void WorkspaceModel::markChanged(Change which)
 {
     Q_ASSERT(m_batchDepth > 0);
     m_changes |= which;
+    if (Changes({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches, Change::Removed,
+                 Change::RemovedUsage, Change::Comparison})
+            .testFlag(which))
+        m_comparedRows.reset();
 }
 
 void WorkspaceModel::sendNotifications()

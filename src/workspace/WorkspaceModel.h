@@ -3,9 +3,11 @@
 #include "BackgroundThreads.h"
 #include "FileFilter.h"
 #include "FolderHistory.h"
+#include "ItemChange.h"
 #include "Marking.h"
 #include "MainThreadQueue.h"
 #include "ScanSource.h"
+#include "ShownComparison.h"
 #include "TrashState.h"
 #include "WorkspaceNotice.h"
 #include "WorkspaceServices.h"
@@ -14,9 +16,11 @@
 #include "scan/search/NameSearch.h"
 #include "scan/table/ScanFailure.h"
 #include "scan/table/ScanProgress.h"
+#include "scan/compare/CompareScans.h"
 #include "trash/TrashCandidate.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -91,6 +95,9 @@ public:
         Busy = 1u << 21,
         Filter = 1u << 22,
         Marked = 1u << 23,
+        Comparison = 1u << 24,
+        PendingComparison = 1u << 25,
+        PreviousScan = 1u << 26,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -164,6 +171,44 @@ public:
     // The list shows results (of a search or a filter), not a folder's items.
     bool showsResults() const { return hasQuery() || m_fileFilter.has_value(); }
 
+    // --- Comparing with an earlier scan of the place.
+    // The comparison the list and the plot show instead of the plain scan;
+    // absent for the plain scan. Its later scan is always scan(). A rescan
+    // of the same place, the quiet one after a move included, compares the
+    // new scan with the same earlier one before it is published; a scan of
+    // another place ends the comparison.
+    const std::optional<ShownComparison> &comparison() const { return m_comparison; }
+    // The comparison being made in the background, with progress(); absent
+    // when none is. The model is busy meanwhile, and cancelScan() stops it.
+    const std::optional<ComparisonInFlight> &pendingComparison() const { return m_pendingComparison; }
+    // The scan this place showed before its last rescan (the quiet refresh
+    // after a move does not count), kept in memory only, to compare with.
+    bool hasPreviousScan() const { return m_previousScan.scan != nullptr; }
+    // Compares the scan shown with the previous scan of the place; nothing
+    // without one, while busy, or while a comparison with it is shown.
+    void compareWithPrevious();
+    // Asks for the chooser of a scan file to compare with
+    // (comparisonFileChooserRequested); nothing without a scan or while busy.
+    void chooseComparisonFile();
+    // Reads a scan file in the background and compares the scan shown with
+    // it, as the earlier scan; its root may be at another path when its top
+    // folder has the same name. A file that cannot be read, or a scan of
+    // another place, becomes the notice and leaves what is shown as it was.
+    void compareWithScanFile(const QString &path);
+    // Returns to the plain scan, at the same folder.
+    void leaveComparison();
+    // While comparing, the rows the list shows, in its order (orderByChange):
+    // the current folder's items, what went from it included, or the
+    // results' items; what went to the Trash since is left out. Empty
+    // without a comparison. visibleIDs() are the same less the gone rows.
+    std::vector<ChangeRow> comparedRows() const;
+    // A row's change as shown, what went to the Trash since the later scan
+    // taken off; the same for a row outside the comparison.
+    ItemChange itemChange(ChangeRow row) const;
+    // The lanes of everything the list shows, on every page: the classes'
+    // usage, or while comparing what each class gained.
+    FileSpectrumUsage shownLanes() const;
+
     // --- The scan in flight.
     const std::optional<ScanSource> &pendingSource() const { return m_pendingSource; }
     // The scan in flight is the quiet refresh after a move to the Trash.
@@ -218,7 +263,8 @@ public:
     // true only for the quiet refresh after a move, which shows no progress.
     // Nothing while a move is in flight.
     void startScan(const ScanSource &source, bool afterMove = false);
-    // Stops the scan in flight, if any, and forgets it. What is shown stays.
+    // Stops the scan in flight, if any, and forgets it, and so the comparison
+    // being made. What is shown stays.
     void cancelScan();
 
     // --- Scan files.
@@ -256,7 +302,8 @@ public:
 
     // --- Navigation and the figures to show.
     // The ids shown now: the matches while there is a query, else the current
-    // folder's children; entries moved to the Trash are left out.
+    // folder's children; entries moved to the Trash are left out. While
+    // comparing, in the comparison's order (comparedRows()).
     std::vector<EntryId> visibleIDs() const;
     // From the root to the current folder; empty without a scan.
     std::vector<EntryId> breadcrumbPath() const;
@@ -302,6 +349,12 @@ public:
     void goForward();
     // Moves the page by `step`, staying within the pages there are.
     void turnPage(std::int64_t step);
+    // How many items the list shows, on all its pages: visibleIDs(), and
+    // while comparing the gone items too.
+    std::int64_t shownItemCount() const;
+    // Where an item stands in the list shown, counting from 0 on the first
+    // page; nothing when it is not shown.
+    std::optional<std::int64_t> shownPosition(EntryId id) const;
     // Pulls the page back into range after the list changed.
     void clampPage();
 
@@ -365,6 +418,9 @@ Q_SIGNALS:
     void folderChooserRequested();
     // The user asked to pick a scan file to open; the window shows the chooser.
     void scanFileChooserRequested();
+    // The user asked to pick a scan file to compare with; the window shows
+    // the chooser, which calls compareWithScanFile.
+    void comparisonFileChooserRequested();
 
 private:
     // Holds back the notification of an operation until the outermost
@@ -382,6 +438,29 @@ private:
     };
 
     using ScanOutcome = std::variant<std::shared_ptr<const DiskScan>, ScanFailure>;
+    // A scan with when it was made.
+    struct DatedScan {
+        std::shared_ptr<const DiskScan> scan;
+        QDateTime madeAt;
+    };
+    // What a comparison compares the published scan with: the earlier scan
+    // and where it came from.
+    struct ComparisonBasis {
+        DatedScan earlier;
+        ComparisonBaseline baseline = ComparisonBaseline::previousScan;
+        QString file;
+    };
+    // A comparison made, with the basis to make it again after a rescan.
+    struct ComparisonMade {
+        ShownComparison shown;
+        ComparisonBasis basis;
+    };
+    // Why a comparison was not made, as the notice tells it.
+    struct ComparisonRefusal {
+        QString title;
+        QString message;
+    };
+    using ComparisonOutcome = std::variant<ComparisonMade, ComparisonRefusal>;
 
     template<typename T>
     void assign(T &field, T value, Change which);
@@ -390,7 +469,25 @@ private:
 
     ScanProgressHandler progressHandler(const QUuid &scanId);
     void publishProgress(const QUuid &scanId, const ScanProgress &report);
-    void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId);
+    void publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId, const QDateTime &madeAt,
+                     std::optional<ComparisonOutcome> comparison);
+    // The comparison basis shown now, for a rescan of the same place to keep.
+    std::optional<ComparisonBasis> shownComparisonBasis() const;
+    // Compares `later` with the basis, on the calling thread; nothing when
+    // stopped.
+    static std::optional<ComparisonOutcome> compareWithBasis(const ComparisonBasis &basis, const DatedScan &later,
+                                                             std::stop_token stop,
+                                                             const CompareProgressHandler &progress = {});
+    // Compares the published scan with `basis` or, without one, with the
+    // scan file at `file`, read first.
+    void startComparison(std::optional<ComparisonBasis> basis, const QString &file);
+    void publishComparisonProgress(const QUuid &taskId, const ScanProgress &report, bool comparing);
+    void publishComparison(ComparisonOutcome outcome, const QUuid &taskId);
+    // Shows a comparison outcome: the comparison, or the notice of its failure.
+    void showComparisonOutcome(ComparisonOutcome outcome);
+    void setComparison(std::optional<ShownComparison> comparison);
+    void setPreviousScan(DatedScan previous);
+    void cancelComparison();
     void finishExport(const QString &path, const std::optional<QString> &failure);
     void publishMatches(const std::stop_token &task, std::optional<SearchMatches> result);
     // What the task of the filter shown asks for; nothing without a filter.
@@ -472,6 +569,16 @@ private:
     std::optional<WorkspaceNotice> m_notice;
     TrashState m_trash;
     FolderHistory m_history;
+    QDateTime m_scanMadeAt;
+    DatedScan m_previousScan;
+    std::optional<ShownComparison> m_comparison;
+    // The comparison basis that m_comparison compares with.
+    std::optional<ComparisonBasis> m_comparisonBasis;
+    std::optional<ComparisonInFlight> m_pendingComparison;
+    std::optional<std::stop_source> m_comparisonTask;
+    std::optional<QUuid> m_comparisonID;
+    // What comparedRows() gave last; dropped by any change of what it lists.
+    mutable std::optional<std::vector<ChangeRow>> m_comparedRows;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;

@@ -9,6 +9,14 @@ std::vector<EntryId> WorkspaceModel::visibleIDs() const
     std::vector<EntryId> ids;
     if (!m_scan)
         return ids;
+    if (m_comparison) {
+        // The comparison's order, less what is gone.
+        for (const ChangeRow row : comparedRows()) {
+            if (const std::optional<EntryId> id = m_comparison->table->newEntry(row))
+                ids.push_back(*id);
+        }
+        return ids;
+    }
     if (showsResults()) {
         if (m_matches)
             ids = m_matches->ids;
@@ -102,9 +110,8 @@ void WorkspaceModel::goUp()
     const EntryId left = m_folderID;
     openFolder(*parent);
     // Show the page holding the folder just left, and highlight it there.
-    const std::vector<EntryId> ids = visibleIDs();
-    if (const auto found = std::find(ids.begin(), ids.end(), left); found != ids.end())
-        setPage((found - ids.begin()) / pageSize);
+    if (const std::optional<std::int64_t> position = shownPosition(left))
+        setPage(*position / pageSize);
     setSelection(left);
 }
 
@@ -132,20 +139,40 @@ void WorkspaceModel::clampPage()
     setPage(std::min(m_page, lastPage()));
 }
 
-std::int64_t WorkspaceModel::lastPage() const
+std::int64_t WorkspaceModel::shownItemCount() const
 {
-    // What visibleIDs() would hold, counted without building the list.
+    // What the list would hold, counted without building it.
     const auto visibleCount = [this](const auto &ids) -> std::int64_t {
         if (m_trash.removals.isEmpty())
             return static_cast<std::int64_t>(ids.size());
         return std::count_if(ids.begin(), ids.end(), [this](EntryId id) { return !isRemoved(id); });
     };
-    std::int64_t count = 0;
+    if (m_comparison)
+        return static_cast<std::int64_t>(comparedRows().size());
     if (m_scan && showsResults())
-        count = m_matches ? visibleCount(m_matches->ids) : 0;
-    else if (m_scan)
-        count = visibleCount(m_scan->children(m_folderID));
+        return m_matches ? visibleCount(m_matches->ids) : 0;
+    if (m_scan)
+        return visibleCount(m_scan->children(m_folderID));
+    return 0;
+}
+
+std::int64_t WorkspaceModel::lastPage() const
+{
+    const std::int64_t count = shownItemCount();
     return count == 0 ? 0 : (count - 1) / pageSize;
+}
+
+std::optional<std::int64_t> WorkspaceModel::shownPosition(EntryId id) const
+{
+    if (m_comparison) {
+        const std::vector<ChangeRow> rows = comparedRows();
+        const std::optional<ChangeRow> row = m_comparison->table->rowOf(id);
+        const auto found = row ? std::find(rows.begin(), rows.end(), *row) : rows.end();
+        return found != rows.end() ? std::optional<std::int64_t>(found - rows.begin()) : std::nullopt;
+    }
+    const std::vector<EntryId> ids = visibleIDs();
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found != ids.end() ? std::optional<std::int64_t>(found - ids.begin()) : std::nullopt;
 }
 
 void WorkspaceModel::setFolderID(EntryId id)

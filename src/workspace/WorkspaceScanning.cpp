@@ -5,6 +5,8 @@
 #include "EntryLookup.h"
 #include "PlaceSources.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -56,23 +58,41 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
 
     // The quiet refresh gets no handler, so it never touches progress.
     ScanProgressHandler handler = afterMove ? ScanProgressHandler() : progressHandler(scanId);
+    // A rescan of the place compared keeps the comparison: the new scan is
+    // compared with the same earlier one before both are published.
+    std::optional<ComparisonBasis> basis;
+    if (m_source && isSamePlace(*m_source, source))
+        basis = shownComparisonBasis();
     m_scanTask = m_threads.start("orvella-walk", TaskPriority::userInitiated,
                                  [this, poster = m_mainThread.poster(),
                                   scanner = source.isScanFile() ? m_services.readScanFile : m_services.walk,
-                                  handler = std::move(handler), source, scanId](std::stop_token stop) {
+                                  handler = std::move(handler), source, scanId,
+                                  basis = std::move(basis)](std::stop_token stop) {
                                      ScanResult result = scanner(source.url, stop, handler);
                                      // A scan cancelled or superseded meanwhile is dropped here, so that
                                      // a large table is freed on this thread; the main thread checks
                                      // the scan id again for results already on their way.
                                      if (stop.stop_requested())
                                          return;
+                                     // A walk is of this moment; a scan file of when it was written.
+                                     const QDateTime madeAt = source.isScanFile() ? QFileInfo(source.url).lastModified()
+                                                                                  : QDateTime::currentDateTime();
                                      ScanOutcome outcome;
-                                     if (auto *scan = std::get_if<DiskScan>(&result))
-                                         outcome = std::make_shared<const DiskScan>(std::move(*scan));
-                                     else
+                                     std::optional<ComparisonOutcome> comparison;
+                                     if (auto *scan = std::get_if<DiskScan>(&result)) {
+                                         auto published = std::make_shared<const DiskScan>(std::move(*scan));
+                                         if (basis) {
+                                             comparison = compareWithBasis(*basis, {published, madeAt}, stop);
+                                             if (!comparison)
+                                                 return;
+                                         }
+                                         outcome = std::move(published);
+                                     } else {
                                          outcome = std::get<ScanFailure>(result);
-                                     poster.post([this, outcome = std::move(outcome), source, scanId]() mutable {
-                                         publishScan(std::move(outcome), source, scanId);
+                                     }
+                                     poster.post([this, outcome = std::move(outcome), source, scanId, madeAt,
+                                                  comparison = std::move(comparison)]() mutable {
+                                         publishScan(std::move(outcome), source, scanId, madeAt, std::move(comparison));
                                      });
                                  });
 }
@@ -80,6 +100,7 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
 void WorkspaceModel::cancelScan()
 {
     const ChangeBatch batch(*this);
+    cancelComparison();
     if (m_scanTask)
         m_scanTask->request_stop();
     m_scanTask.reset();
@@ -111,11 +132,13 @@ void WorkspaceModel::publishProgress(const QUuid &scanId, const ScanProgress &re
     assign(m_progress, report, Change::Progress);
 }
 
-void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId)
+void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, const QUuid &scanId,
+                                 const QDateTime &madeAt, std::optional<ComparisonOutcome> comparison)
 {
     if (m_scanID != scanId)
         return;
     const ChangeBatch batch(*this);
+    const bool quietRefresh = m_refreshingAfterMove;
     m_scanTask.reset();
     m_scanID.reset();
     assign(m_pendingSource, std::optional<ScanSource>(), Change::PendingSource);
@@ -149,7 +172,21 @@ void WorkspaceModel::publishScan(ScanOutcome outcome, const ScanSource &source, 
         clearHistory();
     }
 
+    // A rescan keeps the scan it replaces to compare with; the quiet refresh
+    // after a move is no rescan of the user's, and another place has none.
+    if (!samePlace)
+        setPreviousScan({});
+    else if (!quietRefresh)
+        setPreviousScan({m_scan, m_scanMadeAt});
+    m_scanMadeAt = madeAt;
     assign(m_scan, std::move(scan), Change::Scan);
+    const bool compared = comparison && std::holds_alternative<ComparisonMade>(*comparison);
+    if (comparison)
+        showComparisonOutcome(std::move(*comparison));
+    if (!compared) {
+        m_comparisonBasis.reset();
+        setComparison(std::nullopt);
+    }
     assign(m_source, std::optional<ScanSource>(source), Change::Source);
     setFolderID(folderLocation ? findFolder(*folderLocation, *m_scan) : 0);
     setSelection(selectedLocation ? findEntry(*selectedLocation, *m_scan) : std::nullopt);
