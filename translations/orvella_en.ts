@@ -75,6 +75,38 @@
     </message>
 </context>
 <context>
+    <name>ComparisonTexts</name>
+    <message>
+        <source>上次扫描</source>
+        <translation>the previous scan</translation>
+    </message>
+    <message>
+        <source>HH:mm</source>
+        <comment>a time of day, as QTime formats it</comment>
+        <translation>HH:mm</translation>
+    </message>
+    <message>
+        <source>M 月 d 日</source>
+        <comment>a date of this year, as QDate formats it</comment>
+        <translation>d MMMM</translation>
+    </message>
+    <message>
+        <source>yyyy 年 M 月 d 日</source>
+        <comment>a date of another year, as QDate formats it</comment>
+        <translation>d MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>自 %1 以来 %2</source>
+        <comment>since a moment, the change</comment>
+        <translation>%2 since %1</translation>
+    </message>
+    <message>
+        <source>%1至%2 %3</source>
+        <comment>from a moment to another, the change</comment>
+        <translation>%3 from %1 to %2</translation>
+    </message>
+</context>
+<context>
     <name>EntryMenu</name>
     <message>
         <source>打开(&amp;O)</source>
@@ -296,6 +328,14 @@
         <source>导出</source>
         <translation>Export</translation>
     </message>
+    <message>
+        <source>与扫描文件比较</source>
+        <translation>Compare with Scan File</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
 </context>
 <context>
     <name>ScanMenuButton</name>
@@ -364,6 +404,10 @@
     <message>
         <source>正在读取“%1”</source>
         <translation>Reading “%1”</translation>
+    </message>
+    <message>
+        <source>正在比较扫描</source>
+        <translation>Comparing the scans</translation>
     </message>
 </context>
 <context>
@@ -439,6 +483,30 @@
         <source>%1%</source>
         <comment>a share in percent</comment>
         <translation>%1%</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>已删除</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>原为 %1</source>
+        <translation>was %1</translation>
+    </message>
+    <message>
+        <source>现为 %1</source>
+        <translation>now %1</translation>
     </message>
 </context>
 <context>
@@ -522,6 +590,14 @@
         <source>无法读取这个文件夹</source>
         <translation>This folder could not be read</translation>
     </message>
+    <message>
+        <source>变化</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>自较早的扫描以来的变化，下面是现在的计入大小</source>
+        <translation>The change since the earlier scan, above the counted size now</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumRow</name>
@@ -546,6 +622,16 @@
     <message>
         <source>占当前文件夹的 %1</source>
         <translation>%1 of the current folder</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <comment>change, size now</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <comment>change · size now</comment>
+        <translation>%1 · %2</translation>
     </message>
 </context>
 <context>
@@ -579,6 +665,20 @@
     <message>
         <source>最大的文件</source>
         <translation>Largest files</translation>
+    </message>
+    <message>
+        <source>现为 %1</source>
+        <translation>now %1</translation>
+    </message>
+    <message>
+        <source>%1 · 比较 %2 与 %3</source>
+        <comment>size now · the earlier and the later root</comment>
+        <translation>%1 · comparing %2 with %3</translation>
+    </message>
+    <message>
+        <source>%1 · 此处没有增长的项目</source>
+        <comment>size now · nothing grew</comment>
+        <translation>%1 · nothing here grew</translation>
     </message>
 </context>
 <context>
@@ -831,6 +931,14 @@
         <source>最大的文件(&amp;L)</source>
         <translation>&amp;Largest Files</translation>
     </message>
+    <message>
+        <source>与扫描文件比较(&amp;M)…</source>
+        <translation>Co&amp;mpare with Scan File…</translation>
+    </message>
+    <message>
+        <source>与上次扫描比较(&amp;P)</source>
+        <translation>Compare with &amp;Previous Scan</translation>
+    </message>
 </context>
 <context>
     <name>WorkspaceModel</name>
@@ -962,6 +1070,10 @@
     <message>
         <source>回收站中仍是移过去的那些项目，但它们的内容、权限或时间已经改变。要将它们按现在的样子放回原来的位置吗？</source>
         <translation>The Trash still holds the items that were moved there, but their contents, permissions or times have changed. Put them back where they were, as they are now?</translation>
+    </message>
+    <message>
+        <source>无法比较扫描</source>
+        <translation>Cannot compare the scans</translation>
     </message>
 </context>
 <context>

@@ -19,14 +19,15 @@ LaunchScreenshot::LaunchScreenshot(WorkspaceWindow &window, const WorkspaceModel
     // The end of a scan repaints only the panels that changed; painting the
     // whole window again tells this object that the picture is ready.
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testFlag(WorkspaceModel::Change::PendingSource) && isSettled())
+        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::PendingComparison})
+            && isSettled())
             m_window.update();
     });
 }
 
 bool LaunchScreenshot::isSettled() const
 {
-    return !m_model.pendingSource().has_value();
+    return !m_model.pendingSource().has_value() && !m_model.pendingComparison().has_value();
 }
 
 bool LaunchScreenshot::eventFilter(QObject *watched, QEvent *event)

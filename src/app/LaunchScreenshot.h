@@ -8,7 +8,8 @@ class WorkspaceWindow;
 
 // Saves a picture of the window once it has settled, then quits the
 // application: the window as first painted, or, when a scan runs at launch,
-// once that scan's workspace (or the notice of its failure) is on screen.
+// once that scan's workspace, and the comparison asked for with it, (or the
+// notice of a failure) is on screen.
 // Anyone can take the pictures of the documentation with it, and a launch
 // can be timed from the outside.
 class LaunchScreenshot : public QObject

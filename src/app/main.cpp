@@ -10,6 +10,7 @@
 #include "ExportCommand.h"
 #include "LaunchArgument.h"
 #include "InterfaceLanguage.h"
+#include "LaunchComparison.h"
 #include "LaunchScreenshot.h"
 #include "TerminalCommand.h"
 #include "TopCommand.h"
@@ -64,6 +65,7 @@ struct LaunchRequest {
     std::optional<QString> topType;
     QString topFrom;
     std::optional<CompareRequest> compare; // with --compare
+    QString compareWith;                   // with --compare-with: the scan file the first scan is compared with
 };
 
 // Whether a window can be shown: a display to show it on, or a platform
@@ -153,6 +155,12 @@ LaunchRequest readCommandLine(int argc, char **argv)
     const QCommandLineOption otherRoot(
         u"other-root"_s, u"With --compare, compare scans of different places whose top folders have the same name."_s);
     parser.addOption(otherRoot);
+    const QCommandLineOption compareWith(u"compare-with"_s,
+                                         u"Show the scan of FOLDER, or of the startup disk, compared with the earlier "
+                                         "scan in the scan file <old>: what grew, what shrank, what is new and what "
+                                         "is gone."_s,
+                                         u"old"_s);
+    parser.addOption(compareWith);
     parser.process(terminal);
 
     LaunchRequest request;
@@ -164,6 +172,14 @@ LaunchRequest readCommandLine(int argc, char **argv)
     }
     if (parser.isSet(json) || parser.isSet(otherRoot))
         refuse("--json and --other-root go with --compare");
+    if (parser.isSet(compareWith)) {
+        if (parser.isSet(exportTo) || parser.isSet(top))
+            refuse("--compare-with shows the comparison in the window: it takes no --export or --top");
+        const std::optional<QString> earlier = launchPathFromArgument(parser.value(compareWith));
+        if (!earlier || isStandardInput(*earlier))
+            refuse("--compare-with needs a scan file on this computer");
+        request.compareWith = *earlier;
+    }
     request.screenshot = parser.value(screenshot);
     request.exportTo = parser.value(exportTo);
     if (parser.isSet(exportTo) && request.exportTo.isEmpty())
@@ -275,6 +291,8 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
     installAccessibility();
 
     WorkspaceModel model(makeStartupSource());
+    if (!request.compareWith.isEmpty())
+        new LaunchComparison(model, request.compareWith); // owned by the model
     WorkspaceWindow window(model);
     placeWindow(window);
     if (!request.screenshot.isEmpty())
@@ -286,6 +304,9 @@ int runApplication(int &argc, char **argv, const LaunchRequest &request)
         model.scanChosenFolder(request.folder);
     } else if (!request.scanFile.isEmpty()) {
         model.openScanFile(request.scanFile);
+    } else if (!request.compareWith.isEmpty()) {
+        // Something to compare with: the startup disk, as the welcome offers it.
+        model.startScan(model.startup());
     }
     return QApplication::exec();
 }

@@ -88,6 +88,39 @@ QString bandToolTip(const SpectrumBand &band, const QLocale &locale)
     return band.location.isEmpty() ? breakdown : band.location + QLatin1Char('\n') + breakdown;
 }
 
+QString changeText(const BandChange &change, const QLocale &locale)
+{
+    switch (change.kind) {
+    case ChangeKind::added:
+        return QCoreApplication::translate("SpectrumBand", "新增");
+    case ChangeKind::gone:
+        return QCoreApplication::translate("SpectrumBand", "已删除");
+    case ChangeKind::unknown:
+        return QCoreApplication::translate("SpectrumBand", "未知");
+    case ChangeKind::same:
+    case ChangeKind::grown:
+    case ChangeKind::shrunk:
+        break;
+    }
+    return signedSizeText(change.difference(), locale);
+}
+
+QString signedSizeText(std::int64_t difference, const QLocale &locale)
+{
+    if (difference == 0)
+        return QCoreApplication::translate("SpectrumBand", "无变化");
+    // A true minus sign, as wide as the plus.
+    const QString size = formatShownSize(difference > 0 ? difference : -difference, locale);
+    return (difference > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + size;
+}
+
+QString changedSizeText(const BandChange &change, const QLocale &locale)
+{
+    if (change.kind == ChangeKind::gone)
+        return QCoreApplication::translate("SpectrumBand", "原为 %1").arg(formatShownSize(change.bytesThen, locale));
+    return QCoreApplication::translate("SpectrumBand", "现为 %1").arg(formatShownSize(change.bytesNow, locale));
+}
+
 QString shareText(double share, const QLocale &locale)
 {
     if (share > 0 && share < 0.005)

@@ -2,12 +2,65 @@
 
 #include "workspace/WorkspaceModel.h"
 
+namespace {
+
+BandChange bandChange(const ItemChange &change)
+{
+    return {change.kind, change.bytesThen, change.bytesNow};
+}
+
+// The band of a row of the comparison shown: the item now or, gone, as it was.
+SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &table, ChangeRow row)
+{
+    const ItemChange change = model.itemChange(row);
+    if (const std::optional<EntryId> id = table.newEntry(row); id && change.kind != ChangeKind::gone) {
+        const DiskEntry entry = table.newScan().entry(*id);
+        return {*id,
+                entry.nameString(),
+                change.growth,
+                entry.kind(),
+                entry.spectrum(),
+                table.path(row),
+                model.isUnreadFolder(*id),
+                bandChange(change)};
+    }
+    const DiskEntry entry = table.oldScan().entry(*table.oldEntry(row));
+    return {SpectrumBand::goneId(row), entry.nameString(), {},    entry.kind(),
+            entry.spectrum(),          table.path(row),    false, bandChange(change)};
+}
+
+// The page of a comparison: its rows in the list's order, and the remainder
+// holding what the rows after the page gained.
+QList<SpectrumBand> comparedPageBands(const WorkspaceModel &model, const QLocale &locale)
+{
+    const ScanComparison &table = *model.comparison()->table;
+    const std::vector<ChangeRow> rows = model.comparedRows();
+    const auto range = bandPageRange(model.page(), static_cast<std::int64_t>(rows.size()), WorkspaceModel::pageSize);
+    if (!range)
+        return {};
+    QList<SpectrumBand> bands;
+    bands.reserve(range->end - range->start + 1);
+    for (std::int64_t position = range->start; position < range->end; ++position)
+        bands.append(comparedBand(model, table, rows[static_cast<std::size_t>(position)]));
+    if (range->remainingCount > 0) {
+        FileSpectrumUsage gained;
+        for (auto position = static_cast<std::size_t>(range->end); position < rows.size(); ++position)
+            gained.add(model.itemChange(rows[position]).growth);
+        bands.append(remainderBand(range->remainingCount, gained, locale));
+    }
+    return bands;
+}
+
+} // namespace
+
 QList<SpectrumBand> pageBands(const WorkspaceModel &model, const std::vector<EntryId> &visibleIDs,
                               const QLocale &locale)
 {
     const std::shared_ptr<const DiskScan> &scan = model.scan();
     if (!scan)
         return {};
+    if (model.comparison())
+        return comparedPageBands(model, locale);
     const auto range = bandPageRange(model.page(), static_cast<std::int64_t>(visibleIDs.size()),
                                      WorkspaceModel::pageSize);
     if (!range)

@@ -29,11 +29,7 @@ constexpr int horizontalSpacing = 4;
 std::vector<LegendLane> legendLanes(const WorkspaceModel &model)
 {
     // The lanes the fan draws: every item shown, on every page.
-    FileSpectrumUsage usage;
-    if (model.scan()) {
-        for (const EntryId id : model.visibleIDs())
-            usage.add(model.displayUsage(id));
-    }
+    const FileSpectrumUsage usage = model.shownLanes();
     const std::int64_t total = usage.total();
     std::vector<LegendLane> lanes;
     for (const FileSpectrum spectrum : allFileSpectra) {
@@ -71,7 +67,7 @@ SpectrumLegend::SpectrumLegend(WorkspaceModel &model, QWidget *parent)
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         // Counting the lanes reads every item shown: only when those change.
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches,
-                               Change::Removed, Change::RemovedUsage}))
+                               Change::Removed, Change::RemovedUsage, Change::Comparison}))
             refresh();
         else if (what.testFlag(Change::Busy))
             refreshEnabled();
@@ -93,10 +89,13 @@ void SpectrumLegend::refresh()
 {
     const QLocale locale;
     m_lanes = legendLanes(m_model);
+    // While comparing, the lanes are what each class gained.
+    const bool growth = m_model.comparison().has_value();
     for (const LegendLane &lane : m_lanes) {
         LegendChip *chip = m_chips[rawValue(lane.spectrum)];
+        const QString size = growth ? signedSizeText(lane.bytes, locale) : formatShownSize(lane.bytes, locale);
         chip->setFigures(QCoreApplication::translate("SpectrumLegend", "%1 · %2", "a class's size and share")
-                             .arg(formatShownSize(lane.bytes, locale), shareText(lane.share, locale)));
+                             .arg(size, shareText(lane.share, locale)));
     }
     refreshEnabled();
     m_columns = 0;

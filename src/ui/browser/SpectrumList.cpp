@@ -178,7 +178,7 @@ SpectrumList::SpectrumList(WorkspaceModel &model, SpectrumHover &hover, QWidget 
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter,
                                Change::Matches, Change::Removed, Change::RemovedUsage, Change::LastMove, Change::Busy,
-                               Change::UndoableMove, Change::LastExport}))
+                               Change::UndoableMove, Change::LastExport, Change::Comparison}))
             refresh();
         if (what.testAnyFlags({Change::FolderID, Change::Page}))
             m_scroll->verticalScrollBar()->setValue(0);
@@ -212,9 +212,9 @@ QWidget *SpectrumList::makeHeader()
     row->addWidget(mutedLabel(tr("名称"), TextStyle::columnHeading, header));
     row->addSpacing(12);
     row->addStretch(1);
-    QLabel *size = mutedLabel(tr("计入大小"), TextStyle::columnHeading, header);
-    size->setToolTip(tr("按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"));
-    row->addWidget(size);
+    m_sizeHeading = mutedLabel(QString(), TextStyle::columnHeading, header);
+    m_sizeHeading->setObjectName(u"size-heading"_s);
+    row->addWidget(m_sizeHeading);
     return header;
 }
 
@@ -324,13 +324,26 @@ QList<SpectrumRow *> SpectrumList::rows() const
     return shown;
 }
 
+void SpectrumList::refreshHeader()
+{
+    // While comparing, the column leads with each item's change.
+    if (m_model.comparison()) {
+        m_sizeHeading->setText(tr("变化"));
+        m_sizeHeading->setToolTip(tr("自较早的扫描以来的变化，下面是现在的计入大小"));
+    } else {
+        m_sizeHeading->setText(tr("计入大小"));
+        m_sizeHeading->setToolTip(tr("按单项分配大小统计，reflink 副本（Btrfs、XFS）可能共用磁盘区块。"));
+    }
+}
+
 void SpectrumList::refresh()
 {
+    refreshHeader();
     const std::vector<EntryId> ids = m_model.visibleIDs();
     const QList<SpectrumBand> bands = pageBands(m_model, ids, QLocale());
     updateRows(bands);
     updateEmptyMessage(bands.isEmpty());
-    updatePager(static_cast<std::int64_t>(ids.size()));
+    updatePager(m_model.shownItemCount());
     updateStatusLine();
 }
 

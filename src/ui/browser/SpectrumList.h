@@ -74,6 +74,7 @@ protected:
 
 private:
     QWidget *makeHeader();
+    void refreshHeader();
     QWidget *makePager();
     QWidget *makeStatusLine();
 
@@ -113,6 +114,7 @@ private:
     // Holds the rows that left the page until they are deleted.
     QWidget *m_departedRows = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
+    QLabel *m_sizeHeading = nullptr;
     QLabel *m_emptyMessage = nullptr;
     QWidget *m_pager = nullptr;
     QToolButton *m_previous = nullptr;

@@ -117,7 +117,9 @@ void SpectrumRow::setBand(const SpectrumBand &band)
 
 void SpectrumRow::updateTexts()
 {
-    m_sizeText = formatShownSize(m_band.size(), QLocale());
+    // While comparing, the change leads and the size follows below it.
+    m_sizeText = m_band.change ? changeText(*m_band.change, QLocale()) : formatShownSize(m_band.size(), QLocale());
+    m_changedSizeText = m_band.change ? ::changedSizeText(*m_band.change, QLocale()) : QString();
     m_typeText = typeLabel(m_band);
     // A folder read through says how much it holds, below as far as it goes.
     const std::shared_ptr<const DiskScan> &scan = m_model.scan();
@@ -133,11 +135,16 @@ void SpectrumRow::updateTexts()
     setAccessibleName(m_band.name);
     // Qt's AT-SPI bridge passes neither a value nor a hint: they go into the
     // description too, with the folder that tells equal names apart.
-    QString description = type.isEmpty() ? m_sizeText : tr("%1，%2", "size, type").arg(m_sizeText, type);
+    const QString size = m_band.change ? tr("%1，%2", "change, size now").arg(m_sizeText, m_changedSizeText)
+                                       : m_sizeText;
+    QString description = type.isEmpty() ? size : tr("%1，%2", "size, type").arg(size, type);
     if (!folder.isEmpty())
         description = tr("%1，位于 %2", "description, holding folder").arg(description, folder);
     setAccessibleDescription(description);
-    setToolTip(bandToolTip(m_band, QLocale()) + u'\n' + shareOfFolderText());
+    if (m_band.change)
+        setToolTip(m_band.location + u'\n' + tr("%1 · %2", "change · size now").arg(m_sizeText, m_changedSizeText));
+    else
+        setToolTip(bandToolTip(m_band, QLocale()) + u'\n' + shareOfFolderText());
 }
 
 QString SpectrumRow::shareOfFolderText() const
@@ -187,7 +194,8 @@ void SpectrumRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
+    // What is gone since the earlier scan is listed, dimmed: it is not here.
+    if (!isEnabled() || m_band.isGone())
         painter.setOpacity(0.45);
 
     const QRect content = rect().adjusted(horizontalInset, 0, -horizontalInset, 0);
@@ -208,7 +216,7 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     // Trailing: the chevron keeps its place even where it is not drawn, so
     // that the sizes of files and folders line up.
     const QRect chevronSlot(content.right() + 1 - chevronSlotWidth, 0, chevronSlotWidth, height());
-    if (m_band.kind == EntryKind::directory || m_band.isRemainder()) {
+    if ((m_band.kind == EntryKind::directory && !m_band.isGone()) || m_band.isRemainder()) {
         const QIcon chevron = symbolIcon(u"chevron.right"_s, mutedInkColor());
         const QRect chevronRect(chevronSlot.center().x() - chevronSize / 2 + 1, (height() - chevronSize) / 2,
                                 chevronSize, chevronSize);
@@ -216,13 +224,33 @@ void SpectrumRow::paintEvent(QPaintEvent *)
     }
 
     // The size, never shortened, its digits in equal cells so that sizes
-    // line up and keep their places as they change.
+    // line up and keep their places as they change. While comparing, the
+    // change takes its place and the size now goes below it.
     const QFont sizeFont = textFont(TextStyle::label);
-    const int sizeWidth = static_cast<int>(std::ceil(tabularTextWidth(QFontMetricsF(sizeFont), m_sizeText)));
+    const QFont changedSizeFont = textFont(TextStyle::footnote);
+    const QFontMetricsF sizeMetrics(sizeFont);
+    const QFontMetricsF changedSizeMetrics(changedSizeFont);
+    const int sizeWidth = static_cast<int>(std::ceil(
+        std::max(tabularTextWidth(sizeMetrics, m_sizeText), tabularTextWidth(changedSizeMetrics, m_changedSizeText))));
     const QRect sizeRect(chevronSlot.left() - spacing - sizeWidth, 0, sizeWidth, height());
     painter.setFont(sizeFont);
-    painter.setPen(mutedInkColor());
-    drawTabularText(painter, QRectF(sizeRect), Qt::AlignVCenter | Qt::AlignRight, m_sizeText);
+    if (m_changedSizeText.isEmpty()) {
+        painter.setPen(mutedInkColor());
+        drawTabularText(painter, QRectF(sizeRect), Qt::AlignVCenter | Qt::AlignRight, m_sizeText);
+    } else {
+        const qreal twoLines = sizeMetrics.height() + nameToTypeSpacing + changedSizeMetrics.height();
+        const qreal top = (height() - twoLines) / 2;
+        // Growth reads in the ink; a loss, or no change, quieter.
+        painter.setPen(m_band.change->difference() > 0 ? inkColor() : mutedInkColor());
+        drawTabularText(painter, QRectF(sizeRect.left(), top, sizeRect.width(), sizeMetrics.height()),
+                        Qt::AlignVCenter | Qt::AlignRight, m_sizeText);
+        painter.setFont(changedSizeFont);
+        painter.setPen(mutedInkColor());
+        drawTabularText(painter,
+                        QRectF(sizeRect.left(), top + sizeMetrics.height() + nameToTypeSpacing, sizeRect.width(),
+                               changedSizeMetrics.height()),
+                        Qt::AlignVCenter | Qt::AlignRight, m_changedSizeText);
+    }
 
     // The name column takes what is left, shortening the name in the middle.
     const int nameLeft = swatchSlot.right() + 1 + spacing;

@@ -45,8 +45,11 @@ public:
     // The item is among the marked ones, and sits on a tint.
     bool isMarked() const;
 
-    // The size and the type label as screen readers hear them.
+    // The size and the type label as screen readers hear them; while
+    // comparing, the change ("+2.1 GB", "已删除") in place of the size.
     const QString &sizeText() const { return m_sizeText; }
+    // While comparing, the size below the change: "现为 5 MB", "原为 2 MB".
+    const QString &changedSizeText() const { return m_changedSizeText; }
     // The line under the name: the type, and for a folder how many items it holds.
     const QString &typeText() const { return m_typeText; }
     // The folder holding the item, shown under its name among search
@@ -91,6 +94,7 @@ private:
 
     SpectrumBand m_band;
     QString m_sizeText;
+    QString m_changedSizeText;
     QString m_typeText;
     WorkspaceModel &m_model;
     SpectrumHover &m_hover;

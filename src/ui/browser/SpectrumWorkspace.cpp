@@ -1,5 +1,6 @@
 #include "SpectrumWorkspace.h"
 
+#include "ComparisonTexts.h"
 #include "SpectrumLegend.h"
 #include "SpectrumList.h"
 
@@ -67,12 +68,12 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID, Change::Selection, Change::Page,
                                Change::Revision, Change::Query, Change::Filter, Change::Matches, Change::Removed,
-                               Change::RemovedUsage, Change::Busy, Change::Marked}))
+                               Change::RemovedUsage, Change::Busy, Change::Marked, Change::Comparison}))
             refresh();
         // The selection alone does not count: it follows the focus, in the
         // plot as in the list.
         if (what.testAnyFlags({Change::Scan, Change::FolderID, Change::Page, Change::Query, Change::Filter,
-                               Change::Matches, Change::Removed, Change::Busy}))
+                               Change::Matches, Change::Removed, Change::Busy, Change::Comparison}))
             keepFocusOnSelection();
     });
     refresh();
@@ -116,6 +117,25 @@ SpectrumWorkspace::PlotTexts SpectrumWorkspace::plotTexts(const WorkspaceModel &
         return texts;
     }
     const EntryId folder = model.folderID();
+    if (const std::optional<ShownComparison> &comparison = model.comparison()) {
+        // The folder, what it gained or lost since the earlier scan, and its size now.
+        texts.title = folder != 0 ? scan->entry(folder).nameString()
+                                  : (model.source() ? model.source()->name : QString());
+        const std::optional<ChangeRow> row = comparison->table->rowOf(folder);
+        const ItemChange change = row ? model.itemChange(*row) : ItemChange();
+        texts.caption = ComparisonTexts::changeSinceText(comparison->since, comparison->until, !model.isReadOnly(),
+                                                         change.difference(), locale);
+        texts.captionNote = tr("现为 %1").arg(formatShownSize(model.adjustedBytes(folder), locale));
+        // The fan draws only growth: an empty one says why.
+        if (model.shownLanes().total() == 0)
+            texts.captionNote = tr("%1 · 此处没有增长的项目", "size now · nothing grew").arg(*texts.captionNote);
+        if (comparison->comparesOtherRoot())
+            texts.captionNote = tr("%1 · 比较 %2 与 %3", "size now · the earlier and the later root")
+                                    .arg(*texts.captionNote,
+                                         QString::fromStdString(comparison->table->oldScan().rootPath()),
+                                         QString::fromStdString(scan->rootPath()));
+        return texts;
+    }
     if (folder != 0) {
         texts.title = scan->entry(folder).nameString();
         texts.caption = formatShownSize(model.adjustedBytes(folder), locale);
@@ -170,11 +190,12 @@ void SpectrumWorkspace::keepFocusOnSelection()
 
 void SpectrumWorkspace::activate(const SpectrumBand &band)
 {
-    // The remainder band stands for the items on the next pages.
+    // The remainder band stands for the items on the next pages; a gone
+    // item, for nothing that is here.
     if (band.isRemainder())
         m_model.turnPage(1);
-    else
-        m_model.activateEntry(band.id);
+    else if (band.entryId())
+        m_model.activateEntry(*band.entryId());
 }
 
 void SpectrumWorkspace::changeEvent(QEvent *event)

@@ -26,7 +26,8 @@ ScanOverlay::ScanOverlay(WorkspaceModel &model, QWidget *covered, QWidget *paren
     fitCovered();
 
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::RefreshingAfterMove}))
+        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::RefreshingAfterMove,
+                               WorkspaceModel::Change::PendingComparison}))
             refresh();
     });
     refresh();
@@ -34,7 +35,7 @@ ScanOverlay::ScanOverlay(WorkspaceModel &model, QWidget *covered, QWidget *paren
 
 bool ScanOverlay::isWanted(const WorkspaceModel &model)
 {
-    return model.pendingSource() && !model.refreshingAfterMove();
+    return (model.pendingSource() && !model.refreshingAfterMove()) || model.pendingComparison();
 }
 
 void ScanOverlay::refresh()

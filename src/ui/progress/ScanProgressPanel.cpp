@@ -63,8 +63,14 @@ QString bytesText(const ScanProgress &progress, const QLocale &locale)
     return ScanProgressPanel::tr("文件计入 %1").arg(formatShownSize(progress.bytes, locale));
 }
 
-QString headingText(const ScanProgress &progress, const std::optional<ScanSource> &source)
+QString headingText(const ScanProgress &progress, const std::optional<ScanSource> &source,
+                    const std::optional<ComparisonInFlight> &comparison = std::nullopt)
 {
+    if (comparison) {
+        if (comparison->comparing)
+            return ScanProgressPanel::tr("正在比较扫描");
+        return ScanProgressPanel::tr("正在读取“%1”").arg(comparison->fileName);
+    }
     if (progress.organizing)
         return ScanProgressPanel::tr("正在整理扫描结果");
     const QString name = source ? source->name : QString();
@@ -215,7 +221,8 @@ ScanProgressPanel::ScanProgressPanel(WorkspaceModel &model, QWidget *parent)
     connect(escape, &QShortcut::activated, &m_model, &WorkspaceModel::cancelScan);
 
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
-        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::Progress}))
+        if (what.testAnyFlags({WorkspaceModel::Change::PendingSource, WorkspaceModel::Change::Progress,
+                               WorkspaceModel::Change::PendingComparison}))
             refresh();
     });
     refresh();
@@ -229,7 +236,7 @@ void ScanProgressPanel::refresh()
     const QString percent = progress.fractionKnown ? percentText(progress.fraction) : QString();
     const QLocale locale;
 
-    m_heading->setTexts(headingText(progress, source), percent);
+    m_heading->setTexts(headingText(progress, source, m_model.pendingComparison()), percent);
     updateWidth();
     if (progress.fractionKnown)
         m_bar->setFraction(progress.fraction);

@@ -74,10 +74,15 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
 
     // Escape closes the search wherever the focus is in the window (the
     // field handles its own Escape), while it is shown and no scan's
-    // progress panel answers Escape.
+    // progress panel answers Escape; with no search, it leaves a comparison.
     m_closeSearch = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_closeSearch->setContext(Qt::WindowShortcut);
-    connect(m_closeSearch, &QShortcut::activated, this, [this] { m_window.setShowSearch(false); });
+    connect(m_closeSearch, &QShortcut::activated, this, [this] {
+        if (m_window.showSearch())
+            m_window.setShowSearch(false);
+        else
+            m_model.leaveComparison();
+    });
 
     connect(&m_window, &WindowState::showSearchChanged, this, [this](bool shown) {
         // Hiding the field with the focus would hand it to the next widget
@@ -97,7 +102,8 @@ WorkspaceToolbar::WorkspaceToolbar(WorkspaceModel &model, WindowState &window, Q
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::Scan, Change::Source, Change::FolderID}))
             refresh();
-        if (what.testAnyFlags({Change::PendingSource, Change::RefreshingAfterMove}))
+        if (what.testAnyFlags(
+                {Change::PendingSource, Change::RefreshingAfterMove, Change::PendingComparison, Change::Comparison}))
             refreshCloseSearch();
         if (what.testFlag(Change::Filter))
             refreshFilter();
@@ -135,8 +141,9 @@ void WorkspaceToolbar::showSearchState()
 
 void WorkspaceToolbar::refreshCloseSearch()
 {
-    const bool scanShown = m_model.pendingSource() && !m_model.refreshingAfterMove();
-    m_closeSearch->setEnabled(m_window.showSearch() && !scanShown);
+    const bool progressShown = (m_model.pendingSource() && !m_model.refreshingAfterMove())
+                            || m_model.pendingComparison();
+    m_closeSearch->setEnabled((m_window.showSearch() || m_model.comparison()) && !progressShown);
 }
 
 void WorkspaceToolbar::refresh()

@@ -50,25 +50,46 @@ QString suggestedExportName(const ScanSource &source)
          + u".json"_s;
 }
 
-QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
+namespace {
+
+// A chooser of one scan file to read, handed to `read` once chosen.
+QFileDialog *showReadChooser(WorkspaceModel &model, QWidget *window, const QString &title, const QString &accept,
+                             void (WorkspaceModel::*read)(const QString &))
 {
-    QFileDialog *dialog = makeDialog(model, window, QCoreApplication::translate("ScanFileChooser", "打开扫描文件"));
+    QFileDialog *dialog = makeDialog(model, window, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("ScanFileChooser", "打开"));
+    dialog->setLabelText(QFileDialog::Accept, accept);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [model = QPointer<WorkspaceModel>(&model)](const QString &path) {
+                     [model = QPointer<WorkspaceModel>(&model), read](const QString &path) {
                          if (model)
-                             model->openScanFile(path);
+                             (model->*read)(path);
                      });
     dialog->show();
     return dialog;
+}
+
+} // namespace
+
+QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window)
+{
+    return showReadChooser(model, window, QCoreApplication::translate("ScanFileChooser", "打开扫描文件"),
+                           QCoreApplication::translate("ScanFileChooser", "打开"), &WorkspaceModel::openScanFile);
+}
+
+QFileDialog *showComparisonFileChooser(WorkspaceModel &model, QWidget *window)
+{
+    return showReadChooser(model, window, QCoreApplication::translate("ScanFileChooser", "与扫描文件比较"),
+                           QCoreApplication::translate("ScanFileChooser", "比较"),
+                           &WorkspaceModel::compareWithScanFile);
 }
 
 void connectScanFileChooser(WorkspaceModel &model, QWidget *window)
 {
     QObject::connect(&model, &WorkspaceModel::scanFileChooserRequested, window,
                      [&model, window] { showScanFileChooser(model, window); });
+    QObject::connect(&model, &WorkspaceModel::comparisonFileChooserRequested, window,
+                     [&model, window] { showComparisonFileChooser(model, window); });
 }
 
 QFileDialog *showScanExportChooser(WorkspaceModel &model, QWidget *window)

@@ -17,8 +17,13 @@ class WorkspaceModel;
 // and opens it with WorkspaceModel::openScanFile.
 QFileDialog *showScanFileChooser(WorkspaceModel &model, QWidget *window = nullptr);
 
-// Shows the scan file chooser on `window` whenever the model asks for it
-// (WorkspaceModel::chooseScanFile); the connection ends with either of them.
+// "与扫描文件比较": picks a scan file of an earlier time and compares the
+// scan shown with it, by WorkspaceModel::compareWithScanFile.
+QFileDialog *showComparisonFileChooser(WorkspaceModel &model, QWidget *window = nullptr);
+
+// Shows the scan file choosers on `window` whenever the model asks for them
+// (WorkspaceModel::chooseScanFile, chooseComparisonFile); the connections
+// end with either of them.
 void connectScanFileChooser(WorkspaceModel &model, QWidget *window);
 
 // "导出扫描": picks where to write the shown scan, suggesting the source's

@@ -70,7 +70,12 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     , m_showSkippedPaths(makeAction(this, tr("未计入的路径(&N)…"), u"show-skipped-paths"_s, {}))
     , m_showLargestFiles(
           makeAction(this, tr("最大的文件(&L)"), u"show-largest-files"_s, {QKeySequence(Qt::CTRL | Qt::Key_L)}))
+    , m_compareWithScanFile(makeAction(this, tr("与扫描文件比较(&M)…"), u"compare-with-scan-file"_s, {}))
+    , m_compareWithPrevious(
+          makeAction(this, tr("与上次扫描比较(&P)"), u"compare-with-previous"_s, {QKeySequence(Qt::CTRL | Qt::Key_D)}))
 {
+    // Checked while a comparison is shown: choosing it again leaves it.
+    m_compareWithPrevious->setCheckable(true);
     m_quit->setMenuRole(QAction::QuitRole);
     // Until the window shows a plot to zoom.
     for (QAction *zoom : {m_zoomIn, m_zoomOut, m_actualSize})
@@ -89,6 +94,18 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     connect(m_exportScan, &QAction::triggered, this, [this] {
         if (canExportScan(m_model))
             showScanExportChooser(m_model, &m_window);
+    });
+    connect(m_compareWithScanFile, &QAction::triggered, this, [this] {
+        if (canCompareWithScanFile(m_model))
+            m_model.chooseComparisonFile();
+    });
+    connect(m_compareWithPrevious, &QAction::triggered, this, [this] {
+        if (m_model.comparison())
+            m_model.leaveComparison();
+        else if (canCompareWithPrevious(m_model))
+            m_model.compareWithPrevious();
+        // The check shows what is shown, not what was clicked.
+        refresh();
     });
     connect(m_goUp, &QAction::triggered, this, [this] {
         if (canGoUp(m_model))
@@ -126,7 +143,7 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     file->addSeparator();
     file->addActions({m_goUp, m_goBack, m_goForward, m_rescan});
     file->addSeparator();
-    file->addAction(m_exportScan);
+    file->addActions({m_compareWithScanFile, m_exportScan});
     file->addSeparator();
     file->addAction(m_quit);
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
@@ -151,6 +168,8 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
         if (canShowLargestFiles(m_model))
             m_model.showLargestFiles(std::nullopt);
     });
+    // What changed since the scan this place showed before its last rescan.
+    view->addAction(m_compareWithPrevious);
     // The status line's "paths not counted" link, from the keyboard too.
     view->addAction(m_showSkippedPaths);
     connect(m_showSkippedPaths, &QAction::triggered, this, [this] {
@@ -160,13 +179,15 @@ WorkspaceCommands::WorkspaceCommands(WorkspaceModel &model, QMainWindow &window)
     // The keys work even while the menus are closed.
     // A focused text field takes its own copy key first.
     m_window.addActions({m_chooseFolder, m_openScanFile, m_goUp, m_goBack, m_goForward, m_rescan, m_quit, m_copy,
-                         m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize, m_showLargestFiles});
+                         m_moveToTrash, m_undoMove, m_zoomIn, m_zoomOut, m_actualSize, m_showLargestFiles,
+                         m_compareWithPrevious});
 
     using Change = WorkspaceModel::Change;
     connect(&m_model, &WorkspaceModel::changed, this, [this](WorkspaceModel::Changes what) {
         if (what.testAnyFlags({Change::MovingItem, Change::Busy, Change::Source, Change::Scan, Change::FolderID,
                                Change::Query, Change::Filter, Change::Selection, Change::Removed, Change::PendingSource,
-                               Change::RefreshingAfterMove, Change::History, Change::UndoableMove, Change::Marked}))
+                               Change::RefreshingAfterMove, Change::History, Change::UndoableMove, Change::Marked,
+                               Change::Comparison, Change::PreviousScan}))
             refresh();
     });
     // Moving to the Trash and undoing it give way to text editing in a focused field.
@@ -187,6 +208,16 @@ bool WorkspaceCommands::canShowSkippedPaths(const WorkspaceModel &model)
 bool WorkspaceCommands::canShowLargestFiles(const WorkspaceModel &model)
 {
     return model.scan() && !model.isBusy();
+}
+
+bool WorkspaceCommands::canCompareWithPrevious(const WorkspaceModel &model)
+{
+    return !model.isBusy() && model.scan() && (model.comparison() || model.hasPreviousScan());
+}
+
+bool WorkspaceCommands::canCompareWithScanFile(const WorkspaceModel &model)
+{
+    return !model.isBusy() && model.scan();
 }
 
 bool WorkspaceCommands::canChooseFolder(const WorkspaceModel &model)
@@ -255,6 +286,9 @@ void WorkspaceCommands::refresh()
     m_undoMove->setEnabled(!focusedTextField() && m_model.canUndoMove());
     m_showSkippedPaths->setEnabled(canShowSkippedPaths(m_model));
     m_showLargestFiles->setEnabled(canShowLargestFiles(m_model));
+    m_compareWithScanFile->setEnabled(canCompareWithScanFile(m_model));
+    m_compareWithPrevious->setEnabled(canCompareWithPrevious(m_model));
+    m_compareWithPrevious->setChecked(m_model.comparison().has_value());
     refreshCopy();
 }
 

@@ -44,6 +44,8 @@ public:
     QAction *showSkippedPaths() const { return m_showSkippedPaths; }
     QAction *showLargestFiles() const { return m_showLargestFiles; }
     QAction *undoMove() const { return m_undoMove; }
+    QAction *compareWithScanFile() const { return m_compareWithScanFile; }
+    QAction *compareWithPrevious() const { return m_compareWithPrevious; }
 
     // When each command may run, by the model as it is now.
     static bool canChooseFolder(const WorkspaceModel &model);
@@ -57,6 +59,10 @@ public:
     // Whether the folder shown leaves paths out of its size.
     static bool canShowSkippedPaths(const WorkspaceModel &model);
     static bool canShowLargestFiles(const WorkspaceModel &model);
+    // Comparing with the previous scan is offered once there is one, and
+    // leaving it while a comparison is shown.
+    static bool canCompareWithPrevious(const WorkspaceModel &model);
+    static bool canCompareWithScanFile(const WorkspaceModel &model);
     // The path Copy puts on the clipboard when no text field has the focus:
     // the selected item's, as the scan records it.
     static std::optional<QString> selectedPath(const WorkspaceModel &model);
@@ -89,6 +95,8 @@ private:
     QAction *m_undoMove;
     QAction *m_showSkippedPaths;
     QAction *m_showLargestFiles;
+    QAction *m_compareWithScanFile;
+    QAction *m_compareWithPrevious;
     QPointer<QLineEdit> m_followedField;
     QMetaObject::Connection m_fieldSelection;
     QMetaObject::Connection m_fieldText;

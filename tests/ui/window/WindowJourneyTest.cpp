@@ -61,14 +61,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList rowNames(const SpectrumList &list)
-{
-    QStringList names;
-    for (const SpectrumRow *row : list.rows())
-        names << row->band().name;
-    return names;
-}
-
 QStringList sorted(QStringList names)
 {
     names.sort();
@@ -84,15 +76,6 @@ void dragOnto(TrashWell &well, const QMimeData &data)
     QDragMoveEvent move(well.rect().center() + QPoint(3, 1), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton,
                         Qt::NoModifier);
     QApplication::sendEvent(&well, &move);
-}
-
-// The offscreen platform has no window manager to hand the activation back
-// to the window when a dialog or a menu over it closes, as a desktop does;
-// keys reach the window's shortcuts only while it is active.
-bool activateAgain(QWidget &window)
-{
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
 }
 
 // The tree the journey scans: more items at the top than one page shows,

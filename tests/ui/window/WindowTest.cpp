@@ -138,9 +138,9 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     QStringList file;
     for (QAction *action : menus[0]->menu()->actions())
         file << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(file,
-              (QStringList{u"选取文件夹(&C)…"_s, u"打开扫描文件(&O)…"_s, u"-"_s, u"返回上一级(&U)"_s, u"后退(&B)"_s,
-                           u"前进(&F)"_s, u"重新扫描(&R)"_s, u"-"_s, u"导出扫描(&E)…"_s, u"-"_s, u"退出(&Q)"_s}));
+    EXPECT_EQ(file, (QStringList{u"选取文件夹(&C)…"_s, u"打开扫描文件(&O)…"_s, u"-"_s, u"返回上一级(&U)"_s,
+                                 u"后退(&B)"_s, u"前进(&F)"_s, u"重新扫描(&R)"_s, u"-"_s, u"与扫描文件比较(&M)…"_s,
+                                 u"导出扫描(&E)…"_s, u"-"_s, u"退出(&Q)"_s}));
     QList<QAction *> edit = menus[1]->menu()->actions();
     // Cut and paste could never act on anything here: they are not offered.
     ASSERT_EQ(edit.size(), 5);
@@ -152,14 +152,18 @@ TEST(WindowCommands, MenusOfferTheCommandsWithTheirKeys)
     EXPECT_TRUE(edit[3]->isSeparator());
     EXPECT_EQ(edit[4]->text(), u"移到回收站(&T)"_s);
     const QList<QAction *> view = menus[2]->menu()->actions();
-    ASSERT_EQ(view.size(), 6);
+    ASSERT_EQ(view.size(), 7);
     EXPECT_EQ(view.mid(0, 3), (QList<QAction *>{commands.zoomIn(), commands.zoomOut(), commands.actualSize()}));
     EXPECT_TRUE(view[3]->isSeparator());
     EXPECT_EQ(view[4], commands.showLargestFiles());
     EXPECT_EQ(view[4]->text(), u"最大的文件(&L)"_s);
     EXPECT_EQ(view[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_EQ(view[5], commands.showSkippedPaths());
-    EXPECT_EQ(view[5]->text(), u"未计入的路径(&N)…"_s);
+    EXPECT_EQ(view[5], commands.compareWithPrevious());
+    EXPECT_EQ(view[5]->text(), u"与上次扫描比较(&P)"_s);
+    EXPECT_EQ(view[5]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_TRUE(view[5]->isCheckable());
+    EXPECT_EQ(view[6], commands.showSkippedPaths());
+    EXPECT_EQ(view[6]->text(), u"未计入的路径(&N)…"_s);
     EXPECT_EQ(commands.zoomIn()->text(), u"放大(&I)"_s);
     EXPECT_EQ(commands.zoomOut()->text(), u"缩小(&O)"_s);
     EXPECT_EQ(commands.actualSize()->text(), u"实际大小(&A)"_s);

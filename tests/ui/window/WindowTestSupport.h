@@ -2,6 +2,8 @@
 
 // Helpers shared by the tests that drive the whole main window.
 
+#include "ui/browser/SpectrumList.h"
+#include "ui/browser/SpectrumRow.h"
 #include "ui/shared/EntryMenu.h"
 #include "ui/window/WorkspaceWindow.h"
 
@@ -20,6 +22,24 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+// The names of the list's rows, in their order.
+inline QStringList rowNames(const SpectrumList &list)
+{
+    QStringList names;
+    for (const SpectrumRow *row : list.rows())
+        names << row->band().name;
+    return names;
+}
+
+// The offscreen platform has no window manager to hand the activation back
+// to the window when a dialog or a menu over it closes, as a desktop does;
+// keys reach the window's shortcuts only while it is active.
+inline bool activateAgain(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
 
 // Saves a picture of the widget as it is now, to be looked at.
 inline void saveShot(QWidget &window, const QString &name)
