@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -586,6 +587,89 @@ TEST_F(RealDisplay, LaunchOnAScanFileOfAnotherMachine)
     pressKey(u"Escape"_s);
     ASSERT_TRUE(waitUntil([&] { return !menuShowsAt(firstRow); })) << "Escape did not close the menu";
 
+    quitWithCtrlQ(application);
+}
+
+namespace {
+
+// Where the name line of the list's row `index` (from 0) is drawn.
+QRect nameLineOfRow(int index)
+{
+    return QRect(826, firstRow.y() - 11 + index * (secondRow.y() - firstRow.y()), 175, 9);
+}
+
+// The right end of what is drawn in `area`, or its left edge when nothing is.
+int inkEnd(const QImage &screen, QRect area)
+{
+    int end = area.left();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(screen.pixel(x, y)) > 96)
+                end = std::max(end, x);
+        }
+    }
+    return end;
+}
+
+// The lightest grey drawn in `area`.
+int brightest(const QImage &screen, QRect area)
+{
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            light = std::max(light, qGray(screen.pixel(x, y)));
+    }
+    return light;
+}
+
+} // namespace
+
+// What changed since the last scan: scan a folder, change it on disk, F5,
+// then View > Compare with Previous Scan from the keyboard. The log that grew
+// comes first, the archive that was deleted is listed after it, dimmed, and
+// what did not change comes last; Escape gives the plain scan back.
+TEST_F(RealDisplay, ARescanComparedWithTheScanBeforeIt)
+{
+    tree.folder("data");
+    tree.folder("place");
+    tree.file("place/a.log", 100'000);
+    tree.file("place/installer-for-the-old-release.iso", 2'000'000);
+    tree.file("place/old.zip", 1'000'000);
+    LaunchedApplication application(QString::fromStdString(tree.path("place")),
+                                    QString::fromStdString(tree.path("data")));
+    ASSERT_NO_FATAL_FAILURE(waitForTheWindowAndItsList(application));
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); }));
+    const int wideName = inkEnd(windowPicture(), nameLineOfRow(0));
+
+    std::filesystem::remove(tree.path("place/a.log"));
+    tree.file("place/a.log", 900'000);
+    std::filesystem::remove(tree.path("place/old.zip"));
+    pressKey(u"F5"_s);
+    // Two items now, the large one first.
+    ASSERT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); })) << "F5 did not scan again";
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), nameLineOfRow(1)); }));
+
+    // The View menu by its mnemonic, and the comparison by its own.
+    pressKey(u"alt+v"_s);
+    const bool menuShown = waitUntil([&] { return menuShowsAt(QPoint(90, 20)); }, 10'000);
+    savePicture(windowPicture(), u"real-display-comparison-menu.png"_s);
+    ASSERT_TRUE(menuShown) << "Alt+V opened no menu";
+    pressKey(u"p"_s);
+    ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); }))
+        << "the comparison did not list the deleted archive";
+    const QImage compared = windowPicture();
+    savePicture(compared, u"real-display-comparison.png"_s);
+    // The short name of the grown log leads; the long name of what did not
+    // change comes last; between them the deleted archive, dimmed.
+    EXPECT_LT(inkEnd(compared, nameLineOfRow(0)), wideName - 60) << "the grown log is not first";
+    EXPECT_GT(inkEnd(compared, nameLineOfRow(2)), inkEnd(compared, nameLineOfRow(0)) + 60)
+        << "what did not change is not last";
+    EXPECT_LT(brightest(compared, nameLineOfRow(1)), brightest(compared, nameLineOfRow(0)) - 40)
+        << "the deleted archive is not dimmed";
+
+    pressKey(u"Escape"_s);
+    EXPECT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); }))
+        << "Escape did not give the plain scan back";
     quitWithCtrlQ(application);
 }
 
