@@ -213,23 +213,29 @@ TEST_P(WindowFit, StaysOnTheScreenWithTheWellAndAPageOfRows)
 
 // A folder on disk that holds an unreadable folder, 400 clips in a folder
 // of their own, a song (until it is moved) and a document: every state the
-// pictures show.
-DiskScan stateScan(const std::string &root, bool withSong = true)
+// pictures show. Later, every other clip has grown and a render came.
+enum class StateScan { first, songMoved, later };
+DiskScan stateScan(const std::string &root, StateScan state = StateScan::first)
 {
     ScanMaker scan(root);
     const EntryId clips = scan.folder(0, "Clips of the summer");
+    const bool later = state == StateScan::later;
     for (int index = 1; index <= 400; ++index)
-        scan.file(clips, "clip-" + std::to_string(index) + ".mov", 20'000 * index, FileSpectrum::video);
-    if (withSong)
+        scan.file(clips, "clip-" + std::to_string(index) + ".mov", 20'000 * index * (later && index % 2 ? 3 : 1),
+                  FileSpectrum::video);
+    if (state == StateScan::first)
         scan.file(0, "song.flac", 900'000'000, FileSpectrum::audio);
+    if (later)
+        scan.file(0, "render of the final cut.mkv", 2'400'000'000, FileSpectrum::video);
     scan.file(0, "notes.pdf", 300'000'000, FileSpectrum::document);
     scan.unreadFolder(0, "Locked");
     return scan.take();
 }
 
 // The unreadable folder, the count of a search that finds more than the
-// list holds, the well after a move and the alert of a failed one: each
-// fits the window on the screen, and is pictured.
+// list holds, the well after a move, a comparison with the previous scan
+// and the alert of a failed move: each fits the window on the screen, and
+// is pictured.
 TEST_P(WindowFit, EveryStateFitsAndIsPictured)
 {
     const InterfaceLanguageScope language(GetParam().language);
@@ -301,7 +307,7 @@ TEST_P(WindowFit, EveryStateFitsAndIsPictured)
     ASSERT_TRUE(held.moves->waitForCalls(1));
     held.moves->answer(0, movedTo(u"/trash/files/song.flac"_s));
     ASSERT_TRUE(held.walk.waitForCalls(2)) << "no refresh after the move";
-    held.walk.finish(1, [root] { return stateScan(root, false); });
+    held.walk.finish(1, [root] { return stateScan(root, StateScan::songMoved); });
     auto *well = window.findChild<TrashWell *>();
     ASSERT_TRUE(well);
     ASSERT_TRUE(waitUntil([&] { return held->trashBytes().has_value() && !held->scanID(); }));
@@ -310,6 +316,22 @@ TEST_P(WindowFit, EveryStateFitsAndIsPictured)
     expectInWindow(well, "the well");
     expectInWindow(shownChild<QWidget>(list, u"trash-result"_s), "the status line of the move");
     savePicture(window, "after-move");
+
+    // A rescan compared with the scan before it: what grew first, with its
+    // change above its size, and the folder's change since then.
+    held->startScan(photos);
+    ASSERT_TRUE(held.walk.waitForCalls(3));
+    held.walk.finish(2, [root] { return stateScan(root, StateScan::later); });
+    ASSERT_TRUE(waitUntil([&] { return !held->scanID(); }));
+    held->compareWithPrevious();
+    ASSERT_TRUE(waitUntil([&] { return held->comparison() && !held->pendingComparison(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *change = shownChild<QLabel>(window, u"scanned-bytes"_s);
+    expectInWindow(change, "the folder's change");
+    expectFitsOrEndsElided(change);
+    expectInWindow(shownChild<SpectrumRow>(list, u"spectrum-row-render of the final cut.mkv"_s), "the new render");
+    savePicture(window, "comparison");
+    held->leaveComparison();
 
     // A failed move raises its alert, on the screen.
     held->moveEntryToTrash(idOf(*held, u"notes.pdf"_s));
