@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +228,46 @@ TEST(CompareCommand, ReadsAScanFileFromStandardInput)
                                                   {"LANGUAGE=en", "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(window.status, 0) << said(window);
     EXPECT_EQ(::access(picture.c_str(), F_OK), 0) << "no window was shown";
+}
+
+// --compare-with at launch: the window opens on the folder compared with
+// the scan file, and settles (here: takes its picture) once the comparison
+// is shown; its arguments are refused as the other commands' are.
+TEST(CompareCommand, TheWindowComparesWithAScanFileAtLaunch)
+{
+    TemporaryTree tree;
+    ChangingTree place(tree);
+    const std::string earlier = tree.path("earlier.json");
+    ASSERT_EQ(orvella({"--export", earlier, place.place()}).status, 0);
+    place.change();
+
+    const std::string plain = tree.path("plain.png");
+    const std::string compared = tree.path("compared.png");
+    const ProgramRun plainRun = orvellaOnADisplay({"--screenshot", plain, place.place()});
+    ASSERT_EQ(plainRun.status, 0) << said(plainRun);
+    const ProgramRun comparedRun = orvellaOnADisplay(
+        {"--compare-with", earlier, "--screenshot", compared, place.place()});
+    ASSERT_EQ(comparedRun.status, 0) << said(comparedRun);
+    ASSERT_EQ(::access(compared.c_str(), F_OK), 0) << "no window was pictured";
+    EXPECT_NE(QImage(QString::fromStdString(plain)), QImage(QString::fromStdString(compared)))
+        << "the window showed no comparison";
+
+    const std::string folder = place.place();
+    const struct {
+        const char *what;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"standard input", {"--compare-with", "-", folder}, "--compare-with needs a scan file on this computer"},
+        {"a URL of another machine",
+         {"--compare-with", "sftp://server/earlier.json", folder},
+         "--compare-with needs a scan file on this computer"},
+        {"with --top", {"--compare-with", earlier, "--top", "3", folder}, "--compare-with shows the comparison"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal(orvella(c.arguments), 2, c.message);
+    }
 }
 
 TEST(CompareCommand, RefusesWhatItCannotCompareInPlainWords)

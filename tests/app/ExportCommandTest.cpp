@@ -34,21 +34,6 @@ ProgramRun orvella(const std::vector<std::string> &arguments)
     return orvellaOnTerminal(arguments);
 }
 
-// The program as a desktop starts it: with a display, here the offscreen one.
-ProgramRun orvellaOnADisplay(const std::vector<std::string> &arguments)
-{
-    std::vector<std::string> environment;
-    for (char **variable = environ; *variable; ++variable) {
-        const std::string_view text(*variable);
-        if (!text.starts_with("QT_QPA_PLATFORM="))
-            environment.emplace_back(text);
-    }
-    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<std::string> command = {ORVELLA_APP_PATH};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return runProgram(command, environment);
-}
-
 ScanByPath summaryOf(ScanResult result)
 {
     if (const auto *failure = std::get_if<ScanFailure>(&result)) {

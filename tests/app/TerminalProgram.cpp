@@ -31,6 +31,20 @@ std::vector<std::string> terminalEnvironment(const std::vector<std::string> &env
 
 } // namespace
 
+ProgramRun orvellaOnADisplay(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const std::string_view text(*variable);
+        if (!text.starts_with("QT_QPA_PLATFORM="))
+            environment.emplace_back(text);
+    }
+    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<std::string> command = {ORVELLA_APP_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runProgram(command, environment);
+}
+
 ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments, const std::vector<std::string> &environment)
 {
     std::vector<std::string> command = {ORVELLA_APP_PATH};

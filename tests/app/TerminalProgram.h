@@ -13,6 +13,9 @@
 ProgramRun orvellaOnTerminal(const std::vector<std::string> &arguments,
                              const std::vector<std::string> &environment = {});
 
+// The program as a desktop starts it: with a display, here the offscreen one.
+ProgramRun orvellaOnADisplay(const std::vector<std::string> &arguments);
+
 // The same for a shell's command line, where "$ORVELLA" names the built
 // program: for its standard input from a pipe or a redirection.
 ProgramRun orvellaThroughShell(const std::string &script, const std::vector<std::string> &environment = {});
