@@ -96,14 +96,19 @@
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
+        <source>%1 至 %2 %3</source>
+        <comment>from a moment to another, the change</comment>
+        <translation>%3 from %1 to %2</translation>
+    </message>
+    <message>
         <source>自 %1 以来 %2</source>
-        <comment>since a moment, the change</comment>
+        <comment>since a time of today, the change</comment>
         <translation>%2 since %1</translation>
     </message>
     <message>
-        <source>%1至%2 %3</source>
-        <comment>from a moment to another, the change</comment>
-        <translation>%3 from %1 to %2</translation>
+        <source>自 %1以来 %2</source>
+        <comment>since a date, the change</comment>
+        <translation>%2 since %1</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 
 #include "WorkspaceModel.h"
 
+#include "ScanTime.h"
+
 #include <QFileInfo>
 
 #include <utility>
@@ -87,7 +89,7 @@ void WorkspaceModel::startComparison(std::optional<ComparisonBasis> basis, const
                     return;
                 }
                 basis = ComparisonBasis{{std::make_shared<const DiskScan>(std::get<DiskScan>(std::move(result))),
-                                         QFileInfo(file).lastModified()},
+                                         scanFileTime(file)},
                                         ComparisonBaseline::scanFile,
                                         file};
             }

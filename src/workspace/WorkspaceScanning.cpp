@@ -4,8 +4,7 @@
 
 #include "EntryLookup.h"
 #include "PlaceSources.h"
-
-#include <QFileInfo>
+#include "ScanTime.h"
 
 #include <utility>
 
@@ -75,8 +74,8 @@ void WorkspaceModel::startScan(const ScanSource &source, bool afterMove)
                                      if (stop.stop_requested())
                                          return;
                                      // A walk is of this moment; a scan file of when it was written.
-                                     const QDateTime madeAt = source.isScanFile() ? QFileInfo(source.url).lastModified()
-                                                                                  : QDateTime::currentDateTime();
+                                     const QDateTime madeAt = source.isScanFile() ? scanFileTime(source.url)
+                                                                                  : walkTime();
                                      ScanOutcome outcome;
                                      std::optional<ComparisonOutcome> comparison;
                                      if (auto *scan = std::get_if<DiskScan>(&result)) {

@@ -142,3 +142,74 @@ TEST_F(PageBands, RemainderOfSearchMatchesAddsUpTheMatchesAfterThePage)
     EXPECT_EQ(page.back().name, u"其他 3 项"_s);
     EXPECT_EQ(page.back().usage, FileSpectrumUsage::single(FileSpectrum::unknown, expected));
 }
+
+// While comparing, a page lists what went too, as bands of no item that
+// draw nothing; what grew draws its growth, in its class's lanes; the
+// remainder holds what the later items gained.
+TEST_F(PageBands, AComparisonsPageListsWhatWentAndDrawsOnlyWhatGrew)
+{
+    // A week later: "eight" lost e7, "seven" grew by a new file, and the
+    // last ten of the many files grew by a kilobyte each.
+    held.publish(place, [] {
+        ScanMaker scan;
+        const EntryId many = scan.folder(0, "many");
+        for (int i = 0; i < 1300; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "m%04d", i);
+            scan.file(many, name, 512 * (1300 - i) + (i >= 1290 ? 1024 : 0),
+                      i % 2 ? FileSpectrum::audio : FileSpectrum::image);
+        }
+        const EntryId eight = scan.folder(0, "eight");
+        for (int i = 0; i < 7; ++i)
+            scan.file(eight, "e" + std::to_string(i), 1024 * (8 - i), FileSpectrum::video);
+        const EntryId seven = scan.folder(0, "seven");
+        for (int i = 0; i < 7; ++i)
+            scan.file(seven, "s" + std::to_string(i), 1024 * (7 - i), FileSpectrum::document);
+        scan.file(seven, "new.txt", 50'000, FileSpectrum::document);
+        const EntryId photos = scan.folder(0, "photos", 4096);
+        for (int i = 0; i < 3; ++i)
+            scan.file(photos, "p" + std::to_string(i) + ".jpg", 2048, FileSpectrum::image);
+        return scan.take();
+    });
+    held->compareWithPrevious();
+    ASSERT_TRUE(waitUntil([&] { return held->comparison() && !held->pendingComparison(); }));
+
+    // The top: what grew by most first, then the loss, then what stayed.
+    QList<SpectrumBand> top = bands();
+    ASSERT_EQ(top.size(), 4);
+    EXPECT_EQ(top[0].name, u"seven"_s);
+    EXPECT_EQ(top[0].change->difference(), 50'000);
+    EXPECT_EQ(top[0].usage, FileSpectrumUsage::single(FileSpectrum::document, 50'000));
+    EXPECT_EQ(top[1].name, u"many"_s);
+    EXPECT_EQ(top[1].change->difference(), 10 * 1024);
+    EXPECT_EQ(top[1].size(), 10 * 1024) << "the growth, in the lanes that grew";
+    EXPECT_EQ(top[2].name, u"eight"_s);
+    EXPECT_EQ(top[2].change->kind, ChangeKind::shrunk);
+    EXPECT_EQ(top[2].size(), 0) << "a loss draws nothing";
+    EXPECT_EQ(top[3].name, u"photos"_s);
+    EXPECT_EQ(top[3].change->kind, ChangeKind::same);
+
+    // In the folder that lost a file: the file, gone, of no item.
+    held->openFolder(idOf(*held, u"eight"_s));
+    QList<SpectrumBand> eight = bands();
+    ASSERT_EQ(eight.size(), 8) << "what went, six of the seven that stayed, and the remainder";
+    EXPECT_EQ(eight[0].name, u"e7"_s);
+    EXPECT_TRUE(eight[0].isGone());
+    EXPECT_FALSE(eight[0].entryId());
+    EXPECT_EQ(eight[0].change->kind, ChangeKind::gone);
+    EXPECT_EQ(eight[0].change->bytesThen, 1024);
+    EXPECT_EQ(eight[0].type, FileSpectrum::video);
+    EXPECT_EQ(eight[0].location, u"/data/root/eight/e7"_s);
+    EXPECT_EQ(eight[0].size(), 0);
+
+    // Among the many: the ten that grew lead, seven on the first page, and
+    // the remainder holds what the other three gained.
+    held->openFolder(idOf(*held, u"many"_s));
+    QList<SpectrumBand> many = bands();
+    ASSERT_EQ(many.size(), 8);
+    for (int index = 0; index < 7; ++index)
+        EXPECT_EQ(many[index].size(), 1024) << index;
+    EXPECT_TRUE(many[7].isRemainder());
+    EXPECT_EQ(many[7].size(), 3 * 1024) << "the three growing files of the next page";
+    EXPECT_EQ(held->shownItemCount(), 1300);
+}
