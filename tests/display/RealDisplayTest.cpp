@@ -598,19 +598,6 @@ QRect nameLineOfRow(int index)
     return QRect(826, firstRow.y() - 11 + index * (secondRow.y() - firstRow.y()), 175, 9);
 }
 
-// The right end of what is drawn in `area`, or its left edge when nothing is.
-int inkEnd(const QImage &screen, QRect area)
-{
-    int end = area.left();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(screen.pixel(x, y)) > 96)
-                end = std::max(end, x);
-        }
-    }
-    return end;
-}
-
 // The lightest grey drawn in `area`.
 int brightest(const QImage &screen, QRect area)
 {
@@ -639,15 +626,23 @@ TEST_F(RealDisplay, ARescanComparedWithTheScanBeforeIt)
                                     QString::fromStdString(tree.path("data")));
     ASSERT_NO_FATAL_FAILURE(waitForTheWindowAndItsList(application));
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); }));
-    const int wideName = inkEnd(windowPicture(), nameLineOfRow(0));
 
     std::filesystem::remove(tree.path("place/a.log"));
     tree.file("place/a.log", 900'000);
     std::filesystem::remove(tree.path("place/old.zip"));
     pressKey(u"F5"_s);
-    // Two items now, the large one first.
-    ASSERT_TRUE(waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); })) << "F5 did not scan again";
+    // Two items now: the installer, then the log.
+    const bool rescanned = waitUntil([&] { return !hasInk(windowPicture(), thirdRowText); });
+    savePicture(windowPicture(), u"real-display-comparison-rescanned.png"_s);
+    ASSERT_TRUE(rescanned) << "F5 did not scan again";
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), nameLineOfRow(1)); }));
+    // The start of each name, which no shortening of a long name changes.
+    const auto nameStart = [](const QImage &picture, int row) {
+        return picture.copy(nameLineOfRow(row).adjusted(0, 0, -115, 0));
+    };
+    const QImage plain = windowPicture();
+    const QImage installer = nameStart(plain, 0);
+    const QImage log = nameStart(plain, 1);
 
     // The View menu by its mnemonic, and the comparison by its own.
     pressKey(u"alt+v"_s);
@@ -657,13 +652,17 @@ TEST_F(RealDisplay, ARescanComparedWithTheScanBeforeIt)
     pressKey(u"p"_s);
     ASSERT_TRUE(waitUntil([&] { return hasInk(windowPicture(), thirdRowText); }))
         << "the comparison did not list the deleted archive";
-    const QImage compared = windowPicture();
+    QImage compared;
+    // The grown log leads, what did not change comes last, and between them
+    // the deleted archive, dimmed.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            compared = windowPicture();
+            return nameStart(compared, 0) == log && nameStart(compared, 2) == installer;
+        },
+        10'000))
+        << "the grown log is not first, or what did not change not last";
     savePicture(compared, u"real-display-comparison.png"_s);
-    // The short name of the grown log leads; the long name of what did not
-    // change comes last; between them the deleted archive, dimmed.
-    EXPECT_LT(inkEnd(compared, nameLineOfRow(0)), wideName - 60) << "the grown log is not first";
-    EXPECT_GT(inkEnd(compared, nameLineOfRow(2)), inkEnd(compared, nameLineOfRow(0)) + 60)
-        << "what did not change is not last";
     EXPECT_LT(brightest(compared, nameLineOfRow(1)), brightest(compared, nameLineOfRow(0)) - 40)
         << "the deleted archive is not dimmed";
 

@@ -2,6 +2,7 @@
 // its bar, the Escape key, and what a screen reader finds.
 
 #include "ui/progress/ScanProgressBar.h"
+#include "ui/progress/ScanOverlay.h"
 #include "ui/progress/ScanProgressPanel.h"
 
 #include "workspace/ModelTestSupport.h"
@@ -351,4 +352,29 @@ TEST_F(ScanProgressPanelTest, WithoutABasisShowsTheCountsAndNoPercentage)
     EXPECT_EQ(heading()->percent(), u"约 97%"_s);
     EXPECT_FALSE(bar()->isBusy());
     EXPECT_EQ(bar()->fraction(), 0.97);
+}
+
+// A comparison with a scan file shows the reading of the file as a scan's
+// progress, and its cancel stops the comparison as it stops a scan.
+TEST_F(ScanProgressPanelTest, AComparisonShowsTheReadingOfItsFileAndCancelsLikeAScan)
+{
+    show();
+    const int first = startScan(photos);
+    held.walk.finish(first, [] { return ScanMaker("/data/photos").take(); });
+    ASSERT_TRUE(waitUntil([&] { return held->scan() && !held->pendingSource(); }));
+    EXPECT_FALSE(ScanOverlay::isWanted(*held));
+
+    held->compareWithScanFile(u"/data/photos-june.json"_s);
+    ASSERT_TRUE(held.walk.waitForCalls(2));
+    EXPECT_TRUE(ScanOverlay::isWanted(*held));
+    EXPECT_TRUE(held->isBusy());
+    EXPECT_EQ(heading()->heading(), u"正在读取“photos-june.json”"_s);
+    held.walk.report(1, {2000, 500'000, 0.4, false, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return held->progress().fraction == 0.4; }));
+    EXPECT_EQ(heading()->percent(), u"约 40%"_s);
+
+    panel->findChild<QPushButton *>(u"cancel-scan"_s)->click();
+    EXPECT_FALSE(held->pendingComparison());
+    EXPECT_FALSE(ScanOverlay::isWanted(*held));
+    EXPECT_FALSE(held->comparison());
 }
