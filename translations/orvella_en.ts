@@ -156,6 +156,10 @@
             <numerusform>Move %n Items to &amp;Trash</numerusform>
         </translation>
     </message>
+    <message>
+        <source>这一项在较早的扫描之后已删除，不在磁盘上了。</source>
+        <translation>This item was deleted after the earlier scan: it is no longer on the disk.</translation>
+    </message>
 </context>
 <context>
     <name>ExportWriter</name>

@@ -375,7 +375,7 @@ void SpectrumRow::keyPressEvent(QKeyEvent *event)
 void SpectrumRow::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu may outlive the row, which the list replaces as pages turn.
-    EntryMenu::popUpFor(m_model, m_band.entryId(), event->globalPos(), window());
+    EntryMenu::popUpFor(m_model, m_band, event->globalPos(), window());
 }
 
 void SpectrumRow::focusInEvent(QFocusEvent *event)

@@ -47,7 +47,7 @@ SpectrumWorkspace::SpectrumWorkspace(WorkspaceModel &model, QWidget *parent)
     connect(m_plot, &VitrelPlot::bandFocused, this,
             [this](const SpectrumBand &band) { m_model.selectEntry(band.entryId()); });
     connect(m_plot, &VitrelPlot::bandMenuRequested, this, [this](const SpectrumBand &band, QPoint globalPos) {
-        EntryMenu::popUpFor(m_model, band.entryId(), globalPos, window());
+        EntryMenu::popUpFor(m_model, band, globalPos, window());
     });
 
     // The plot has a little room above and the legend of its classes below;

@@ -51,6 +51,7 @@ EntryMenu::EntryMenu(WorkspaceModel &model, std::optional<EntryId> entry, QWidge
     , m_model(model)
     , m_entry(entry)
     , m_revision(model.revision())
+    , m_noItemReason(tr("这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。"))
 {
     setObjectName(u"entry-menu"_s);
     setToolTipsVisible(true);
@@ -98,12 +99,24 @@ EntryMenu *EntryMenu::popUpFor(WorkspaceModel &model, std::optional<EntryId> ent
     return menu;
 }
 
+EntryMenu *EntryMenu::popUpFor(WorkspaceModel &model, const SpectrumBand &band, QPoint globalPos, QWidget *parent)
+{
+    if (!band.isGone())
+        return popUpFor(model, band.entryId(), globalPos, parent);
+    model.selectEntry(std::nullopt);
+    auto *menu = new EntryMenu(model, std::nullopt, parent);
+    menu->m_noItemReason = tr("这一项在较早的扫描之后已删除，不在磁盘上了。");
+    menu->refresh();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+    return menu;
+}
+
 void EntryMenu::refresh()
 {
     if (!m_entry) {
-        const QString refusal = tr("这一项汇总了后面几页的项目，不是单个项目。翻到那些页，即可对其中的项目操作。");
         for (QAction *action : {m_open, m_show, m_copyPath, m_moveToTrash})
-            allowOrRefuse(*action, refusal);
+            allowOrRefuse(*action, m_noItemReason);
         m_largestFiles->setVisible(false);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/table/DiskScan.h"
+#include "spectrum/SpectrumBand.h"
 
 #include <QMenu>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     // shows its menu at a point of the screen. The menu deletes itself once
     // it has closed.
     static EntryMenu *popUpFor(WorkspaceModel &model, std::optional<EntryId> entry, QPoint globalPos, QWidget *parent);
+    // The same for what a band of the plot or a row of the list shows: its
+    // item, the band of the following pages, or an item gone since the
+    // earlier scan of a comparison, which nothing can act on.
+    static EntryMenu *popUpFor(WorkspaceModel &model, const SpectrumBand &band, QPoint globalPos, QWidget *parent);
 
     QAction *openAction() const { return m_open; }
     QAction *showAction() const { return m_show; }
@@ -54,6 +59,8 @@ private:
     std::optional<EntryId> m_entry;
     QString m_path;   // of the item, taken when the menu opened
     QUuid m_revision; // of the scan the item belongs to
+    // Why nothing can act when the menu has no item.
+    QString m_noItemReason;
     QAction *m_open = nullptr;
     QAction *m_show = nullptr;
     QAction *m_copyPath = nullptr;

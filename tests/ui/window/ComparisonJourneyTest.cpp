@@ -29,9 +29,10 @@ namespace {
 struct ComparisonCase {
     InterfaceLanguage language;
     const char *tag;
-    QString since;    // what the caption says around the time of the earlier scan
-    QString gone;     // a gone item's change
-    QString menuItem; // View > 与上次扫描比较
+    QString since;      // what the caption says around the time of the earlier scan
+    QString gone;       // a gone item's change
+    QString menuItem;   // View > 与上次扫描比较
+    QString goneReason; // why a gone item's menu can do nothing
 };
 
 class ComparisonJourney : public testing::TestWithParam<ComparisonCase>
@@ -120,6 +121,15 @@ TEST_P(ComparisonJourney, WhatGrewComesFirstAndWhatWentIsListedDimmed)
     EXPECT_EQ(model.folderID(), downloads);
     EXPECT_FALSE(model.selection());
     saveShot(window, u"comparison-gone-"_s + QLatin1StringView(c.tag) + u".png"_s);
+    // Its menu says why nothing of it can be done.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, centreIn(window, goneRow));
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    for (QAction *action : {openMenu()->openAction(), openMenu()->moveToTrashAction()}) {
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), c.goneReason);
+    }
+    openMenu()->close();
+    ASSERT_TRUE(activateAgain(window));
 
     // Escape leaves the comparison, at the same folder.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
@@ -136,11 +146,11 @@ TEST_P(ComparisonJourney, WhatGrewComesFirstAndWhatWentIsListedDimmed)
     EXPECT_TRUE(waitUntil([&] { return !model.comparison(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ComparisonJourney,
-                         testing::Values(ComparisonCase{InterfaceLanguage::simplifiedChinese, "zh", u"自 "_s,
-                                                        u"已删除"_s, u"与上次扫描比较(&P)"_s},
-                                         ComparisonCase{InterfaceLanguage::english, "en", u" since "_s, u"Deleted"_s,
-                                                        u"Compare with &Previous Scan"_s}),
-                         [](const testing::TestParamInfo<ComparisonCase> &info) {
-                             return std::string(info.param.tag);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, ComparisonJourney,
+    testing::Values(ComparisonCase{InterfaceLanguage::simplifiedChinese, "zh", u"自 "_s, u"已删除"_s,
+                                   u"与上次扫描比较(&P)"_s, u"这一项在较早的扫描之后已删除，不在磁盘上了。"_s},
+                    ComparisonCase{InterfaceLanguage::english, "en", u" since "_s, u"Deleted"_s,
+                                   u"Compare with &Previous Scan"_s,
+                                   u"This item was deleted after the earlier scan: it is no longer on the disk."_s}),
+    [](const testing::TestParamInfo<ComparisonCase> &info) { return std::string(info.param.tag); });
