@@ -213,9 +213,7 @@ ItemChange WorkspaceModel::itemChange(ChangeRow row) const
     const std::optional<EntryId> now = table.newEntry(row);
     if (now && isRemoved(*now)) {
         // Moved to the Trash since the later scan: gone, as the rescan will tell.
-        change.kind = change.kind == ChangeKind::added ? ChangeKind::same : ChangeKind::gone;
-        if (change.kind == ChangeKind::same)
-            change.bytesThen = 0;
+        change.kind = ChangeKind::gone;
         return change;
     }
     change.bytesNow = now ? adjustedBytes(*now) : 0;

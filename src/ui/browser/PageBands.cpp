@@ -9,11 +9,14 @@ BandChange bandChange(const ItemChange &change)
     return {change.kind, change.bytesThen, change.bytesNow};
 }
 
-// The band of a row of the comparison shown: the item now or, gone, as it was.
+// The band of a row of the comparison shown: the item now or, gone (or only
+// in the earlier scan), as it was.
 SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &table, ChangeRow row)
 {
     const ItemChange change = model.itemChange(row);
-    if (const std::optional<EntryId> id = table.newEntry(row); id && change.kind != ChangeKind::gone) {
+    const std::optional<EntryId> id = table.newEntry(row);
+    const std::optional<EntryId> earlier = table.oldEntry(row);
+    if (id && (change.kind != ChangeKind::gone || !earlier)) {
         const DiskEntry entry = table.newScan().entry(*id);
         return {*id,
                 entry.nameString(),
@@ -24,7 +27,7 @@ SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &tab
                 model.isUnreadFolder(*id),
                 bandChange(change)};
     }
-    const DiskEntry entry = table.oldScan().entry(*table.oldEntry(row));
+    const DiskEntry entry = table.oldScan().entry(*earlier);
     return {SpectrumBand::goneId(row), entry.nameString(), {},    entry.kind(),
             entry.spectrum(),          table.path(row),    false, bandChange(change)};
 }
