@@ -19,6 +19,9 @@ using namespace PanelStyle;
 
 namespace {
 
+// The least room above the block, at the plot's top edge.
+constexpr double topMargin = 13.0;
+
 QLabel *makeLabel(QWidget *parent, const char *objectName, TextStyle style, const QColor &colour,
                   QLabel *label = nullptr)
 {
@@ -65,12 +68,15 @@ void PlotTitleBlock::setTexts(const QString &title, const std::optional<QString>
     m_noteLabel->setVisible(captionNote.has_value());
     elideTitle();
     fitCaption();
+    // A line more or less moves the block.
+    if (m_placing)
+        place(m_placing->receiver, m_placing->fanTop, m_placing->plotSize, m_placing->zoomed);
 }
 
 QPointF PlotTitleBlock::corner(QPointF receiver, QSizeF plotSize)
 {
     const double x = std::min(std::max(plotSize.width() - 155, 12.0), receiver.x());
-    const double y = std::min(std::max(plotSize.height() - 60, 13.0), std::max(receiver.y() - 65, 13.0));
+    const double y = std::min(std::max(plotSize.height() - 60, topMargin), std::max(receiver.y() - 65, topMargin));
     return {x, y};
 }
 
@@ -79,17 +85,25 @@ double PlotTitleBlock::widthLimit(double cornerX, QSizeF plotSize)
     return std::max(plotSize.width() - cornerX - 14, 85.0);
 }
 
-void PlotTitleBlock::place(QPointF receiver, QSizeF plotSize, bool zoomed)
+void PlotTitleBlock::place(QPointF receiver, QPointF fanTop, QSizeF plotSize, bool zoomed)
 {
+    m_placing = Placing{receiver, fanTop, plotSize, zoomed};
     const bool visible = !zoomed || QRectF(QPointF(0, 0), plotSize).contains(receiver);
-    const QPointF at = corner(receiver, plotSize);
+    QPointF at = corner(receiver, plotSize);
     const int width = static_cast<int>(std::floor(widthLimit(at.x(), plotSize)));
     setFixedWidth(width);
     m_placedWidth = width;
-    adjustSize();
-    move(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
     elideTitle();
     fitCaption();
+    adjustSize();
+    // The fan's top edge falls away to the right of its highest point, so a
+    // block that ends above that point stays off every ray; one more line
+    // (a note) lifts it by as much, up to the plot's top margin.
+    constexpr double clearance = 6;
+    const double above = fanTop.y() - clearance - height();
+    if (at.x() + width > fanTop.x() && above < at.y())
+        at.setY(std::max(topMargin, above));
+    move(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
     // Hidden widgets leave the accessibility tree too.
     setVisible(visible && !m_title.isEmpty());
 }

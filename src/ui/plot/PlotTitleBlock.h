@@ -21,12 +21,15 @@ public:
     void setTexts(const QString &title, const std::optional<QString> &caption,
                   const std::optional<QString> &captionNote);
 
-    // Places the block by the receiver point `receiver` (already mapped
-    // through the camera) in a plot of `plotSize`. Shown at scale 1 always,
-    // zoomed only while the receiver lies in the plot.
-    void place(QPointF receiver, QSizeF plotSize, bool zoomed);
+    // Places the block by the receiver point `receiver` in a plot of
+    // `plotSize`, above `fanTop`, the highest point of the fan (both already
+    // mapped through the camera), as far as the plot has room: its lines
+    // never lie over the rays. Shown at scale 1 always, zoomed only while the
+    // receiver lies in the plot.
+    void place(QPointF receiver, QPointF fanTop, QSizeF plotSize, bool zoomed);
 
-    // Where the block's top-left corner goes, and how wide it may be.
+    // Where the block's top-left corner goes by the receiver, and how wide
+    // it may be; place() lifts a block too tall to end above the fan.
     static QPointF corner(QPointF receiver, QSizeF plotSize);
     static double widthLimit(double cornerX, QSizeF plotSize);
 
@@ -40,6 +43,14 @@ private:
     QString m_title;
     QString m_caption;
     int m_placedWidth = 0; // the room place() gave the block; 0 before
+    // What place() was given last, to place the block again when its lines change.
+    struct Placing {
+        QPointF receiver;
+        QPointF fanTop;
+        QSizeF plotSize;
+        bool zoomed = false;
+    };
+    std::optional<Placing> m_placing;
     QLabel *m_titleLabel;
     QLabel *m_captionLabel;
     QLabel *m_noteLabel;

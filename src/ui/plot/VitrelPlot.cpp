@@ -9,6 +9,7 @@
 #include "spectrum/SharedColors.h"
 #include "spectrum/SpectrumHitTest.h"
 #include "spectrum/SpectrumHover.h"
+#include "spectrum/SpectrumSector.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -229,7 +230,9 @@ void VitrelPlot::placeChildren()
     // Screen readers only find the up button while it shows on the plot.
     m_upButton->setVisible(m_content.canGoUp && QRectF(rect()).contains(glassCentre));
 
-    m_titleBlock->place(m_camera.toScreen(optics.receiver), QSizeF(size()), m_camera.isZoomed());
+    const QPointF fanTop = fanPoint(fanAngle(0), SpectrumLayout::innerRadiusFactor, m_layout.geometry);
+    m_titleBlock->place(m_camera.toScreen(optics.receiver), m_camera.toScreen(fanTop), QSizeF(size()),
+                        m_camera.isZoomed());
     syncPointer();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "spectrum/SpectrumHitTest.h"
 #include "spectrum/SpectrumHover.h"
+#include "spectrum/SpectrumSector.h"
 #include "workspace/ModelTestSupport.h"
 
 #include "support/TestPaths.h"
@@ -477,8 +478,22 @@ TEST(VitrelPlot, TheTitleBlockSitsByTheReceiver)
     auto *block = shown.plot->findChild<PlotTitleBlock *>();
     ASSERT_NE(block, nullptr);
     const QPointF receiver = shown.plot->spectrumLayout().geometry.optics.receiver;
-    EXPECT_EQ(block->pos(), PlotTitleBlock::corner(receiver, QSizeF(shown.plot->size())).toPoint());
+    const QPoint corner = PlotTitleBlock::corner(receiver, QSizeF(shown.plot->size())).toPoint();
+    EXPECT_EQ(block->x(), corner.x());
+    EXPECT_LE(block->y(), corner.y());
     EXPECT_TRUE(block->isVisible());
+    // Its lines end above the fan's highest point, the top of its innermost
+    // edge, a note included: none of them lies over a ray.
+    const QPointF fanTop = fanPoint(fanAngle(0), SpectrumLayout::innerRadiusFactor,
+                                    shown.plot->spectrumLayout().geometry);
+    for (const bool withNote : {false, true}) {
+        SCOPED_TRACE(withNote ? "with a note" : "without a note");
+        VitrelPlotContent content = contentOf(folderPage());
+        if (withNote)
+            content.captionNote = u"卷已用 · 容量 2 TB"_s;
+        shown.plot->setContent(content);
+        EXPECT_LE(block->geometry().bottom(), fanTop.y());
+    }
 
     // Zoomed so that the receiver leaves the view, the block goes.
     shown.plot->setCamera(zoom(SpectrumCamera(), 9, QPointF(700, 500)));
