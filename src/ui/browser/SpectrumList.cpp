@@ -289,7 +289,9 @@ QWidget *SpectrumList::makeStatusLine()
 
     // A scan of the folder that holds the Trash shows the item again there:
     // the space comes free only when the desktop empties the Trash.
-    m_freedNote = new OneLineLabel(status);
+    // Wrapped rather than cut: in a narrow list the words are the point.
+    m_freedNote = new QLabel(status);
+    m_freedNote->setWordWrap(true);
     m_freedNote->setObjectName(u"trash-freed-note"_s);
     setTextStyle(m_freedNote, TextStyle::caption);
     setForeground(m_freedNote, mutedInkColor());

@@ -315,6 +315,10 @@ TEST_P(WindowFit, EveryStateFitsAndIsPictured)
     EXPECT_TRUE(well->title().contains(u"66 KB"_s)) << well->title().toStdString();
     expectInWindow(well, "the well");
     expectInWindow(shownChild<QWidget>(list, u"trash-result"_s), "the status line of the move");
+    // Why the disk has not gained the space yet is told whole, on more lines where it must.
+    auto *freed = shownChild<QLabel>(list, u"trash-freed-note"_s);
+    expectInWindow(freed, "the note of when the space comes free");
+    EXPECT_GE(freed->height(), freed->heightForWidth(freed->width())) << "the note is cut";
     savePicture(window, "after-move");
 
     // A rescan compared with the scan before it: what grew first, with its
