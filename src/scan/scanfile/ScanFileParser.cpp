@@ -186,48 +186,69 @@ bool ScanFileParser::readUnsigned(std::uint64_t &out, std::uint64_t most)
     return true;
 }
 
-bool ScanFileParser::readField(const std::string &key, ItemInfo &info)
+ScanFileParser::Field ScanFileParser::fieldOf(std::string_view key)
+{
+    switch (key.size()) {
+    case 3:
+        return key == "dev" ? Field::device : key == "ino" ? Field::inode : Field::other;
+    case 4:
+        return key == "name" ? Field::name : key == "mode" ? Field::mode : Field::other;
+    case 5:
+        return key == "dsize" ? Field::allocated
+             : key == "asize" ? Field::apparent
+             : key == "hlnkc" ? Field::hardLinked
+                              : Field::other;
+    case 6:
+        return key == "notreg" ? Field::notRegular : Field::other;
+    case 8:
+        return key == "excluded" ? Field::excluded : Field::other;
+    case 10:
+        return key == "read_error" ? Field::readError : Field::other;
+    default:
+        return Field::other;
+    }
+}
+
+bool ScanFileParser::readField(Field field, ItemInfo &info)
 {
     // The fields of the format; everything else, and null for a number, is skipped.
-    if (key == "name") {
+    if (field == Field::name) {
         info.hasName = true;
         return m_cursor.readString(info.name, mostNameBytes, Kind::badName);
     }
     const int next = m_cursor.peek();
-    if (next == 'n' && key != "excluded")
+    if (next == 'n' && field != Field::excluded)
         return m_cursor.skipValue();
     std::uint64_t number = 0;
-    if (key == "dsize")
+    switch (field) {
+    case Field::allocated:
         return readSize(info.allocated);
-    if (key == "asize") {
+    case Field::apparent: {
         std::int64_t apparent = 0; // not kept, but it must be a size like dsize
         return readSize(apparent);
     }
-    if (key == "dev") {
+    case Field::device:
         if (!readUnsigned(number, std::numeric_limits<std::uint64_t>::max()))
             return false;
         info.device = number;
         return true;
-    }
-    if (key == "ino") {
+    case Field::inode:
         if (!readUnsigned(number, std::numeric_limits<std::uint64_t>::max()))
             return false;
         info.inode = number;
         return true;
-    }
-    if (key == "mode") {
+    case Field::mode:
         if (!readUnsigned(number, std::numeric_limits<std::uint32_t>::max()))
             return false;
         info.mode = static_cast<std::uint32_t>(number);
         return true;
-    }
-    if (key == "hlnkc")
+    case Field::hardLinked:
         return m_cursor.readBoolean(info.hardLinked);
-    if (key == "read_error")
+    case Field::readError:
         return m_cursor.readBoolean(info.readError);
-    if (key == "notreg")
+    case Field::notRegular:
         return m_cursor.readBoolean(info.notRegular);
-    if (key == "excluded") {
+    case Field::excluded:
         // A string that says why ("pattern", "otherfs", "kernfs", …); older
         // writers gave true.
         if (next == '"') {
@@ -235,6 +256,9 @@ bool ScanFileParser::readField(const std::string &key, ItemInfo &info)
             return m_cursor.skipValue();
         }
         return m_cursor.readBoolean(info.excluded);
+    case Field::name:
+    case Field::other:
+        break;
     }
     return m_cursor.skipValue();
 }
@@ -256,8 +280,15 @@ bool ScanFileParser::readInfo(ItemInfo &info)
         do {
             if (m_cursor.peek() != '"')
                 return m_cursor.fail(m_cursor.peek() < 0 ? Kind::cutShort : Kind::malformed, m_cursor.offset());
-            if (!m_cursor.readString(m_key, mostKeyBytes, Kind::malformed) || !m_cursor.expect(':')
-                || !readField(m_key, info))
+            // The key is told apart before the cursor reads on, while a view of it is valid.
+            std::string_view key;
+            if (!m_cursor.takePlainString(key, mostKeyBytes)) {
+                if (!m_cursor.readString(m_key, mostKeyBytes, Kind::malformed))
+                    return false;
+                key = m_key;
+            }
+            const Field field = fieldOf(key);
+            if (!m_cursor.expect(':') || !readField(field, info))
                 return false;
         } while (m_cursor.take(','));
         if (!m_cursor.expect('}'))

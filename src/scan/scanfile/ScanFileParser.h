@@ -53,7 +53,22 @@ private:
     bool readHeader();
     bool readTree();
     bool readInfo(ItemInfo &info);
-    bool readField(const std::string &key, ItemInfo &info);
+    // The keys of an info object this reading knows.
+    enum class Field : std::uint8_t {
+        name,
+        allocated,
+        apparent,
+        device,
+        inode,
+        mode,
+        hardLinked,
+        readError,
+        notRegular,
+        excluded,
+        other
+    };
+    static Field fieldOf(std::string_view key);
+    bool readField(Field field, ItemInfo &info);
     bool readSize(std::int64_t &out);
     bool readUnsigned(std::uint64_t &out, std::uint64_t most);
     bool openRoot(const ItemInfo &info, std::int64_t at);
