@@ -15,15 +15,14 @@
 #include <vector>
 
 // What the parsing thread found in a scan file, item by item in the file's
-// order, for the thread that builds the table: everything the text alone
-// settles (the kind, the class, which names are text) is settled already.
+// order, for the thread that builds the table: the name as the text gives
+// it, the kind its fields settle, and the hard link it counts by.
 struct ParsedItem {
     enum class Event : std::uint8_t {
-        root,    // the root folder; its name is its whole path
-        item,    // a file, link, other or unavailable item
-        folder,  // a folder whose items follow until its close
-        close,   // the end of the folder opened last
-        notText, // an item whose name is not text: trouble in its folder
+        root,   // the root folder; its name is its whole path
+        item,   // a file, link, other or unavailable item
+        folder, // a folder whose items follow until its close
+        close,  // the end of the folder opened last
     };
 
     std::int64_t offset = 0; // of the item's info object, where a fault found while building it lies
@@ -34,17 +33,17 @@ struct ParsedItem {
     std::uint32_t nameLength = 0;
     Event event = Event::item;
     EntryKind kind = EntryKind::file;
-    FileSpectrum spectrum = FileSpectrum::unknown;
-    bool hardLink = false;       // counted once by (device, inode)
-    bool registersInode = false; // said it is linked, with an inode: the registry's memory
-    bool readError = false;      // a folder the writer could not read to the end
+    FileSpectrum spectrum = FileSpectrum::unknown; // the root's; the builder classifies the others
+    bool hardLink = false;                         // counted once by (device, inode)
+    bool registersInode = false;                   // said it is linked, with an inode: the registry's memory
+    bool readError = false;                        // a folder the writer could not read to the end
 };
 
 // A run of parsed items with their names back to back. Chunks are reused
 // from run to run: the parsing allocates nothing per item once they have grown.
 struct ParsedChunk {
-    static constexpr std::size_t mostItems = 4096;
-    static constexpr std::size_t mostNameBytes = 256 * 1024;
+    static constexpr std::size_t mostItems = 1024;
+    static constexpr std::size_t mostNameBytes = 64 * 1024;
 
     std::vector<ParsedItem> items;
     std::string names;

@@ -37,12 +37,6 @@ EntryKind kindFromMode(std::uint32_t mode)
     }
 }
 
-bool isPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
-}
-
 } // namespace
 
 ScanFileParser::ScanFileParser(ScanFileInput &input, ParsedChunkQueue &queue, std::stop_token stop)
@@ -326,17 +320,6 @@ bool ScanFileParser::record(const ItemInfo &info, bool isFolder, std::int64_t at
     const Frame &parent = m_frames.back();
     if (!parent.recorded)
         return true; // below a folder whose items are not recorded
-    if (!isPlainName(info.name))
-        return m_cursor.fail(Kind::badName, at);
-    if (!isValidUtf8(info.name)) {
-        // As a walk does: no row, trouble in the folder, nothing below entered.
-        ParsedItem *trouble = nextItem({});
-        if (!trouble)
-            return false;
-        trouble->event = ParsedItem::Event::notText;
-        trouble->offset = at;
-        return true;
-    }
 
     EntryKind kind = EntryKind::file;
     if (info.excluded || (info.readError && !isFolder))
@@ -355,7 +338,6 @@ bool ScanFileParser::record(const ItemInfo &info, bool isFolder, std::int64_t at
     item->offset = at;
     item->kind = kind;
     item->allocated = info.allocated;
-    item->spectrum = classifyEntry(info.name, kind, m_memo);
     item->readError = info.readError;
     item->registersInode = info.hardLinked && info.inode;
     // A file of several names counts at the first of them in the file.

@@ -12,12 +12,13 @@
 #include <vector>
 
 // The first half of reading a scan file, on a thread of its own: the JSON
-// text of the tree parsed, checked and classified item by item into chunks
-// for the thread that builds the table, which is left only what depends on
-// the rows before (ids, sizes counted once, the memory taken).
+// text of the tree parsed and checked item by item into chunks for the
+// thread that builds the table, which checks the names, classifies them and
+// settles what depends on the rows before (ids, sizes counted once, the
+// memory taken): the two halves take about as long.
 //
-// The grammar is checked here, and so is every name; a fault ends the
-// parsing with it, after the items before it were handed on.
+// The grammar is checked here; a fault ends the parsing with it, after the
+// items before it were handed on.
 class ScanFileParser
 {
 public:

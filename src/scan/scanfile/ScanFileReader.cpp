@@ -1,10 +1,12 @@
 #include "scan/scanfile/ScanFileReader.h"
 
+#include "scan/classes/FileClassification.h"
 #include "scan/scanfile/ParsedChunks.h"
 #include "scan/scanfile/ScanFileInput.h"
 #include "scan/scanfile/ScanFileParser.h"
 #include "scan/table/DiskScanBuilder.h"
 #include "scan/table/ScanReporter.h"
+#include "scan/table/Utf8.h"
 
 #include <QFile>
 
@@ -24,6 +26,12 @@
 using Kind = ScanFileFault::Kind;
 
 namespace {
+
+bool isPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
 
 // What a row of the table costs beyond its name, measured: about 60 bytes.
 constexpr std::int64_t tableBytesPerEntry = 64;
@@ -73,6 +81,8 @@ private:
     DiskScanBuilder m_builder; // its root's path comes with the root's row
     ScanReporter m_reporter;
     std::vector<EntryId> m_folders; // the open folders, the root's first
+    int m_skippedDepth = 0;         // folders open below one whose name is not text, that one included
+    ExtensionMemo m_memo;
     std::int64_t m_memoryBudget;
     std::int64_t m_tableBytes = 0; // what the rows appended so far take in memory
     std::optional<ScanFailure> m_failure;
@@ -129,12 +139,17 @@ bool ScanFileReading::build(const ParsedChunk &chunk)
 bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
 {
     using Event = ParsedItem::Event;
+    if (m_skippedDepth > 0) {
+        // Below a folder whose name is not text, whatever the names there are.
+        if (item.event == Event::folder)
+            ++m_skippedDepth;
+        else if (item.event == Event::close)
+            --m_skippedDepth;
+        return true;
+    }
     switch (item.event) {
     case Event::close:
         m_folders.pop_back();
-        return true;
-    case Event::notText:
-        m_builder.addSkipped(m_folders.back());
         return true;
     case Event::root: {
         const std::string_view path = chunk.name(item);
@@ -149,6 +164,17 @@ bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
     case Event::item:
     case Event::folder:
         break;
+    }
+
+    const std::string_view name = chunk.name(item);
+    if (!isPlainName(name))
+        return fail(Kind::badName, item.offset, chunk.compressed);
+    if (!isValidUtf8(name)) {
+        // As a walk does: no row, trouble in the folder, nothing below entered.
+        m_builder.addSkipped(m_folders.back());
+        if (item.event == Event::folder)
+            m_skippedDepth = 1;
+        return true;
     }
 
     // What the row takes in memory: its columns, and its name in the column
