@@ -197,7 +197,7 @@ bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
         return fail(Kind::impossibleSize, item.offset, chunk.compressed);
 
     const EntryId id = m_builder.append(
-        {chunk.name(item), m_folders.back(), item.kind, *bytes, nullptr, item.spectrum});
+        {name, m_folders.back(), item.kind, *bytes, nullptr, classifyEntry(name, item.kind, m_memo)});
     if (item.event == Event::folder) {
         if (item.readError)
             m_builder.addSkipped(id);
