@@ -339,6 +339,11 @@ bool ScanFileParser::record(const ItemInfo &info, bool isFolder, std::int64_t at
     item->kind = kind;
     item->allocated = info.allocated;
     item->readError = info.readError;
+    // Classifying takes about as long as the rest of building a row: it is
+    // done here, for names that are text, to share the work evenly.
+    item->nameIsText = isValidUtf8(info.name);
+    if (item->nameIsText)
+        item->spectrum = classifyEntry(info.name, kind, m_memo);
     item->registersInode = info.hardLinked && info.inode;
     // A file of several names counts at the first of them in the file.
     if (item->registersInode && kind != EntryKind::directory && kind != EntryKind::unavailable) {

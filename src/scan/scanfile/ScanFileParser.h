@@ -12,10 +12,10 @@
 #include <vector>
 
 // The first half of reading a scan file, on a thread of its own: the JSON
-// text of the tree parsed and checked item by item into chunks for the
-// thread that builds the table, which checks the names, classifies them and
-// settles what depends on the rows before (ids, sizes counted once, the
-// memory taken): the two halves take about as long.
+// text of the tree parsed, checked and classified item by item into chunks
+// for the thread that builds the table, which checks that the names are
+// plain and settles what depends on the rows before (ids, sizes counted
+// once, the memory taken): the two halves take about as long.
 //
 // The grammar is checked here; a fault ends the parsing with it, after the
 // items before it were handed on.

@@ -1,12 +1,10 @@
 #include "scan/scanfile/ScanFileReader.h"
 
-#include "scan/classes/FileClassification.h"
 #include "scan/scanfile/ParsedChunks.h"
 #include "scan/scanfile/ScanFileInput.h"
 #include "scan/scanfile/ScanFileParser.h"
 #include "scan/table/DiskScanBuilder.h"
 #include "scan/table/ScanReporter.h"
-#include "scan/table/Utf8.h"
 
 #include <QFile>
 
@@ -82,7 +80,6 @@ private:
     ScanReporter m_reporter;
     std::vector<EntryId> m_folders; // the open folders, the root's first
     int m_skippedDepth = 0;         // folders open below one whose name is not text, that one included
-    ExtensionMemo m_memo;
     std::int64_t m_memoryBudget;
     std::int64_t m_tableBytes = 0; // what the rows appended so far take in memory
     std::optional<ScanFailure> m_failure;
@@ -169,7 +166,7 @@ bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
     const std::string_view name = chunk.name(item);
     if (!isPlainName(name))
         return fail(Kind::badName, item.offset, chunk.compressed);
-    if (!isValidUtf8(name)) {
+    if (!item.nameIsText) {
         // As a walk does: no row, trouble in the folder, nothing below entered.
         m_builder.addSkipped(m_folders.back());
         if (item.event == Event::folder)
@@ -196,8 +193,7 @@ bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
     if (!bytes)
         return fail(Kind::impossibleSize, item.offset, chunk.compressed);
 
-    const EntryId id = m_builder.append(
-        {name, m_folders.back(), item.kind, *bytes, nullptr, classifyEntry(name, item.kind, m_memo)});
+    const EntryId id = m_builder.append({name, m_folders.back(), item.kind, *bytes, nullptr, item.spectrum});
     if (item.event == Event::folder) {
         if (item.readError)
             m_builder.addSkipped(id);
