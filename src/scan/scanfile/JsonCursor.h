@@ -68,6 +68,11 @@ public:
     // True when nothing but white space is left; a fault otherwise.
     bool expectEnd();
 
+    // What is left of the current piece, for a reader that reads a value in
+    // place; it takes what it read with advance(), inside the piece only.
+    std::string_view pieceLeft() const { return {m_pos, static_cast<std::size_t>(m_end - m_pos)}; }
+    void advance(std::size_t bytes) { m_pos += bytes; }
+
     // Reads a string into `out` (its bytes, escapes resolved, \u escapes as
     // UTF-8, lone surrogates as the bytes CESU would give, which are not
     // valid UTF-8). Only an escaped high surrogate and the escaped low one

@@ -16,8 +16,8 @@
 
 // What the parsing thread found in a scan file, item by item in the file's
 // order, for the thread that builds the table: the name as the text gives
-// it, whether it is text, the kind its fields settle, the class, and the
-// hard link it counts by.
+// it, whether it is text, the kind its fields settle and the hard link it
+// counts by.
 struct ParsedItem {
     enum class Event : std::uint8_t {
         root,   // the root folder; its name is its whole path
@@ -34,11 +34,11 @@ struct ParsedItem {
     std::uint32_t nameLength = 0;
     Event event = Event::item;
     EntryKind kind = EntryKind::file;
-    FileSpectrum spectrum = FileSpectrum::unknown;
-    bool nameIsText = true;      // valid UTF-8: a name that is not gets no row
-    bool hardLink = false;       // counted once by (device, inode)
-    bool registersInode = false; // said it is linked, with an inode: the registry's memory
-    bool readError = false;      // a folder the writer could not read to the end
+    FileSpectrum spectrum = FileSpectrum::unknown; // the root's; the builder classifies the others
+    bool nameIsText = true;                        // valid UTF-8: a name that is not gets no row
+    bool hardLink = false;                         // counted once by (device, inode)
+    bool registersInode = false;                   // said it is linked, with an inode: the registry's memory
+    bool readError = false;                        // a folder the writer could not read to the end
 };
 
 // A run of parsed items with their names back to back. Chunks are reused

@@ -16,9 +16,6 @@ namespace {
 // No file system nests folders anywhere near this deep; a file that does is
 // made up, and the limit keeps its stack of open folders small.
 constexpr std::size_t mostFolderDepth = 65536;
-// The longest name kept: PATH_MAX, which no item's name and no path that
-// can be opened exceeds. A longer one is made up, and would only fill memory.
-constexpr std::size_t mostNameBytes = 4096;
 // Keys are short; one this long is not JSON any writer of the format makes.
 constexpr std::size_t mostKeyBytes = 4096;
 constexpr std::uint64_t mostVersion = 10000;
@@ -180,69 +177,46 @@ bool ScanFileParser::readUnsigned(std::uint64_t &out, std::uint64_t most)
     return true;
 }
 
-ScanFileParser::Field ScanFileParser::fieldOf(std::string_view key)
-{
-    switch (key.size()) {
-    case 3:
-        return key == "dev" ? Field::device : key == "ino" ? Field::inode : Field::other;
-    case 4:
-        return key == "name" ? Field::name : key == "mode" ? Field::mode : Field::other;
-    case 5:
-        return key == "dsize" ? Field::allocated
-             : key == "asize" ? Field::apparent
-             : key == "hlnkc" ? Field::hardLinked
-                              : Field::other;
-    case 6:
-        return key == "notreg" ? Field::notRegular : Field::other;
-    case 8:
-        return key == "excluded" ? Field::excluded : Field::other;
-    case 10:
-        return key == "read_error" ? Field::readError : Field::other;
-    default:
-        return Field::other;
-    }
-}
-
-bool ScanFileParser::readField(Field field, ItemInfo &info)
+bool ScanFileParser::readField(InfoField field, ItemInfo &info)
 {
     // The fields of the format; everything else, and null for a number, is skipped.
-    if (field == Field::name) {
+    if (field == InfoField::name) {
         info.hasName = true;
         return m_cursor.readString(info.name, mostNameBytes, Kind::badName);
     }
     const int next = m_cursor.peek();
-    if (next == 'n' && field != Field::excluded)
+    if (next == 'n' && field != InfoField::excluded)
         return m_cursor.skipValue();
     std::uint64_t number = 0;
     switch (field) {
-    case Field::allocated:
+    case InfoField::allocated:
         return readSize(info.allocated);
-    case Field::apparent: {
+    case InfoField::apparent: {
         std::int64_t apparent = 0; // not kept, but it must be a size like dsize
         return readSize(apparent);
     }
-    case Field::device:
+    case InfoField::device:
         if (!readUnsigned(number, std::numeric_limits<std::uint64_t>::max()))
             return false;
         info.device = number;
         return true;
-    case Field::inode:
+    case InfoField::inode:
         if (!readUnsigned(number, std::numeric_limits<std::uint64_t>::max()))
             return false;
         info.inode = number;
         return true;
-    case Field::mode:
+    case InfoField::mode:
         if (!readUnsigned(number, std::numeric_limits<std::uint32_t>::max()))
             return false;
         info.mode = static_cast<std::uint32_t>(number);
         return true;
-    case Field::hardLinked:
+    case InfoField::hardLinked:
         return m_cursor.readBoolean(info.hardLinked);
-    case Field::readError:
+    case InfoField::readError:
         return m_cursor.readBoolean(info.readError);
-    case Field::notRegular:
+    case InfoField::notRegular:
         return m_cursor.readBoolean(info.notRegular);
-    case Field::excluded:
+    case InfoField::excluded:
         // A string that says why ("pattern", "otherfs", "kernfs", …); older
         // writers gave true.
         if (next == '"') {
@@ -250,8 +224,8 @@ bool ScanFileParser::readField(Field field, ItemInfo &info)
             return m_cursor.skipValue();
         }
         return m_cursor.readBoolean(info.excluded);
-    case Field::name:
-    case Field::other:
+    case InfoField::name:
+    case InfoField::other:
         break;
     }
     return m_cursor.skipValue();
@@ -259,13 +233,13 @@ bool ScanFileParser::readField(Field field, ItemInfo &info)
 
 bool ScanFileParser::readInfo(ItemInfo &info)
 {
-    info.hasName = false;
-    info.name.clear();
-    info.allocated = 0;
-    info.device.reset();
-    info.inode.reset();
-    info.mode.reset();
-    info.hardLinked = info.readError = info.excluded = info.notRegular = false;
+    // Nearly every info object is read in place; the rest, faults and all, below.
+    m_cursor.peek();
+    if (const std::size_t taken = readInfoInPlace(m_cursor.pieceLeft(), info)) {
+        m_cursor.advance(taken);
+        return true;
+    }
+    info.clear();
 
     const std::int64_t start = m_cursor.offset();
     if (!m_cursor.expect('{'))
@@ -281,7 +255,7 @@ bool ScanFileParser::readInfo(ItemInfo &info)
                     return false;
                 key = m_key;
             }
-            const Field field = fieldOf(key);
+            const InfoField field = infoFieldOf(key);
             if (!m_cursor.expect(':') || !readField(field, info))
                 return false;
         } while (m_cursor.take(','));
@@ -339,11 +313,7 @@ bool ScanFileParser::record(const ItemInfo &info, bool isFolder, std::int64_t at
     item->kind = kind;
     item->allocated = info.allocated;
     item->readError = info.readError;
-    // Classifying takes about as long as the rest of building a row: it is
-    // done here, for names that are text, to share the work evenly.
     item->nameIsText = isValidUtf8(info.name);
-    if (item->nameIsText)
-        item->spectrum = classifyEntry(info.name, kind, m_memo);
     item->registersInode = info.hardLinked && info.inode;
     // A file of several names counts at the first of them in the file.
     if (item->registersInode && kind != EntryKind::directory && kind != EntryKind::unavailable) {

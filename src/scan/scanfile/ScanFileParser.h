@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/classes/FileClassification.h"
+#include "scan/scanfile/InfoObject.h"
 #include "scan/scanfile/JsonCursor.h"
 #include "scan/scanfile/ParsedChunks.h"
 #include "scan/scanfile/ScanFileInput.h"
@@ -12,10 +13,10 @@
 #include <vector>
 
 // The first half of reading a scan file, on a thread of its own: the JSON
-// text of the tree parsed, checked and classified item by item into chunks
-// for the thread that builds the table, which checks that the names are
-// plain and settles what depends on the rows before (ids, sizes counted
-// once, the memory taken): the two halves take about as long.
+// text of the tree parsed and checked item by item into chunks for the
+// thread that builds the table, which checks that the names are plain,
+// classifies them and settles what depends on the rows before (ids, sizes
+// counted once, the memory taken). Timed, the two halves take about as long.
 //
 // The grammar is checked here; a fault ends the parsing with it, after the
 // items before it were handed on.
@@ -28,19 +29,6 @@ public:
     void run();
 
 private:
-    // What one info object says about its item.
-    struct ItemInfo {
-        std::string name;
-        bool hasName = false;
-        std::int64_t allocated = 0;
-        std::optional<std::uint64_t> device;
-        std::optional<std::uint64_t> inode;
-        std::optional<std::uint32_t> mode;
-        bool hardLinked = false;
-        bool readError = false;
-        bool excluded = false;
-        bool notRegular = false;
-    };
     // One folder of the file being read; not `recorded` while its items are
     // skipped (below an excluded folder or one whose name is not text).
     struct Frame {
@@ -54,22 +42,7 @@ private:
     bool readHeader();
     bool readTree();
     bool readInfo(ItemInfo &info);
-    // The keys of an info object this reading knows.
-    enum class Field : std::uint8_t {
-        name,
-        allocated,
-        apparent,
-        device,
-        inode,
-        mode,
-        hardLinked,
-        readError,
-        notRegular,
-        excluded,
-        other
-    };
-    static Field fieldOf(std::string_view key);
-    bool readField(Field field, ItemInfo &info);
+    bool readField(InfoField field, ItemInfo &info);
     bool readSize(std::int64_t &out);
     bool readUnsigned(std::uint64_t &out, std::uint64_t most);
     bool openRoot(const ItemInfo &info, std::int64_t at);

@@ -1,5 +1,6 @@
 #include "scan/scanfile/ScanFileReader.h"
 
+#include "scan/classes/FileClassification.h"
 #include "scan/scanfile/ParsedChunks.h"
 #include "scan/scanfile/ScanFileInput.h"
 #include "scan/scanfile/ScanFileParser.h"
@@ -79,7 +80,8 @@ private:
     DiskScanBuilder m_builder; // its root's path comes with the root's row
     ScanReporter m_reporter;
     std::vector<EntryId> m_folders; // the open folders, the root's first
-    int m_skippedDepth = 0;         // folders open below one whose name is not text, that one included
+    ExtensionMemo m_memo;
+    int m_skippedDepth = 0; // folders open below one whose name is not text, that one included
     std::int64_t m_memoryBudget;
     std::int64_t m_tableBytes = 0; // what the rows appended so far take in memory
     std::optional<ScanFailure> m_failure;
@@ -193,7 +195,8 @@ bool ScanFileReading::build(const ParsedChunk &chunk, const ParsedItem &item)
     if (!bytes)
         return fail(Kind::impossibleSize, item.offset, chunk.compressed);
 
-    const EntryId id = m_builder.append({name, m_folders.back(), item.kind, *bytes, nullptr, item.spectrum});
+    const EntryId id = m_builder.append(
+        {name, m_folders.back(), item.kind, *bytes, nullptr, classifyEntry(name, item.kind, m_memo)});
     if (item.event == Event::folder) {
         if (item.readError)
             m_builder.addSkipped(id);
