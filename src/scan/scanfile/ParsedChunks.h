@@ -92,7 +92,7 @@ public:
     double fractionRead() const;
 
 private:
-    static constexpr std::size_t chunkCount = 4;
+    static constexpr std::size_t chunkCount = 8;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
