@@ -115,8 +115,9 @@ ScanResult ScanFileReading::read(std::unique_ptr<ScanFileInput> input)
         if (std::optional<ScanFailure> failure = parsing.queue.ending())
             return std::move(*failure);
     }
-    // Organising needs none of the hard links met.
+    // Organising needs none of the hard links met, and has both cores to itself.
     m_builder.forgetHardLinks();
+    m_builder.sortOnTwoThreads();
     return m_reporter.finish(m_stop);
 }
 
