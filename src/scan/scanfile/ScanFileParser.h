@@ -30,7 +30,8 @@ public:
 
 private:
     // One folder of the file being read; not `recorded` while its items are
-    // skipped (below an excluded folder or one whose name is not text).
+    // skipped, below an excluded folder. (Below a folder whose name is not
+    // text they are handed on, and the builder skips them.)
     struct Frame {
         bool recorded;
         std::uint64_t device;

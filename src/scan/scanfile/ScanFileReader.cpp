@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -231,6 +232,8 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
                 .read(std::make_unique<ScanFileInput>(*bytes));
         } catch (const std::bad_alloc &) {
             return ScanFailure::posix(ENOMEM);
+        } catch (const std::system_error &error) { // no thread to parse on
+            return ScanFailure::posix(error.code().value());
         }
     }
     FileDescriptor file;
@@ -261,6 +264,8 @@ ScanResult readScanFile(const ScanFileSource &source, std::stop_token stop, cons
             .read(std::make_unique<ScanFileInput>(std::move(file), stream ? 0 : status.st_size));
     } catch (const std::bad_alloc &) {
         return ScanFailure::posix(ENOMEM);
+    } catch (const std::system_error &error) { // no thread to parse on
+        return ScanFailure::posix(error.code().value());
     }
 }
 
