@@ -257,6 +257,48 @@ TEST(DiskScan, OrganizingStopsWhenACheckpointSaysSo)
     EXPECT_EQ(seen, (std::vector<EntryId>{2048, 1024}));
 }
 
+TEST(DiskScan, SortsOnTwoThreadsAsOnOne)
+{
+    // Enough children for the second thread, folders of every width, sizes
+    // and names that tie, and totals beyond the compact column.
+    const auto build = [](bool twoThreads, const DiskScanBuilder::OrganizeCheckpoint &checkpoint = {}) {
+        std::mt19937_64 random(20270103);
+        const char *names[] = {"a", "b", "caf\xc3\xa9", "cafe\xcc\x81", "Z", "\xe6\x96\x87", "x.jpg"};
+        DiskScanBuilder builder("/t");
+        builder.append({"t", std::nullopt, EntryKind::directory, 0, nullptr, FileSpectrum::unknown});
+        std::vector<EntryId> open{0};
+        std::string name;
+        for (int id = 1; id < 200'000; ++id) {
+            if (open.size() > 1 && random() % 8 == 0)
+                open.pop_back();
+            name = names[random() % std::size(names)];
+            const bool folder = random() % 6 == 0;
+            const std::int64_t bytes = random() % 3 == 0 ? 0 : std::int64_t(random() % 4) << (random() % 2 ? 12 : 40);
+            builder.append({name, open.back(), folder ? EntryKind::directory : EntryKind::file, bytes, nullptr,
+                            FileSpectrum::unknown});
+            if (folder)
+                open.push_back(id);
+        }
+        if (twoThreads)
+            builder.sortOnTwoThreads();
+        return builder.organize(checkpoint);
+    };
+    const std::optional<DiskScan> one = build(false);
+    const std::optional<DiskScan> two = build(true);
+    ASSERT_TRUE(one && two);
+    for (EntryId id = 0; id < one->entryCount(); ++id) {
+        ASSERT_EQ(one->bytes(id), two->bytes(id)) << id;
+        const auto expected = one->children(id);
+        const auto actual = two->children(id);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), actual.begin(), actual.end())) << id;
+    }
+    // A stop asked for while sorting is heard there: rolling up ends with id
+    // 0, sorting checks with id 0 from its first folder on.
+    int zeros = 0;
+    EXPECT_TRUE(build(true, [&](EntryId id) { return id != 0 || ++zeros < 2; }) == std::nullopt);
+    EXPECT_EQ(zeros, 2);
+}
+
 // A random tree, organised by the builder and by a plain recursive reference,
 // must agree on every field: this covers the packed columns, the name
 // samples and the folder index across block boundaries.

@@ -282,6 +282,56 @@ TEST(ScanFileReader, BrokenFilesSayWhatAndWhere)
     }
 }
 
+TEST(ScanFileReader, ItemsReadAlikeHoweverTheTextSpellsOrSplitsThem)
+{
+    // A file of two names with its folder, spelled as writers of the format
+    // do and as JSON allows otherwise; read from memory, and from files in
+    // which the pieces the reading takes in split the first name's info
+    // object at every byte.
+    struct Spelling {
+        const char *what;
+        std::string first;  // the info object of a.mp3, inode 12
+        std::string second; // of b.mp3, the same file
+    };
+    const Spelling spellings[] = {
+        {"as written", R"({"name":"a.mp3","asize":4000,"dsize":4096,"ino":12,"hlnkc":true,"nlink":2})",
+         R"({"name":"b.mp3","asize":4000,"dsize":4096,"ino":12,"hlnkc":true,"nlink":2})"},
+        {"spaced", "{ \"name\" : \"a.mp3\" ,\n\t\"dsize\" : 4096 , \"ino\" : 12 , \"hlnkc\" : true }",
+         R"({"name" :"b.mp3", "dsize":4096,"ino":12,"hlnkc":true})"},
+        {"escaped", R"({"name":"\u0061.mp3","dsize":4096,"ino":12,"hlnkc":true})",
+         R"({"n\u0061me":"b.mp3","dsize":4096,"ino":12,"hlnkc":true})"},
+        {"reordered, with values skipped",
+         R"({"x":{"y":[1,-2.5e3,"z"]},"hlnkc":true,"ino":12,"dsize":4096,"name":"a.mp3","mode":null})",
+         R"({"t":-1,"dsize":4096,"name":"x","name":"b.mp3","ino":12,"hlnkc":true,"notreg":false})"},
+    };
+    const std::string head = R"([1,2,{"progname":"test"},[{"name":"/r","dsize":4096},[{"name":"music","dsize":4096},)";
+    const ScanByPath expected = {
+        {"", entry(EntryKind::directory, 12288)},
+        {"music", entry(EntryKind::directory, 8192)},
+        {"music/a.mp3", entry(EntryKind::file, 4096, FileSpectrum::audio)},
+        {"music/b.mp3", entry(EntryKind::file, 0, FileSpectrum::audio)},
+    };
+    constexpr std::size_t pieceBytes = 256 * 1024; // what the reading of a file takes in at a time
+    TemporaryTree out;
+    for (const Spelling &spelling : spellings) {
+        SCOPED_TRACE(spelling.what);
+        const std::string tree = spelling.first + ",\n" + spelling.second + "]]]";
+        EXPECT_EQ(differencesByPath(expected, summarizeByPath(read(head + tree))), "");
+        for (std::size_t split = 0; split <= spelling.first.size(); ++split) {
+            // White space before the tree puts the end of the first piece `split` bytes into the object.
+            const std::string text = head.substr(0, head.size() - 1)
+                                   + std::string(pieceBytes - head.size() - split, ' ') + "," + tree;
+            const std::string path = out.path("split.json");
+            FILE *file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+            EXPECT_EQ(differencesByPath(expected, summarizeByPath(scanOf(readScanFile(location(path), {})))), "")
+                << "split " << split << " bytes into the object";
+        }
+    }
+}
+
 TEST(ScanFileReader, CompressedFilesAreToldByTheirFirstBytes)
 {
     const std::string text = R"([1,2,{},[{"name":"/r"},{"name":"a.txt","dsize":4096}]])";

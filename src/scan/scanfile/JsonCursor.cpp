@@ -95,6 +95,27 @@ bool JsonCursor::readBoolean(bool &out)
 
 bool JsonCursor::readNumber(Number &out)
 {
+    // Nearly every number of a scan file is a size or an inode: plain digits
+    // that end inside the current piece, at most 19 of them so that they fit.
+    const int first = peek();
+    if (first >= '0' && first <= '9') {
+        const char *at = m_pos;
+        const char *last = m_end - m_pos > 19 ? m_pos + 19 : m_end;
+        std::uint64_t value = 0;
+        while (at != last && *at >= '0' && *at <= '9')
+            value = value * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        const bool ended = at != m_end && !(*at >= '0' && *at <= '9') && *at != '.' && *at != 'e' && *at != 'E';
+        if (ended && (first != '0' || at - m_pos == 1)) {
+            out = Number{value, false, true, false};
+            m_pos = at;
+            return true;
+        }
+    }
+    return readAnyNumber(out);
+}
+
+bool JsonCursor::readAnyNumber(Number &out)
+{
     out = Number();
     const std::int64_t start = offset();
     if (peek() == '-') {

@@ -68,12 +68,35 @@ public:
     // True when nothing but white space is left; a fault otherwise.
     bool expectEnd();
 
+    // What is left of the current piece, for a reader that reads a value in
+    // place; it takes what it read with advance(), inside the piece only.
+    std::string_view pieceLeft() const { return {m_pos, static_cast<std::size_t>(m_end - m_pos)}; }
+    void advance(std::size_t bytes) { m_pos += bytes; }
+
     // Reads a string into `out` (its bytes, escapes resolved, \u escapes as
     // UTF-8, lone surrogates as the bytes CESU would give, which are not
     // valid UTF-8). Only an escaped high surrogate and the escaped low one
     // right after it make a pair: bytes in the text never join an escape.
     // Longer than `limit` bytes is a fault of `tooLong`.
     bool readString(std::string &out, std::size_t limit, ScanFileFault::Kind tooLong);
+    // The common case of a string, fast: one the current piece holds whole,
+    // without escapes and no longer than `limit`, taken as a view into the
+    // piece, valid until the cursor reads on. False, taking nothing, for
+    // any other string, which readString then reads.
+    bool takePlainString(std::string_view &out, std::size_t limit)
+    {
+        if (peek() != '"')
+            return false;
+        const char *begin = m_pos + 1;
+        const char *stop = begin;
+        while (stop != m_end && *stop != '"' && *stop != '\\')
+            ++stop;
+        if (stop == m_end || *stop != '"' || static_cast<std::size_t>(stop - begin) > limit)
+            return false;
+        out = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        m_pos = stop + 1;
+        return true;
+    }
     bool readNumber(Number &out);
     // true, false, or null (read as false).
     bool readBoolean(bool &out);
@@ -84,6 +107,7 @@ public:
     static constexpr std::size_t mostSkippedDepth = 512;
 
 private:
+    bool readAnyNumber(Number &out);
     bool refill();
     bool readLiteral(const char *word);
     bool readEscape(std::string *out);

@@ -6,12 +6,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -331,7 +333,7 @@ std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &chec
     if (m_scan->m_parent.size() == 0)
         misuse("a scan needs its root");
     placeChildRanges();
-    if (!rollUp(checkpoint))
+    if (!rollUp(checkpoint) || (m_sortsOnTwoThreads && !sortAllChildren(checkpoint)))
         return std::nullopt;
     shrinkColumns();
     DiskScan result = std::move(*m_scan);
@@ -407,6 +409,44 @@ bool DiskScanBuilder::rollUp(const OrganizeCheckpoint &checkpoint)
     return true;
 }
 
+// Every folder's children, sorted once all totals are known: the folders
+// in two runs of about as many children, the later run on a thread of its
+// own. Each run writes only its own folders' ranges of the children and
+// reads what no one writes any more.
+bool DiskScanBuilder::sortAllChildren(const OrganizeCheckpoint &checkpoint)
+{
+    const PodArray<std::uint32_t> &childBegin = m_scan->m_childBegin;
+    const std::uint32_t folders = m_folderCount;
+    std::atomic<bool> stopped = false;
+    const auto sortFolders = [&](std::uint32_t first, std::uint32_t last, bool checks) {
+        SortScratch scratch;
+        for (std::uint32_t folder = first; folder < last; ++folder) {
+            if ((folder & 1023) == 0) {
+                if (stopped.load(std::memory_order_relaxed))
+                    return false;
+                if (checks && checkpoint && !checkpoint(0)) {
+                    stopped = true;
+                    return false;
+                }
+            }
+            if (childBegin[folder + 1] - childBegin[folder] >= 2)
+                sortChildren(childBegin[folder], childBegin[folder + 1], scratch);
+        }
+        return true;
+    };
+    // A small table is sorted sooner than a thread starts.
+    constexpr std::uint32_t fewChildren = 1u << 16;
+    if (childBegin[folders] < fewChildren)
+        return sortFolders(0, folders, true);
+    const auto middle = std::lower_bound(childBegin.begin(), childBegin.begin() + folders, childBegin[folders] / 2);
+    const auto split = static_cast<std::uint32_t>(middle - childBegin.begin());
+    bool laterSorted = false;
+    std::thread later([&] { laterSorted = sortFolders(split, folders, false); });
+    const bool earlierSorted = sortFolders(0, split, true);
+    later.join();
+    return earlierSorted && laterSorted;
+}
+
 // A folder whose subtree is complete: its total (into `bytes`), its sorted
 // children, its children's usage stored, and its own usage for its parent.
 FileSpectrumUsage DiskScanBuilder::finishFolder(std::uint32_t id, FileSpectrum spectrum, std::int64_t &bytes,
@@ -424,7 +464,7 @@ FileSpectrumUsage DiskScanBuilder::finishFolder(std::uint32_t id, FileSpectrum s
         open.pop_back();
     }
     storeFolderTotal(id, bytes);
-    if (end - begin >= 2)
+    if (end - begin >= 2 && !m_sortsOnTwoThreads)
         sortChildren(begin, end, sortScratch);
     std::uint8_t lanes = 0;
     // The last folder of its block, or of all, is the first of it to come here.

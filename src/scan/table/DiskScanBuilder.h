@@ -87,6 +87,12 @@ public:
     // the walk reads them again once the table is complete.
     static void setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> volume);
 
+    // Has organising sort the folders' children on two threads, once every
+    // total is known, for a producer whose own threads are idle by then
+    // (the reading of a scan file). The order is the same; the checkpoint
+    // is then also called with id 0 while sorting.
+    void sortOnTwoThreads() { m_sortsOnTwoThreads = true; }
+
     // Organises the table and hands it over; nothing when a checkpoint said stop.
     // The builder is spent afterwards.
     std::optional<DiskScan> organize(const OrganizeCheckpoint &checkpoint = {});
@@ -102,6 +108,7 @@ private:
     void shrinkColumns();
 
     void sortChildren(std::uint32_t begin, std::uint32_t end, SortScratch &scratch);
+    bool sortAllChildren(const OrganizeCheckpoint &checkpoint);
     // An entry's bytes: a folder's own until organising stores its total.
     std::int64_t bytesOf(std::uint32_t id) const;
     void storeFolderTotal(std::uint32_t id, std::int64_t bytes);
@@ -121,4 +128,5 @@ private:
     std::uint32_t m_folderCount = 0;
     std::size_t m_nameBytes = 0;
     std::vector<std::uint32_t> m_openPath; // the root's path to the last folder appended
+    bool m_sortsOnTwoThreads = false;
 };
