@@ -44,8 +44,9 @@ struct SkippedPath {
 };
 
 // The one application model: the places that can be scanned, the published
-// scan and the user's place in it, the scan in flight, the search, the move to
-// the Trash, the alert to show and the mounted volumes.
+// scan and the user's place in it, the scan in flight, the search, the
+// comparison with an earlier scan, the move to the Trash, the alert to show
+// and the mounted volumes.
 //
 // It lives on the main thread, and every field is read and written there.
 // Views read the fields and call the operations; they change nothing but the
@@ -55,10 +56,10 @@ struct SkippedPath {
 // equal value changes nothing): a view connects to it alone, and always finds
 // the whole model in its new state.
 //
-// The walk or the reading of a scan file, the export, the search, the move
-// and the volume listing run on threads of
-// their own and hand their results back through steps queued to the main
-// thread; each step first checks that its result is still wanted.
+// The walk or the reading of a scan file, the comparison, the export, the
+// search, the move and the volume listing run on threads of their own and
+// hand their results back through steps queued to the main thread; each step
+// first checks that its result is still wanted.
 class WorkspaceModel : public QObject
 {
     Q_OBJECT
