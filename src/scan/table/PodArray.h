@@ -11,8 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-// A growable array of trivially copyable values kept in one block
-// (PodBlock).
+// A growable array of trivially copyable values kept in one PodBlock.
 //
 // The scan table holds tens of millions of rows in a handful of these. A large
 // block grows by having its pages moved (mremap), so a table that grows is

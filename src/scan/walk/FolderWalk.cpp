@@ -15,13 +15,13 @@
 
 unsigned defaultWalkThreads()
 {
-    // One reader per core the process may use, and the table's builder reads too whenever it
-    // would wait. Measured on two cores and a million entries: with a warm
-    // cache one or two readers are equally fast and more only cost; with a
-    // cold one two readers take three quarters of the time of one, four a
-    // sixth less again but a tenth more when warm, eight or sixteen twice as
-    // long. So a walk starts with these and takes twice as many once it
-    // turns out to wait on the disk (mostWalkThreads()).
+    // One reader per core the process may use, and the table's builder
+    // reads too whenever it would wait. Measured on two cores and a million
+    // entries: with a warm cache one or two readers are equally fast and
+    // more only cost; with a cold one two readers take three quarters of the
+    // time of one, four a sixth less again but a tenth more when warm, eight
+    // or sixteen twice as long. So a walk starts with these and takes twice
+    // as many once it turns out to wait on the disk (mostWalkThreads()).
     return std::clamp(usableCores(), 2u, 8u);
 }
 
