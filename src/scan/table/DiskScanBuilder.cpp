@@ -77,9 +77,23 @@ void DiskScanBuilder::sortChildren(std::uint32_t begin, std::uint32_t end, SortS
     DiskScan &scan = *m_scan;
     scratch.keys.clear();
     scratch.canonicalNames.clear();
+    // The children lie in id order here, mostly next to each other: each
+    // name is found from the one before rather than from its sample.
+    std::uint32_t previous = 0;
+    std::size_t previousOffset = 0;
     for (std::uint32_t slot = begin; slot < end; ++slot) {
         const std::uint32_t child = scan.m_children[slot];
-        const std::string_view name(scan.m_names.data() + scan.nameOffset(child), scan.nameLength(child));
+        std::size_t offset;
+        if (slot != begin && child - previous <= (1u << DiskScan::nameSampleShift)) {
+            offset = previousOffset;
+            for (std::uint32_t between = previous; between < child; ++between)
+                offset += scan.nameLength(between);
+        } else {
+            offset = scan.nameOffset(child);
+        }
+        previous = child;
+        previousOffset = offset;
+        const std::string_view name(scan.m_names.data() + offset, scan.nameLength(child));
         SortKey key{bytesOf(child), 0, child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
