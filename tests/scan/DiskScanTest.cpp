@@ -109,12 +109,24 @@ TEST(DiskScan, KeepsSizesBeyondTheCompactColumnsExactly)
     const EntryId odd = fixture.add(big, "odd.txt", EntryKind::file, 513, FileSpectrum::document);
     const EntryId small = fixture.add(root, "small", EntryKind::directory, 0);
     fixture.add(small, "a.txt", EntryKind::file, 1024, FileSpectrum::document);
+    fixture.add(small, "gone", EntryKind::unavailable, 0);
+    // Trouble counts likewise: the largest of 32 bits, and beyond them on
+    // the folder itself and by rolling up.
+    constexpr std::int64_t largestCompact = 0xFFFFFFFE;
+    fixture.builder.addSkipped(small, largestCompact);
+    fixture.builder.addSkipped(big, largestCompact + 1);
+    fixture.builder.addSkipped(big, huge);
     // Folders whose own size is no multiple of 512, summing to one and to none.
     const EntryId evens = fixture.add(root, "evens", EntryKind::directory, 513);
     fixture.add(evens, "rest", EntryKind::file, 511);
     const EntryId odds = fixture.add(root, "odds", EntryKind::directory, 513);
     fixture.add(odds, "huge", EntryKind::file, huge);
     const DiskScan scan = fixture.done();
+
+    EXPECT_EQ(scan.skipped(small), largestCompact + 1);
+    EXPECT_EQ(scan.skipped(big), largestCompact + 1 + huge);
+    EXPECT_EQ(scan.skipped(root), 2 * (largestCompact + 1) + huge);
+    EXPECT_EQ(scan.skipped(evens), 0);
 
     EXPECT_EQ(scan.bytes(video), huge);
     EXPECT_EQ(scan.bytes(odd), 513);

@@ -61,7 +61,7 @@ std::string_view DiskScan::name(EntryId id) const
 std::optional<EntryId> DiskScan::parent(EntryId id) const
 {
     checkId(id);
-    const std::uint32_t parent = m_parent[static_cast<std::size_t>(id)];
+    const std::uint32_t parent = parentOf(static_cast<std::size_t>(id));
     if (parent == noParent)
         return std::nullopt;
     return parent;
@@ -88,6 +88,14 @@ FileSpectrum DiskScan::spectrum(EntryId id) const
     return static_cast<FileSpectrum>((meta(id) >> spectrumShift) & 0x7);
 }
 
+std::uint32_t DiskScan::parentOf(std::size_t index) const
+{
+    // The runs begun at or before the entry, counted from its block.
+    const std::size_t block = index >> rankBlockShift;
+    const std::uint64_t upTo = m_runStartBits[block] & (~std::uint64_t(0) >> (63 - (index & 63)));
+    return m_runParent[m_runRank[block] + static_cast<std::uint32_t>(std::popcount(upTo)) - 1];
+}
+
 bool DiskScan::isDirectory(EntryId id) const
 {
     return static_cast<EntryKind>(meta(id) & kindMask) == EntryKind::directory;
@@ -99,6 +107,12 @@ std::uint32_t DiskScan::folderIndex(EntryId id) const
     const std::size_t block = index >> rankBlockShift;
     const std::uint64_t below = m_directoryBits[block] & ((std::uint64_t(1) << (index & 63)) - 1);
     return m_directoryRank[block] + static_cast<std::uint32_t>(std::popcount(below));
+}
+
+std::int64_t DiskScan::folderSkipped(std::uint32_t folder) const
+{
+    const std::uint32_t skipped = m_folderSkipped[folder];
+    return skipped != farSkipped ? skipped : farValue(m_farSkipped, folder);
 }
 
 std::uint64_t DiskScan::deviceOf(EntryId id) const
@@ -145,7 +159,7 @@ std::int64_t DiskScan::skipped(EntryId id) const
     checkId(id);
     switch (static_cast<EntryKind>(meta(id) & kindMask)) {
     case EntryKind::directory:
-        return m_folderSkipped[folderIndex(id)];
+        return folderSkipped(folderIndex(id));
     case EntryKind::unavailable:
         return 1;
     default:
@@ -212,7 +226,7 @@ std::vector<EntryId> DiskScan::ancestry(EntryId id) const
 {
     checkId(id);
     std::vector<EntryId> chain;
-    for (std::uint32_t at = static_cast<std::uint32_t>(id); at != noParent; at = m_parent[at])
+    for (std::uint32_t at = static_cast<std::uint32_t>(id); at != noParent; at = parentOf(at))
         chain.push_back(at);
     std::reverse(chain.begin(), chain.end());
     return chain;

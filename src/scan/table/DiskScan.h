@@ -61,10 +61,10 @@ private:
 //
 // A scan of a whole disk holds tens of millions of rows, so the table is laid
 // out for size: one column per field, 32-bit ids, all names in one arena,
-// devices interned, and the data only folders have (children, trouble counts,
-// per-class usage) kept in tables indexed by folder. A scan is built once by
-// DiskScanBuilder, never copied, and shared read-only between threads through
-// std::shared_ptr<const DiskScan>.
+// parents once per run of siblings, devices interned, and the data only
+// folders have (children, trouble counts, per-class usage) kept in tables
+// indexed by folder. A scan is built once by DiskScanBuilder, never copied,
+// and shared read-only between threads through std::shared_ptr<const DiskScan>.
 class DiskScan
 {
 public:
@@ -82,7 +82,7 @@ public:
     // The same location as the file system spells it.
     const std::string &rootPath() const { return m_rootPath; }
 
-    std::int64_t entryCount() const { return static_cast<std::int64_t>(m_parent.size()); }
+    std::int64_t entryCount() const { return static_cast<std::int64_t>(m_meta.size()); }
     bool contains(EntryId id) const { return id >= 0 && id < entryCount(); }
     DiskEntry entry(EntryId id) const;
 
@@ -123,6 +123,7 @@ private:
 
     void checkId(EntryId id) const;
     std::uint32_t meta(EntryId id) const { return m_meta[static_cast<std::size_t>(id)]; }
+    std::uint32_t parentOf(std::size_t index) const;
     std::size_t nameOffset(EntryId id) const;
     std::size_t nameLength(std::size_t index) const
     {
@@ -131,6 +132,7 @@ private:
     }
     std::size_t longNameLengthOf(std::size_t index) const;
     std::uint32_t folderIndex(EntryId id) const;
+    std::int64_t folderSkipped(std::uint32_t folder) const;
     bool isDirectory(EntryId id) const;
     std::uint64_t deviceOf(EntryId id) const;
     FileSpectrumUsage folderUsage(std::uint32_t folder) const;
@@ -148,6 +150,7 @@ private:
     static constexpr std::uint32_t farByteUnits = 0xFFFFFFFF;
     static constexpr std::uint32_t farInode = 0xFFFFFFFF;
     static constexpr std::uint32_t farUsageUnits = 0xFFFFFFFF;
+    static constexpr std::uint32_t farSkipped = 0xFFFFFFFF;
     static constexpr std::int64_t byteUnit = 512;
     static constexpr std::uint32_t noParent = 0xFFFFFFFF;
     static constexpr int nameSampleShift = 4;  // one name offset kept per 16 entries
@@ -158,8 +161,16 @@ private:
     std::string m_rootPath;
     std::optional<ScanVolumeUsage> m_volume;
 
+    // The parents, one per run of consecutive entries of the same parent: a
+    // run begins at a folder's first child and again after each sub-folder's
+    // subtree, so runs are far fewer than entries. m_runStartBits marks the
+    // entries that begin one, m_runRank counts the runs before each block of
+    // 64 entries; the root's run has noParent.
+    PodArray<std::uint32_t> m_runParent;
+    PodArray<std::uint64_t> m_runStartBits;
+    PodArray<std::uint32_t> m_runRank;
+
     // One value per entry.
-    PodArray<std::uint32_t> m_parent;
     PodArray<std::uint32_t> m_meta; // kind, spectrum, identity flag, name length, device slot
     // Allocated bytes in units of 512, which every real size is a multiple
     // of; sizes that are not, or that need more than 32 bits, are far sizes.
@@ -181,7 +192,8 @@ private:
     // m_children[m_childBegin[f] … m_childBegin[f + 1]).
     PodArray<std::uint32_t> m_childBegin;
     PodArray<std::uint32_t> m_children;
-    PodArray<std::int64_t> m_folderSkipped;
+    // Trouble counts in 32 bits; a larger one is a far count.
+    PodArray<std::uint32_t> m_folderSkipped;
     // A folder's usage keeps only its non-zero lanes: m_usageLanes says which,
     // m_usageValues holds them in lane order, folder after folder from the
     // last folder down. m_usageSamples keeps where the values of the last
@@ -199,6 +211,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::int64_t>> m_farBytes;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> m_farInodes;
     std::vector<std::pair<std::uint32_t, std::int64_t>> m_farUsageValues;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> m_farSkipped; // by folder index
     // Names of 255 bytes and more, which some file systems (exFAT, NTFS,
     // FUSE) give in UTF-8: their lengths.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_longNames;

@@ -79,9 +79,23 @@ void DiskScanBuilder::sortChildren(std::uint32_t begin, std::uint32_t end, SortS
     DiskScan &scan = *m_scan;
     scratch.keys.clear();
     scratch.canonicalNames.clear();
+    // The children lie in id order here, mostly next to each other: each
+    // name is found from the one before rather than from its sample.
+    std::uint32_t previous = 0;
+    std::size_t previousOffset = 0;
     for (std::uint32_t slot = begin; slot < end; ++slot) {
         const std::uint32_t child = scan.m_children[slot];
-        const std::string_view name(scan.m_names.data() + scan.nameOffset(child), scan.nameLength(child));
+        std::size_t offset;
+        if (slot != begin && child - previous <= (1u << DiskScan::nameSampleShift)) {
+            offset = previousOffset;
+            for (std::uint32_t between = previous; between < child; ++between)
+                offset += scan.nameLength(between);
+        } else {
+            offset = scan.nameOffset(child);
+        }
+        previous = child;
+        previousOffset = offset;
+        const std::string_view name(scan.m_names.data() + offset, scan.nameLength(child));
         SortKey key{bytesOf(child), 0, child, noCanonicalForm, 0, name};
         const std::string_view canonical = canonicalName(name, scratch.normalized);
         if (canonical.data() != name.data()) {
@@ -216,6 +230,26 @@ void DiskScanBuilder::storeBytes(std::uint32_t id, std::int64_t bytes)
         m_scan->m_farBytes.emplace_back(id, bytes);
 }
 
+void DiskScanBuilder::addFolderSkipped(std::uint32_t folder, std::int64_t count)
+{
+    // A count that does not fit 32 bits goes to the far counts, kept in
+    // folder order.
+    DiskScan &scan = *m_scan;
+    const std::int64_t skipped = checkedAdd(scan.folderSkipped(folder), count);
+    if (skipped >= 0 && skipped < DiskScan::farSkipped) {
+        scan.m_folderSkipped[folder] = static_cast<std::uint32_t>(skipped);
+        return;
+    }
+    std::vector<std::pair<std::uint32_t, std::int64_t>> &far = scan.m_farSkipped;
+    const auto at = std::lower_bound(far.begin(), far.end(), folder,
+                                     [](const auto &entry, std::uint32_t key) { return entry.first < key; });
+    if (at != far.end() && at->first == folder)
+        at->second = skipped;
+    else
+        far.insert(at, {folder, skipped});
+    scan.m_folderSkipped[folder] = DiskScan::farSkipped;
+}
+
 std::uint32_t DiskScanBuilder::folderIndex(std::uint32_t id) const
 {
     return m_scan->folderIndex(id);
@@ -240,13 +274,15 @@ std::uint16_t DiskScanBuilder::deviceSlot(std::uint32_t id, std::uint64_t device
 EntryId DiskScanBuilder::append(const Row &row)
 {
     DiskScan &scan = *m_scan;
-    const std::size_t id = scan.m_parent.size();
+    const std::size_t id = scan.m_meta.size();
     if (isFull())
         misuse("too many entries");
 
     if ((id & ((std::size_t(1) << DiskScan::rankBlockShift) - 1)) == 0) {
         scan.m_directoryRank.push_back(m_folderCount);
         scan.m_directoryBits.push_back(0);
+        scan.m_runRank.push_back(static_cast<std::uint32_t>(scan.m_runParent.size()));
+        scan.m_runStartBits.push_back(0);
     }
     if ((id & ((std::size_t(1) << DiskScan::nameSampleShift) - 1)) == 0)
         scan.m_nameSamples.push_back(m_nameBytes);
@@ -293,7 +329,11 @@ EntryId DiskScanBuilder::append(const Row &row)
         }
     }
 
-    scan.m_parent.push_back(parent);
+    if (id == 0 || parent != m_lastParent) {
+        scan.m_runParent.push_back(parent);
+        scan.m_runStartBits.back() |= std::uint64_t(1) << (id & 63);
+        m_lastParent = parent;
+    }
     scan.m_meta.push_back(meta);
     storeBytes(static_cast<std::uint32_t>(id), row.bytes); // a folder's own, until organised
     scan.m_inode.push_back(inode);
@@ -319,8 +359,7 @@ void DiskScanBuilder::addSkipped(EntryId folder, std::int64_t count)
 {
     if (!m_scan->contains(folder) || !m_scan->isDirectory(folder))
         misuse("trouble recorded on an entry that is not a folder");
-    std::int64_t &skipped = m_scan->m_folderSkipped[folderIndex(static_cast<std::uint32_t>(folder))];
-    skipped = checkedAdd(skipped, count);
+    addFolderSkipped(folderIndex(static_cast<std::uint32_t>(folder)), count);
 }
 
 void DiskScanBuilder::setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> volume)
@@ -330,7 +369,7 @@ void DiskScanBuilder::setVolume(DiskScan &scan, std::optional<ScanVolumeUsage> v
 
 std::optional<DiskScan> DiskScanBuilder::organize(const OrganizeCheckpoint &checkpoint)
 {
-    if (m_scan->m_parent.size() == 0)
+    if (m_scan->m_meta.size() == 0)
         misuse("a scan needs its root");
     placeChildRanges();
     if (!rollUp(checkpoint) || (m_sortsOnTwoThreads && !sortAllChildren(checkpoint)))
@@ -353,7 +392,7 @@ void DiskScanBuilder::placeChildRanges()
         scan.m_childBegin[folder] = running;
     }
     scan.m_childBegin.push_back(running);
-    scan.m_children.resize(scan.m_parent.size() - 1);
+    scan.m_children.resize(scan.m_meta.size() - 1);
     scan.m_usageLanes.resize(folders);
     scan.m_usageSamples.resize((std::size_t(folders) + (1u << DiskScan::usageSampleShift) - 1)
                                >> DiskScan::usageSampleShift);
@@ -375,8 +414,13 @@ bool DiskScanBuilder::rollUp(const OrganizeCheckpoint &checkpoint)
     std::vector<OpenFolder> open;
     SortScratch sortScratch;
 
-    for (std::size_t at = scan.m_parent.size(); at-- > 0;) {
+    // The run of the entry at hand, followed down with the ids.
+    std::size_t run = scan.m_runParent.size() - 1;
+    for (std::size_t at = scan.m_meta.size(); at-- > 0;) {
         const auto id = static_cast<std::uint32_t>(at);
+        const std::uint32_t parent = scan.m_runParent[run];
+        if (at > 0 && (scan.m_runStartBits[at >> DiskScan::rankBlockShift] & (std::uint64_t(1) << (at & 63))))
+            --run;
         if ((id & 1023) == 0 && checkpoint && !checkpoint(id))
             return false;
 
@@ -387,18 +431,18 @@ bool DiskScanBuilder::rollUp(const OrganizeCheckpoint &checkpoint)
         std::int64_t skipped = kind == EntryKind::unavailable ? 1 : 0;
         FileSpectrumUsage usage;
         if (kind == EntryKind::directory) {
-            skipped = scan.m_folderSkipped[folderIndex(id)];
+            skipped = scan.folderSkipped(folderIndex(id));
             usage = finishFolder(id, spectrum, bytes, open, sortScratch);
         } else {
             usage[spectrum] = bytes;
         }
 
-        const std::uint32_t parent = scan.m_parent[id];
         if (parent == DiskScan::noParent)
             continue;
         const std::uint32_t parentFolder = folderIndex(parent);
         scan.m_children[--scan.m_childBegin[parentFolder]] = id;
-        scan.m_folderSkipped[parentFolder] = checkedAdd(scan.m_folderSkipped[parentFolder], skipped);
+        if (skipped != 0)
+            addFolderSkipped(parentFolder, skipped);
         if (!open.empty() && open.back().id == parent) {
             open.back().bytes = checkedAdd(open.back().bytes, bytes);
             open.back().usage.add(usage);
@@ -490,7 +534,9 @@ FileSpectrumUsage DiskScanBuilder::finishFolder(std::uint32_t id, FileSpectrum s
 void DiskScanBuilder::shrinkColumns()
 {
     DiskScan &scan = *m_scan;
-    scan.m_parent.shrinkToFit();
+    scan.m_runParent.shrinkToFit();
+    scan.m_runStartBits.shrinkToFit();
+    scan.m_runRank.shrinkToFit();
     scan.m_meta.shrinkToFit();
     scan.m_childBegin.shrinkToFit();
     scan.m_children.shrinkToFit();
@@ -512,6 +558,7 @@ void DiskScanBuilder::shrinkColumns()
     scan.m_farBytes.shrink_to_fit();
     scan.m_changed.shrinkToFit();
     scan.m_folderSkipped.shrinkToFit();
+    scan.m_farSkipped.shrink_to_fit();
     scan.m_usageValues.shrinkToFit();
     scan.m_inode.shrinkToFit();
     scan.m_nameSamples.shrinkToFit();

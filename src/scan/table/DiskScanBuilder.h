@@ -116,6 +116,7 @@ private:
     void storeUsageValue(std::int64_t bytes);
     void storeBytes(std::uint32_t id, std::int64_t bytes);
     std::uint32_t folderIndex(std::uint32_t id) const;
+    void addFolderSkipped(std::uint32_t folder, std::int64_t count);
     std::uint16_t deviceSlot(std::uint32_t id, std::uint64_t device);
 
     std::unique_ptr<DiskScan> m_scan;
@@ -126,6 +127,7 @@ private:
     // organising from the last id down.
     std::vector<std::pair<std::uint32_t, std::int64_t>> m_farFolderBytes;
     std::uint32_t m_folderCount = 0;
+    std::uint32_t m_lastParent = 0; // the parent of the last row appended
     std::size_t m_nameBytes = 0;
     std::vector<std::uint32_t> m_openPath; // the root's path to the last folder appended
     bool m_sortsOnTwoThreads = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/table/PodBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +11,11 @@
 #include <type_traits>
 #include <utility>
 
-// A growable array of trivially copyable values kept in one malloc'd block.
+// A growable array of trivially copyable values kept in one PodBlock.
 //
-// The scan table holds tens of millions of rows in a handful of these. Growing
-// them with realloc lets glibc move large blocks with mremap, so a table that
-// doubles is neither copied nor resident twice, unlike std::vector.
+// The scan table holds tens of millions of rows in a handful of these. A large
+// block grows by having its pages moved (mremap), so a table that grows is
+// neither copied nor resident twice, unlike std::vector.
 template<typename T>
 class PodArray
 {
@@ -24,51 +26,49 @@ public:
     PodArray(const PodArray &) = delete;
     PodArray &operator=(const PodArray &) = delete;
     PodArray(PodArray &&other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr))
+        : m_block(std::exchange(other.m_block, PodBlock()))
         , m_size(std::exchange(other.m_size, 0))
-        , m_capacity(std::exchange(other.m_capacity, 0))
     {
     }
     PodArray &operator=(PodArray &&other) noexcept
     {
         if (this != &other) {
-            std::free(m_data);
-            m_data = std::exchange(other.m_data, nullptr);
+            PodBlock::release(m_block);
+            m_block = std::exchange(other.m_block, PodBlock());
             m_size = std::exchange(other.m_size, 0);
-            m_capacity = std::exchange(other.m_capacity, 0);
         }
         return *this;
     }
-    ~PodArray() { std::free(m_data); }
+    ~PodArray() { PodBlock::release(m_block); }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    std::size_t capacity() const { return m_capacity; }
+    std::size_t capacity() const { return m_block.bytes / sizeof(T); }
 
-    T *data() { return m_data; }
-    const T *data() const { return m_data; }
-    T &operator[](std::size_t index) { return m_data[index]; }
-    const T &operator[](std::size_t index) const { return m_data[index]; }
-    T &back() { return m_data[m_size - 1]; }
-    T *begin() { return m_data; }
-    T *end() { return m_data + m_size; }
-    const T *begin() const { return m_data; }
-    const T *end() const { return m_data + m_size; }
-    std::span<const T> span() const { return {m_data, m_size}; }
+    T *data() { return static_cast<T *>(m_block.data); }
+    const T *data() const { return static_cast<const T *>(m_block.data); }
+    T &operator[](std::size_t index) { return data()[index]; }
+    const T &operator[](std::size_t index) const { return data()[index]; }
+    T &back() { return data()[m_size - 1]; }
+    T *begin() { return data(); }
+    T *end() { return data() + m_size; }
+    const T *begin() const { return data(); }
+    const T *end() const { return data() + m_size; }
+    std::span<const T> span() const { return {data(), m_size}; }
 
     void push_back(const T &value)
     {
-        if (m_size == m_capacity) [[unlikely]]
+        if (m_size == capacity()) [[unlikely]]
             grow(m_size + 1);
-        m_data[m_size++] = value;
+        data()[m_size++] = value;
     }
 
     // Appends count values and returns a pointer to the first of them, uninitialised.
     T *extend(std::size_t count)
     {
-        if (m_size + count > m_capacity)
+        if (m_size + count > capacity())
             grow(m_size + count);
-        T *first = m_data + m_size;
+        T *first = data() + m_size;
         m_size += count;
         return first;
     }
@@ -76,31 +76,30 @@ public:
     // Sets the size; new values are zero.
     void resize(std::size_t size)
     {
-        if (size > m_capacity)
+        if (size > capacity())
             reallocate(size);
         if (size > m_size)
-            std::memset(static_cast<void *>(m_data + m_size), 0, (size - m_size) * sizeof(T));
+            std::memset(static_cast<void *>(data() + m_size), 0, (size - m_size) * sizeof(T));
         m_size = size;
     }
 
     void reserve(std::size_t capacity)
     {
-        if (capacity > m_capacity)
+        if (capacity > this->capacity())
             reallocate(capacity);
     }
 
     // Gives back the unused tail of the block.
     void shrinkToFit()
     {
-        if (m_capacity > m_size)
+        if (capacity() > m_size)
             reallocate(m_size);
     }
 
     void clear()
     {
-        std::free(m_data);
-        m_data = nullptr;
-        m_size = m_capacity = 0;
+        PodBlock::release(std::exchange(m_block, PodBlock()));
+        m_size = 0;
     }
 
     // Turns every value into a U, front to back in the same block, and hands
@@ -112,7 +111,7 @@ public:
         static_assert(sizeof(U) <= sizeof(T) && alignof(U) <= alignof(T));
         // Value i is read whole before its replacement is written, which
         // ends no later than where value i + 1 begins.
-        auto *bytes = reinterpret_cast<unsigned char *>(m_data);
+        auto *bytes = static_cast<unsigned char *>(m_block.data);
         for (std::size_t i = 0; i < m_size; ++i) {
             T value;
             std::memcpy(&value, bytes + i * sizeof(T), sizeof(T));
@@ -120,9 +119,8 @@ public:
             std::memcpy(bytes + i * sizeof(U), &converted, sizeof(U));
         }
         PodArray<U> result;
-        result.m_data = reinterpret_cast<U *>(std::exchange(m_data, nullptr));
+        result.m_block = std::exchange(m_block, PodBlock());
         result.m_size = std::exchange(m_size, 0);
-        result.m_capacity = std::exchange(m_capacity, 0) * sizeof(T) / sizeof(U);
         result.shrinkToFit();
         return result;
     }
@@ -133,26 +131,18 @@ private:
 
     void grow(std::size_t needed)
     {
-        std::size_t capacity = m_capacity < 64 ? 64 : m_capacity + m_capacity / 2;
+        const std::size_t current = capacity();
+        std::size_t capacity = current < 64 ? 64 : current + current / 2;
         reallocate(capacity < needed ? needed : capacity);
     }
 
     void reallocate(std::size_t capacity)
     {
-        if (capacity == 0) {
-            clear();
-            return;
-        }
         if (capacity > SIZE_MAX / sizeof(T))
             throw std::bad_alloc();
-        void *block = std::realloc(m_data, capacity * sizeof(T));
-        if (!block)
-            throw std::bad_alloc();
-        m_data = static_cast<T *>(block);
-        m_capacity = capacity;
+        m_block = PodBlock::resized(m_block, capacity * sizeof(T), m_size * sizeof(T));
     }
 
-    T *m_data = nullptr;
+    PodBlock m_block;
     std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "scan/walk/FtsWalk.h"
 #include "scan/walk/ParallelWalk.h"
+#include "scan/walk/UsableCores.h"
 
 #include <QFile>
 
@@ -11,19 +12,17 @@
 #include <malloc.h>
 #include <new>
 #include <string>
-#include <thread>
 
 unsigned defaultWalkThreads()
 {
-    // One reader per core, and the table's builder reads too whenever it
-    // would wait. Measured on two cores and a million entries: with a warm
-    // cache one or two readers are equally fast and more only cost; with a
-    // cold one two readers take three quarters of the time of one, four a
-    // sixth less again but a tenth more when warm, eight or sixteen twice as
-    // long. So a walk starts with these and takes twice as many once it
-    // turns out to wait on the disk (mostWalkThreads()).
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 2u, 8u);
+    // One reader per core the process may use, and the table's builder
+    // reads too whenever it would wait. Measured on two cores and a million
+    // entries: with a warm cache one or two readers are equally fast and
+    // more only cost; with a cold one two readers take three quarters of the
+    // time of one, four a sixth less again but a tenth more when warm, eight
+    // or sixteen twice as long. So a walk starts with these and takes twice
+    // as many once it turns out to wait on the disk (mostWalkThreads()).
+    return std::clamp(usableCores(), 2u, 8u);
 }
 
 unsigned mostWalkThreads()

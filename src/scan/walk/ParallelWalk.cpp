@@ -6,6 +6,7 @@
 #include "scan/walk/CountedStatus.h"
 #include "scan/walk/DiskWaitGauge.h"
 #include "scan/walk/FolderReaderPool.h"
+#include "scan/walk/UsableCores.h"
 #include "scan/walk/VolumeQueries.h"
 
 #include <cerrno>
@@ -92,7 +93,7 @@ ParallelWalk::ParallelWalk(std::string rootPath, std::stop_token stop, const Sca
     , m_builder(m_rootPath)
     , m_reporter(m_builder, progress, clock, volumeReadingAt(m_rootPath))
     , m_pool(m_context)
-    , m_diskWait(std::thread::hardware_concurrency())
+    , m_diskWait(usableCores())
 {
     m_context.rootPath = m_rootPath;
     m_context.rewriteStatus = &m_rewriteStatus;
