@@ -199,10 +199,12 @@ void FolderReader::spreadBatch(FolderTask &task, SubfolderSpreading &spreading)
         nameOffset += item.nameLength + 1;
     }
     FolderTask *first = batch.tasks.get();
-    task.spreadBatches.push_back(std::move(batch));
+    if (!task.spread)
+        task.spread = std::make_unique<FolderTask::SpreadSubfolders>();
+    task.spread->batches.push_back(std::move(batch));
     // Counted at once, so that the walk's release finds them whatever happens next.
-    task.spreadCount += size;
-    task.subfolderCount = task.spreadCount;
+    task.spread->count += size;
+    task.subfolderCount = task.spread->count;
     m_itemsSpread = end;
     m_subfoldersNotSpread -= size;
     spreading.spread(task, first, size);
@@ -216,7 +218,7 @@ void FolderReader::prepareSubfolders(FolderTask &task)
     if (count == 0)
         return;
     task.subfolders = std::make_unique<FolderTask[]>(count);
-    task.subfolderCount = task.spreadCount + count;
+    task.subfolderCount = task.spreadCount() + count;
     std::uint32_t index = 0;
     for (std::size_t itemIndex = m_itemsSpread; itemIndex < task.items.size(); ++itemIndex) {
         const ListedItem &item = task.items[itemIndex];

@@ -246,8 +246,11 @@ void FolderReaderPool::queue(FolderTask &folder, FolderTask *first, std::uint32_
     // enters first, unless readers have taken them all and gone further down
     // already; the first of them on top, so that one reader alone reads in
     // the table's order. Within the capacity reserved.
-    const std::size_t bottom = std::min(folder.queueFloor, m_queue.size());
-    folder.queueFloor = bottom;
+    std::size_t bottom = m_queue.size();
+    if (folder.spread) {
+        bottom = std::min(folder.spread->queueFloor, bottom);
+        folder.spread->queueFloor = bottom;
+    }
     m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(bottom), count, nullptr);
     for (std::size_t slot = bottom + count; slot < m_queue.size(); ++slot) {
         if (m_queue[slot])
@@ -272,7 +275,7 @@ void FolderReaderPool::publish(FolderTask &task, const Claim &claimed, int descr
 {
     // Once marked read, the task belongs to the table's thread, which may release
     // it at once: nothing of it is touched after that.
-    const std::uint32_t lastSubfolders = task.subfolderCount - task.spreadCount; // those not spread while listing
+    const std::uint32_t lastSubfolders = task.subfolderCount - task.spreadCount(); // those not spread while listing
     Closing toClose;
     unsigned idleReaders = 0;
     bool tableWaiting = false;

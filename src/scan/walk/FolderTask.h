@@ -44,6 +44,13 @@ struct FolderTask {
         std::unique_ptr<FolderTask[]> tasks; // spreadBatchSize of them
         std::unique_ptr<char[]> names;
     };
+    struct SpreadSubfolders {
+        std::vector<SpreadBatch> batches;
+        std::uint32_t count = 0;
+        // Guarded by the walk's lock: where the next ones go in the queue,
+        // below those queued before.
+        std::size_t queueFloor = SIZE_MAX;
+    };
 
     // Set before the task is shared, then unchanged.
     FolderTask *parent = nullptr;
@@ -59,25 +66,25 @@ struct FolderTask {
     std::uint32_t unclaimedSubfolders = 0; // sub-folders nobody has taken to read yet
     std::uint32_t openingsThrough = 0;     // folders being opened through its descriptor right now
     std::uint32_t heldSlot = 0;            // its place among the walk's held descriptors
-    std::size_t queueFloor = SIZE_MAX;     // where its next sub-folders go in the queue: below those queued before
 
     // Written by the one reader of the task before it is marked read.
     std::vector<ListedItem> items;
     std::vector<char> names;
-    // The items of kind directory, in the same order: the first spreadCount
-    // in the batches handed out while listing, the rest in `subfolders`.
-    std::vector<SpreadBatch> spreadBatches;
+    // The items of kind directory, in the same order: the first ones in the
+    // batches handed out while listing, if any, the rest in `subfolders`.
+    std::unique_ptr<SpreadSubfolders> spread;
     std::unique_ptr<FolderTask[]> subfolders;
-    std::uint32_t spreadCount = 0;
     std::uint32_t subfolderCount = 0; // of both kinds
     bool unreadable = false;          // it could not be opened or not be listed to the end
 
     std::string_view nameOf(const ListedItem &item) const { return {names.data() + item.nameOffset, item.nameLength}; }
+    std::uint32_t spreadCount() const { return spread ? spread->count : 0; }
     FolderTask &subfolder(std::uint32_t index)
     {
-        if (index < spreadCount)
-            return spreadBatches[index / spreadBatchSize].tasks[index % spreadBatchSize];
-        return subfolders[index - spreadCount];
+        const std::uint32_t spreadFirst = spreadCount();
+        if (index < spreadFirst)
+            return spread->batches[index / spreadBatchSize].tasks[index % spreadBatchSize];
+        return subfolders[index - spreadFirst];
     }
 
     // Frees the listing once its rows are in the table.
@@ -85,9 +92,8 @@ struct FolderTask {
     {
         std::vector<ListedItem>().swap(items);
         std::vector<char>().swap(names);
-        std::vector<SpreadBatch>().swap(spreadBatches);
+        spread.reset();
         subfolders.reset();
-        spreadCount = 0;
         subfolderCount = 0;
     }
 };
