@@ -1,6 +1,6 @@
 // The parallel walk where trees and the system push back: a folder wider than
-// the readers may run ahead, folders renamed while the walk is under way,
-// and too few file descriptors for every reader.
+// the readers may run ahead, a folder of many sub-folders, folders renamed
+// while the walk is under way, and too few file descriptors for every reader.
 
 #include "ScanComparison.h"
 
@@ -159,6 +159,57 @@ TEST(WalkUnderStress, ReadersShareTheFoldersBelowAWideFolder)
         << " folders alone";
 }
 
+TEST(WalkUnderStress, ReadersTakeTheSubfoldersOfAWideFolderWhileItIsListed)
+{
+    // A folder of 1 500 sub-folders among as many files: its sub-folders must
+    // reach the other readers while it is still being listed, not once its
+    // listing is done. The last item of its listing waits until two threads
+    // other than its reader have read in sub-folders, and each of those waits
+    // for the second. The bounds only keep a walk that shares nothing early
+    // from hanging.
+    TemporaryTree tree(tmpfsFolder());
+    tree.folder("wide");
+    constexpr int files = 1500;
+    constexpr int folders = 1500;
+    for (int index = 0; index < files; ++index)
+        tree.file("wide/f" + std::to_string(index));
+    for (int index = 0; index < folders; ++index) {
+        tree.folder("wide/d" + std::to_string(index));
+        tree.file("wide/d" + std::to_string(index) + "/x", 10);
+    }
+
+    std::mutex mutex;
+    std::condition_variable readerCame;
+    int wideItems = 0;
+    bool listingEnded = false;
+    std::set<std::thread::id> earlyReaders; // read in a sub-folder before the listing ended
+    const auto twoEarlyReaders = [&] { return earlyReaders.size() >= 2; };
+    ScanTestSeams seams;
+    seams.rewriteStatus = [&](std::string_view path, struct stat &) {
+        const std::string wide = tree.root() + "/wide/";
+        if (!path.starts_with(wide))
+            return;
+        std::unique_lock lock(mutex);
+        if (path.substr(wide.size()).find('/') == std::string_view::npos) {
+            if (++wideItems == files + folders) {
+                readerCame.wait_for(lock, std::chrono::seconds(20), twoEarlyReaders);
+                listingEnded = true;
+            }
+        } else if (!listingEnded) {
+            earlyReaders.insert(std::this_thread::get_id());
+            readerCame.notify_all();
+            readerCame.wait_for(lock, std::chrono::seconds(20), twoEarlyReaders);
+        }
+    };
+    const ScanResult result = walk(tree.root(), {WalkEngine::parallel, 3}, seams);
+    ASSERT_TRUE(std::holds_alternative<DiskScan>(result)) << describe(result);
+    EXPECT_GE(earlyReaders.size(), 2u) << earlyReaders.size()
+                                       << " threads read sub-folders before the wide folder was listed";
+    const ScanResult expected = walk(tree.root(), {WalkEngine::fts, 0});
+    ASSERT_TRUE(std::holds_alternative<DiskScan>(expected)) << describe(expected);
+    EXPECT_EQ(firstDifference(std::get<DiskScan>(expected), std::get<DiskScan>(result)), "");
+}
+
 TEST(WalkUnderStress, AFolderRenamedMidWalkIsNeverReadInPlaceOfAnother)
 {
     // A chain deeper than the few descriptors a limit of 32 leaves to keep
@@ -218,9 +269,15 @@ TEST(WalkUnderStress, AFolderRenamedMidWalkIsNeverReadInPlaceOfAnother)
 TEST(WalkUnderStress, TooFewDescriptorsLoseNothing)
 {
     // Running short of descriptors says nothing about a folder: at any limit
-    // from 16, with few readers or many, the walk counts what fts counts.
+    // from 16, with few readers or many, the walk counts what fts counts,
+    // the sub-folders of a folder still being listed too.
     TemporaryTree tree;
     makeSpreadTree(tree, 4000);
+    tree.folder("e0/wide");
+    for (int index = 0; index < 700; ++index) {
+        tree.folder("e0/wide/d" + std::to_string(index));
+        tree.file("e0/wide/d" + std::to_string(index) + "/x", 10);
+    }
     EXPECT_CHILD_PASSED(runInChild([&]() -> std::string {
         ChildChecks checks;
         const ScanResult expected = walk(tree.root(), {WalkEngine::fts, 0});

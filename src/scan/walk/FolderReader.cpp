@@ -36,6 +36,14 @@ void reserveFor(Vector &vector, std::size_t more)
         vector.reserve(std::max(needed, 2 * vector.capacity()));
 }
 
+void prepareSubfolder(FolderTask &subfolder, FolderTask &parent, const ListedItem &item, std::string_view name)
+{
+    subfolder.parent = &parent;
+    subfolder.name = name;
+    subfolder.device = static_cast<dev_t>(item.identity.device);
+    subfolder.inode = static_cast<ino_t>(item.identity.inode);
+}
+
 } // namespace
 
 FolderReader::FolderReader(const FolderReadContext &context)
@@ -44,8 +52,10 @@ FolderReader::FolderReader(const FolderReadContext &context)
 {
 }
 
-bool FolderReader::read(FolderTask &task, int descriptor)
+bool FolderReader::read(FolderTask &task, int descriptor, SubfolderSpreading &spreading)
 {
+    m_itemsSpread = 0;
+    m_subfoldersNotSpread = 0;
     bool stopped = false;
     bool cutShort = false; // the listing ends before the folder does
     while (!cutShort) {
@@ -70,6 +80,8 @@ bool FolderReader::read(FolderTask &task, int descriptor)
                 break;
             }
         }
+        while (m_subfoldersNotSpread >= FolderTask::spreadBatchSize)
+            spreadBatch(task, spreading);
     }
     task.unreadable = task.unreadable || cutShort;
     prepareSubfolders(task);
@@ -115,6 +127,7 @@ bool FolderReader::listItem(FolderTask &task, int descriptor, std::string_view n
     item.bytes = counted.bytes;
     item.multiplyLinked = counted.multiplyLinked;
     item.spectrum = classifyEntry(name, item.kind, m_memo);
+    m_subfoldersNotSpread += item.kind == EntryKind::directory;
     return true;
 }
 
@@ -159,23 +172,58 @@ void FolderReader::spellPath(const FolderReadContext &context, const FolderTask 
     put(context.rootPath);
 }
 
+void FolderReader::spreadBatch(FolderTask &task, SubfolderSpreading &spreading)
+{
+    constexpr std::uint32_t size = FolderTask::spreadBatchSize;
+    std::size_t end = m_itemsSpread;
+    std::size_t nameBytes = 0;
+    for (std::uint32_t found = 0; found < size; ++end) {
+        const ListedItem &item = task.items[end];
+        if (item.kind == EntryKind::directory) {
+            ++found;
+            nameBytes += item.nameLength + 1;
+        }
+    }
+    FolderTask::SpreadBatch batch{std::make_unique<FolderTask[]>(size),
+                                  std::make_unique_for_overwrite<char[]>(nameBytes)};
+    std::size_t nameOffset = 0;
+    std::uint32_t index = 0;
+    for (std::size_t itemIndex = m_itemsSpread; itemIndex < end; ++itemIndex) {
+        const ListedItem &item = task.items[itemIndex];
+        if (item.kind != EntryKind::directory)
+            continue;
+        // With its terminating zero, as in the listing.
+        std::memcpy(batch.names.get() + nameOffset, task.names.data() + item.nameOffset, item.nameLength + 1);
+        prepareSubfolder(batch.tasks[index++], task, item,
+                         std::string_view(batch.names.get() + nameOffset, item.nameLength));
+        nameOffset += item.nameLength + 1;
+    }
+    FolderTask *first = batch.tasks.get();
+    if (!task.spread)
+        task.spread = std::make_unique<FolderTask::SpreadSubfolders>();
+    task.spread->batches.push_back(std::move(batch));
+    // Counted at once, so that the walk's release finds them whatever happens next.
+    task.spread->count += size;
+    task.subfolderCount = task.spread->count;
+    m_itemsSpread = end;
+    m_subfoldersNotSpread -= size;
+    spreading.spread(task, first, size);
+}
+
 void FolderReader::prepareSubfolders(FolderTask &task)
 {
     const auto count = static_cast<std::uint32_t>(
-        std::count_if(task.items.begin(), task.items.end(),
+        std::count_if(task.items.begin() + static_cast<std::ptrdiff_t>(m_itemsSpread), task.items.end(),
                       [](const ListedItem &item) { return item.kind == EntryKind::directory; }));
     if (count == 0)
         return;
     task.subfolders = std::make_unique<FolderTask[]>(count);
-    task.subfolderCount = count;
+    task.subfolderCount = task.spreadCount() + count;
     std::uint32_t index = 0;
-    for (const ListedItem &item : task.items) {
+    for (std::size_t itemIndex = m_itemsSpread; itemIndex < task.items.size(); ++itemIndex) {
+        const ListedItem &item = task.items[itemIndex];
         if (item.kind != EntryKind::directory)
             continue;
-        FolderTask &subfolder = task.subfolders[index++];
-        subfolder.parent = &task;
-        subfolder.name = task.nameOf(item);
-        subfolder.device = static_cast<dev_t>(item.identity.device);
-        subfolder.inode = static_cast<ino_t>(item.identity.inode);
+        prepareSubfolder(task.subfolders[index++], task, item, task.nameOf(item));
     }
 }

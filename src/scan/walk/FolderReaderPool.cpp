@@ -158,7 +158,7 @@ void FolderReaderPool::readClaimed(FolderTask &task, const Claim &claimed, Folde
         task.unreadable = true;
     } else {
         try {
-            reading.reader.read(task, descriptor);
+            reading.reader.read(task, descriptor, *this);
         } catch (...) {
             if (task.parent) // the root's is closed with the walk
                 ::close(descriptor);
@@ -220,11 +220,62 @@ bool FolderReaderPool::waitForDescriptors(bool &triedAlone)
     return false;
 }
 
+void FolderReaderPool::spread(FolderTask &folder, FolderTask *first, std::uint32_t count)
+{
+    unsigned idleReaders = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        reserveQueue(count);
+        folder.unclaimedSubfolders += count;
+        queue(folder, first, count);
+        idleReaders = m_idleReaders;
+    }
+    wakeReaders(idleReaders, count);
+}
+
+void FolderReaderPool::reserveQueue(std::size_t more)
+{
+    const std::size_t queued = m_queue.size() + more;
+    if (queued > m_queue.capacity())
+        m_queue.reserve(std::max(queued, 2 * m_queue.capacity()));
+}
+
+void FolderReaderPool::queue(FolderTask &folder, FolderTask *first, std::uint32_t count)
+{
+    // Below the sub-folders of the same folder queued before, which the table
+    // enters first, unless readers have taken them all and gone further down
+    // already; the first of them on top, so that one reader alone reads in
+    // the table's order. Within the capacity reserved.
+    std::size_t bottom = m_queue.size();
+    if (folder.spread) {
+        bottom = std::min(folder.spread->queueFloor, bottom);
+        folder.spread->queueFloor = bottom;
+    }
+    m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(bottom), count, nullptr);
+    for (std::size_t slot = bottom + count; slot < m_queue.size(); ++slot) {
+        if (m_queue[slot])
+            m_queue[slot]->queueSlot = slot;
+    }
+    for (std::uint32_t index = 0; index < count; ++index) {
+        FolderTask &subfolder = first[index];
+        subfolder.queueSlot = bottom + count - 1 - index;
+        m_queue[subfolder.queueSlot] = &subfolder;
+    }
+}
+
+void FolderReaderPool::wakeReaders(unsigned idleReaders, std::uint32_t queued)
+{
+    if (idleReaders > 1 && queued > 1)
+        m_workAvailable.notify_all();
+    else if (idleReaders > 0 && queued > 0)
+        m_workAvailable.notify_one();
+}
+
 void FolderReaderPool::publish(FolderTask &task, const Claim &claimed, int descriptor)
 {
     // Once marked read, the task belongs to the table's thread, which may release
     // it at once: nothing of it is touched after that.
-    const std::uint32_t subfolderCount = task.subfolderCount;
+    const std::uint32_t lastSubfolders = task.subfolderCount - task.spreadCount(); // those not spread while listing
     Closing toClose;
     unsigned idleReaders = 0;
     bool tableWaiting = false;
@@ -232,38 +283,30 @@ void FolderReaderPool::publish(FolderTask &task, const Claim &claimed, int descr
     {
         std::unique_lock lock(m_mutex);
         // The only step that may fail comes first, before anything changes.
-        const std::size_t queued = m_queue.size() + subfolderCount;
-        if (queued > m_queue.capacity()) {
-            try {
-                m_queue.reserve(std::max(queued, 2 * m_queue.capacity()));
-            } catch (...) {
-                lock.unlock();
-                if (descriptor >= 0 && task.parent)
-                    ::close(descriptor);
-                throw;
-            }
+        try {
+            reserveQueue(lastSubfolders);
+        } catch (...) {
+            lock.unlock();
+            if (descriptor >= 0 && task.parent)
+                ::close(descriptor);
+            throw;
         }
         --m_reading;
         ++m_publications;
-        task.unclaimedSubfolders = subfolderCount;
+        task.unclaimedSubfolders += lastSubfolders;
         if (task.parent) {
             --claimed.base->openingsThrough;
             closeIfDone(*claimed.base, toClose);
             // Kept for opening the sub-folders, while the budget allows.
-            if (descriptor >= 0 && subfolderCount > 0 && m_held.size() < m_descriptorBudget)
+            if (descriptor >= 0 && task.unclaimedSubfolders > 0 && m_held.size() < m_descriptorBudget)
                 hold(task, descriptor);
             else if (descriptor >= 0)
                 toClose.add(descriptor);
         }
-        // The first sub-folder on top, so that one reader alone reads in the table's order.
-        for (std::uint32_t index = subfolderCount; index-- > 0;) {
-            FolderTask &subfolder = task.subfolders[index];
-            subfolder.queueSlot = m_queue.size();
-            m_queue.push_back(&subfolder);
-        }
+        queue(task, task.subfolders.get(), lastSubfolders);
         m_itemsWaitingForTable.fetch_add(static_cast<std::int64_t>(task.items.size()), std::memory_order_relaxed);
         task.state.store(FolderTask::State::read, std::memory_order_release);
-        idleReaders = subfolderCount > 0 ? m_idleReaders : 0;
+        idleReaders = m_idleReaders;
         tableWaiting = m_tableWaiting;
         descriptorWaiters = m_descriptorWaiters > 0;
     }
@@ -273,10 +316,7 @@ void FolderReaderPool::publish(FolderTask &task, const Claim &claimed, int descr
         m_descriptorsBack.notify_all();
     if (tableWaiting)
         m_taskRead.notify_one();
-    if (idleReaders > 1 && subfolderCount > 1)
-        m_workAvailable.notify_all();
-    else if (idleReaders > 0)
-        m_workAvailable.notify_one();
+    wakeReaders(idleReaders, lastSubfolders);
 }
 
 void FolderReaderPool::hold(FolderTask &folder, int descriptor)
@@ -363,7 +403,7 @@ void FolderReaderPool::release(FolderTask &root) noexcept
     FolderTask *task = &root;
     while (task) {
         if (task->subfolderCount > 0) {
-            task = &task->subfolders[--task->subfolderCount];
+            task = &task->subfolder(--task->subfolderCount);
             continue;
         }
         if (task->descriptor >= 0) {

@@ -33,8 +33,10 @@ struct FolderReading {
 // A reader that finds no descriptor left takes one back from a folder that
 // nobody is opening through, or waits for another reader to close one.
 // Readers pause while too many listed items wait for the table to enter
-// their folders.
-class FolderReaderPool
+// their folders. The sub-folders of a wide folder are stacked in batches as
+// its reader finds them, each batch below the ones before, so that the
+// readers share them while it is still being listed, in the table's order.
+class FolderReaderPool final : private SubfolderSpreading
 {
 public:
     explicit FolderReaderPool(const FolderReadContext &context);
@@ -89,6 +91,10 @@ private:
     void readClaimed(FolderTask &task, const Claim &claim, FolderReading &reading);
     int openClaimed(FolderTask &task, const Claim &claim, FolderOpener &opener);
     bool waitForDescriptors(bool &triedAlone);
+    void spread(FolderTask &folder, FolderTask *first, std::uint32_t count) override;
+    void reserveQueue(std::size_t more);
+    void queue(FolderTask &folder, FolderTask *first, std::uint32_t count);
+    void wakeReaders(unsigned idleReaders, std::uint32_t queued);
     void publish(FolderTask &task, const Claim &claim, int descriptor);
     void hold(FolderTask &folder, int descriptor);
     int letGo(FolderTask &folder);

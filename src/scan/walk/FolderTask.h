@@ -5,6 +5,7 @@
 #include "scan/table/FileSpectrum.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -28,11 +29,28 @@ struct ListedItem {
 
 // One folder of a parallel walk: where to find it, then, once a reader has
 // read it, its items in directory order and the folders among them still to
-// read. A task lives in its parent's array of sub-folders, so it stays where
-// it is until the parent's listing is released, which happens only after its
-// whole subtree has gone into the table.
+// read. A task lives in an array of its parent's sub-folders, so it stays
+// where it is until the parent's listing is released, which happens only
+// after its whole subtree has gone into the table.
+//
+// The sub-folders of a wide folder are handed to the other readers in
+// batches while it is still being listed: those first ones have their names
+// copied beside them, as the listing's name buffer may still move; the rest
+// are prepared once the listing ends, their names in that buffer.
 struct FolderTask {
     enum class State : std::uint8_t { queued, reading, read };
+    static constexpr std::uint32_t spreadBatchSize = 256;
+    struct SpreadBatch {
+        std::unique_ptr<FolderTask[]> tasks; // spreadBatchSize of them
+        std::unique_ptr<char[]> names;
+    };
+    struct SpreadSubfolders {
+        std::vector<SpreadBatch> batches;
+        std::uint32_t count = 0;
+        // Guarded by the walk's lock: where the next ones go in the queue,
+        // below those queued before.
+        std::size_t queueFloor = SIZE_MAX;
+    };
 
     // Set before the task is shared, then unchanged.
     FolderTask *parent = nullptr;
@@ -52,17 +70,29 @@ struct FolderTask {
     // Written by the one reader of the task before it is marked read.
     std::vector<ListedItem> items;
     std::vector<char> names;
-    std::unique_ptr<FolderTask[]> subfolders; // the items of kind directory, in the same order
-    std::uint32_t subfolderCount = 0;
-    bool unreadable = false; // it could not be opened or not be listed to the end
+    // The items of kind directory, in the same order: the first ones in the
+    // batches handed out while listing, if any, the rest in `subfolders`.
+    std::unique_ptr<SpreadSubfolders> spread;
+    std::unique_ptr<FolderTask[]> subfolders;
+    std::uint32_t subfolderCount = 0; // of both kinds
+    bool unreadable = false;          // it could not be opened or not be listed to the end
 
     std::string_view nameOf(const ListedItem &item) const { return {names.data() + item.nameOffset, item.nameLength}; }
+    std::uint32_t spreadCount() const { return spread ? spread->count : 0; }
+    FolderTask &subfolder(std::uint32_t index)
+    {
+        const std::uint32_t spreadFirst = spreadCount();
+        if (index < spreadFirst)
+            return spread->batches[index / spreadBatchSize].tasks[index % spreadBatchSize];
+        return subfolders[index - spreadFirst];
+    }
 
     // Frees the listing once its rows are in the table.
     void releaseListing()
     {
         std::vector<ListedItem>().swap(items);
         std::vector<char>().swap(names);
+        spread.reset();
         subfolders.reset();
         subfolderCount = 0;
     }

@@ -31,7 +31,7 @@ struct Frame {
     FolderTask *task;
     EntryId id;
     std::size_t nextItem = 0;
-    std::size_t nextSubfolder = 0;
+    std::uint32_t nextSubfolder = 0;
     bool dropping = false; // read for nothing: its rows are not wanted
 };
 
@@ -184,7 +184,7 @@ bool ParallelWalk::appendListings()
         const ListedItem &item = folder.items[frame.nextItem++];
         if (++m_itemsSinceDiskWaitCheck == 4096) [[unlikely]]
             addReadersIfWaitingOnDisk();
-        FolderTask *subfolder = item.kind == EntryKind::directory ? &folder.subfolders[frame.nextSubfolder++] : nullptr;
+        FolderTask *subfolder = item.kind == EntryKind::directory ? &folder.subfolder(frame.nextSubfolder++) : nullptr;
         if (frame.dropping) {
             if (subfolder) {
                 if (!awaitListing(*subfolder, true))
