@@ -44,26 +44,34 @@ int changeGroup(const ItemChange &change)
 
 } // namespace
 
-void orderByChange(std::vector<ChangeRow> &rows, const std::function<ItemChange(ChangeRow)> &changeOf)
+void orderByChange(std::vector<ChangeRow> &rows, std::vector<ItemChange> &changes)
 {
     struct Keyed {
         int group;
         std::int64_t magnitude;
-        ChangeRow row;
+        std::size_t index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
-    for (const ChangeRow row : rows) {
-        const ItemChange change = changeOf(row);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const ItemChange &change = changes[index];
         const int group = changeGroup(change);
         const std::int64_t difference = change.difference();
         const std::int64_t magnitude = group == 2 ? std::max(change.bytesNow, change.bytesThen)
                                                   : (difference > 0 ? difference : -difference);
-        keyed.push_back({group, magnitude, row});
+        keyed.push_back({group, magnitude, index});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         return a.group != b.group ? a.group < b.group : a.magnitude > b.magnitude;
     });
-    for (std::size_t index = 0; index < keyed.size(); ++index)
-        rows[index] = keyed[index].row;
+    std::vector<ChangeRow> orderedRows;
+    std::vector<ItemChange> orderedChanges;
+    orderedRows.reserve(rows.size());
+    orderedChanges.reserve(rows.size());
+    for (const Keyed &key : keyed) {
+        orderedRows.push_back(rows[key.index]);
+        orderedChanges.push_back(changes[key.index]);
+    }
+    rows = std::move(orderedRows);
+    changes = std::move(orderedChanges);
 }

@@ -4,7 +4,6 @@
 #include "scan/table/FileSpectrum.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // One item's change as the list and the plot show it.
@@ -28,7 +27,8 @@ struct ItemChange {
 // nothing was gained.
 FileSpectrumUsage growthLanes(const FileSpectrumUsage &then, const FileSpectrumUsage &now, std::int64_t gained);
 
-// The rows in the list's order: what grew, by the size of its growth; then
-// what shrank or went, by the size of its loss; then what did not change or
+// Puts rows, and their changes beside them (one each, in the same order),
+// in the list's order: what grew, by the size of its growth; then what
+// shrank or went, by the size of its loss; then what did not change or
 // cannot be told, larger first. Rows that tie keep their order.
-void orderByChange(std::vector<ChangeRow> &rows, const std::function<ItemChange(ChangeRow)> &changeOf);
+void orderByChange(std::vector<ChangeRow> &rows, std::vector<ItemChange> &changes);

@@ -175,31 +175,44 @@ std::optional<WorkspaceModel::ComparisonBasis> WorkspaceModel::shownComparisonBa
     return m_comparison ? m_comparisonBasis : std::nullopt;
 }
 
-std::vector<ChangeRow> WorkspaceModel::comparedRows() const
+const WorkspaceModel::ComparedList &WorkspaceModel::comparedList() const
 {
+    static const ComparedList none;
     if (!m_comparison || !m_scan)
-        return {};
-    if (m_comparedRows)
-        return *m_comparedRows;
+        return none;
+    if (m_comparedList)
+        return *m_comparedList;
     const ScanComparison &table = *m_comparison->table;
-    std::vector<ChangeRow> rows;
+    ComparedList list;
     if (showsResults()) {
         if (m_matches) {
             for (const EntryId id : m_matches->ids) {
                 if (const std::optional<ChangeRow> row = table.rowOf(id); row && !isRemoved(id))
-                    rows.push_back(*row);
+                    list.rows.push_back(*row);
             }
         }
     } else if (const std::optional<ChangeRow> folder = table.rowOf(m_folderID)) {
         for (const ChangeRow row : table.children(*folder)) {
             const std::optional<EntryId> now = table.newEntry(row);
             if (!now || !isRemoved(*now))
-                rows.push_back(row);
+                list.rows.push_back(row);
         }
     }
-    orderByChange(rows, [this](ChangeRow row) { return itemChange(row); });
-    m_comparedRows = rows;
-    return rows;
+    list.changes.reserve(list.rows.size());
+    for (const ChangeRow row : list.rows)
+        list.changes.push_back(itemChange(row));
+    orderByChange(list.rows, list.changes);
+    return m_comparedList.emplace(std::move(list));
+}
+
+const std::vector<ChangeRow> &WorkspaceModel::comparedRows() const
+{
+    return comparedList().rows;
+}
+
+const std::vector<ItemChange> &WorkspaceModel::comparedChanges() const
+{
+    return comparedList().changes;
 }
 
 ItemChange WorkspaceModel::itemChange(ChangeRow row) const
@@ -242,8 +255,8 @@ FileSpectrumUsage WorkspaceModel::shownLanes() const
 {
     FileSpectrumUsage lanes;
     if (m_comparison) {
-        for (const ChangeRow row : comparedRows())
-            lanes.add(itemChange(row).growth);
+        for (const ItemChange &change : comparedChanges())
+            lanes.add(change.growth);
     } else {
         for (const EntryId id : visibleIDs())
             lanes.add(displayUsage(id));

@@ -70,7 +70,7 @@ void WorkspaceModel::markChanged(Change which)
     if (Changes({Change::Scan, Change::FolderID, Change::Query, Change::Filter, Change::Matches, Change::Removed,
                  Change::RemovedUsage, Change::Comparison})
             .testFlag(which))
-        m_comparedRows.reset();
+        m_comparedList.reset();
 }
 
 void WorkspaceModel::sendNotifications()

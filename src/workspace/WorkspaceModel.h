@@ -202,7 +202,10 @@ public:
     // the current folder's items, what went from it included, or the
     // results' items; what went to the Trash since is left out. Empty
     // without a comparison. visibleIDs() are the same less the gone rows.
-    std::vector<ChangeRow> comparedRows() const;
+    // Kept until what it lists changes; a reference for as long.
+    const std::vector<ChangeRow> &comparedRows() const;
+    // Their changes, one per row, in the same order: itemChange() of each.
+    const std::vector<ItemChange> &comparedChanges() const;
     // A row's change as shown, what went to the Trash since the later scan
     // taken off; the same for a row outside the comparison.
     ItemChange itemChange(ChangeRow row) const;
@@ -578,8 +581,14 @@ private:
     std::optional<ComparisonInFlight> m_pendingComparison;
     std::optional<std::stop_source> m_comparisonTask;
     std::optional<QUuid> m_comparisonID;
-    // What comparedRows() gave last; dropped by any change of what it lists.
-    mutable std::optional<std::vector<ChangeRow>> m_comparedRows;
+    // What comparedRows() and comparedChanges() gave last; dropped by any
+    // change of what they list.
+    struct ComparedList {
+        std::vector<ChangeRow> rows;
+        std::vector<ItemChange> changes;
+    };
+    const ComparedList &comparedList() const;
+    mutable std::optional<ComparedList> m_comparedList;
     std::optional<std::stop_source> m_scanTask;
     std::optional<QUuid> m_scanID;
     std::optional<std::stop_source> m_searchTask;

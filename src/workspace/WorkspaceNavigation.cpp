@@ -165,7 +165,7 @@ std::int64_t WorkspaceModel::lastPage() const
 std::optional<std::int64_t> WorkspaceModel::shownPosition(EntryId id) const
 {
     if (m_comparison) {
-        const std::vector<ChangeRow> rows = comparedRows();
+        const std::vector<ChangeRow> &rows = comparedRows();
         const std::optional<ChangeRow> row = m_comparison->table->rowOf(id);
         const auto found = row ? std::find(rows.begin(), rows.end(), *row) : rows.end();
         return found != rows.end() ? std::optional<std::int64_t>(found - rows.begin()) : std::nullopt;

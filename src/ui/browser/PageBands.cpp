@@ -11,9 +11,9 @@ BandChange bandChange(const ItemChange &change)
 
 // The band of a row of the comparison shown: the item now or, gone (or only
 // in the earlier scan), as it was.
-SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &table, ChangeRow row)
+SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &table, ChangeRow row,
+                          const ItemChange &change)
 {
-    const ItemChange change = model.itemChange(row);
     const std::optional<EntryId> id = table.newEntry(row);
     const std::optional<EntryId> earlier = table.oldEntry(row);
     if (id && (change.kind != ChangeKind::gone || !earlier)) {
@@ -37,18 +37,20 @@ SpectrumBand comparedBand(const WorkspaceModel &model, const ScanComparison &tab
 QList<SpectrumBand> comparedPageBands(const WorkspaceModel &model, const QLocale &locale)
 {
     const ScanComparison &table = *model.comparison()->table;
-    const std::vector<ChangeRow> rows = model.comparedRows();
+    const std::vector<ChangeRow> &rows = model.comparedRows();
+    const std::vector<ItemChange> &changes = model.comparedChanges();
     const auto range = bandPageRange(model.page(), static_cast<std::int64_t>(rows.size()), WorkspaceModel::pageSize);
     if (!range)
         return {};
     QList<SpectrumBand> bands;
     bands.reserve(range->end - range->start + 1);
-    for (std::int64_t position = range->start; position < range->end; ++position)
-        bands.append(comparedBand(model, table, rows[static_cast<std::size_t>(position)]));
+    for (auto position = static_cast<std::size_t>(range->start); position < static_cast<std::size_t>(range->end);
+         ++position)
+        bands.append(comparedBand(model, table, rows[position], changes[position]));
     if (range->remainingCount > 0) {
         FileSpectrumUsage gained;
         for (auto position = static_cast<std::size_t>(range->end); position < rows.size(); ++position)
-            gained.add(model.itemChange(rows[position]).growth);
+            gained.add(changes[position].growth);
         bands.append(remainderBand(range->remainingCount, gained, locale));
     }
     return bands;
